@@ -1,0 +1,24 @@
+
+# Consider dependencies only in project.
+set(CMAKE_DEPENDS_IN_PROJECT_ONLY OFF)
+
+# The set of languages for which implicit dependencies are needed:
+set(CMAKE_DEPENDS_LANGUAGES
+  )
+
+# The set of dependency files which are needed:
+set(CMAKE_DEPENDS_DEPENDENCY_FILES
+  "/work/main/src/wrapper/macros.cc" "src/wrapper/CMakeFiles/wrapper.dir/macros.cc.o" "gcc" "src/wrapper/CMakeFiles/wrapper.dir/macros.cc.o.d"
+  "/work/main/src/wrapper/wrapperfile.cc" "src/wrapper/CMakeFiles/wrapper.dir/wrapperfile.cc.o" "gcc" "src/wrapper/CMakeFiles/wrapper.dir/wrapperfile.cc.o.d"
+  )
+
+# Targets to which this target links.
+set(CMAKE_TARGET_LINKED_INFO_FILES
+  "/work/main/build/src/convtable/CMakeFiles/convtable.dir/DependInfo.cmake"
+  "/work/main/build/src/driver/CMakeFiles/driver.dir/DependInfo.cmake"
+  "/work/main/build/src/common/CMakeFiles/common.dir/DependInfo.cmake"
+  "/work/main/build/src/dos/CMakeFiles/dos.dir/DependInfo.cmake"
+  )
+
+# Fortran module output directory.
+set(CMAKE_Fortran_TARGET_MODULE_DIR "")

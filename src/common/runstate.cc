@@ -1,0 +1,5 @@
+#include "common/runstate.h"
+
+RunState run;
+
+void ResetRunState() { run = RunState(); }

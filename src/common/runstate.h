@@ -1,0 +1,69 @@
+// The program-wide run state: everything the subsystems share for one run.
+//
+// Names are kept as the user typed them or as they are spelled on disk, so
+// that the host finds the very file meant; they are upper-cased where they
+// are shown on the console.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dos/host.h"
+
+struct Options {
+  std::int16_t IgnoreCase = 0;
+  std::int16_t Depth = 0;
+  std::int16_t NoWrapCheck = 0;
+  std::int16_t ListOnly = 0;
+};
+
+struct Convert {
+  std::string UnixName;
+  std::string DOSName;
+};
+
+struct RunState {
+  Options options;
+
+  // The program's own path, and its split.
+  std::string progname;
+  std::string drive, dir, name, ext;
+
+  std::string inputfile;   // the specification, then the current file's path
+  std::string outputfile;  // the current work file's path
+  std::string conversionfile = "XLATEHDR";
+  std::string wrapperfile = "WRAPPER";
+
+  std::vector<Convert> convert;
+  int numberofchanges = 0;
+
+  std::vector<std::string> wrappertext;
+  int wraplines = 0;
+  int UnixNameLine = 0;
+  std::string currentdate;
+  std::string currenttime;
+
+  // Replacement texts of the macros, parallel to `macros`.
+  std::array<const std::string*, 4> translates{};
+
+  // The history ring: as many slots as there are wrapper lines.
+  std::vector<std::string> comparetext;
+  int compareline = 0;
+  long ifcount = 0;
+  long changesmade = 0;
+
+  std::unique_ptr<dos::TextStream> infile;
+  std::unique_ptr<dos::TextStream> outfile;
+
+  // Backups made by this run, so that a later file never replaces one.
+  std::set<std::string> backupsmade;
+};
+
+extern RunState run;
+
+// Starts a fresh run; closes any stream left open.
+void ResetRunState();

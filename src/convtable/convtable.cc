@@ -1,0 +1,79 @@
+#include "convtable/convtable.h"
+
+#include "common/runstate.h"
+#include "dos/path.h"
+#include "driver/cmdline.h"
+#include "driver/report.h"
+
+namespace {
+
+bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Passes over white space from j and returns the run of other characters
+// after it, or the empty text when nothing but white space is left.
+std::string ReadWord(const std::string& line, std::size_t j) {
+  while (j < line.size() && IsWhiteSpace(line[j])) ++j;
+  std::size_t end = j;
+  while (end < line.size() && !IsWhiteSpace(line[end])) ++end;
+  return line.substr(j, end - j);
+}
+
+bool IsSkippedLine(const std::string& line) { return line[0] == '!' || line[0] == '\n'; }
+
+}  // namespace
+
+std::size_t SkipWhiteSpace(const std::string& line, std::size_t j) {
+  while (j < line.size() && (line[j] == ' ' || line[j] == '\t')) ++j;
+  return j;
+}
+
+std::unique_ptr<dos::TextStream> OpenSupportFile(std::string& name, const char* message) {
+  dos::PathParts parts = dos::fnsplit(name);
+  if (parts.ext.empty()) {
+    name += ".TXT";
+    parts.ext = ".TXT";
+  }
+  std::unique_ptr<dos::TextStream> stream = dos::TextStream::OpenForReading(name);
+  if (stream) return stream;
+  if (parts.drive.empty() && parts.dir.empty()) {
+    name = dos::fnmerge({run.drive, run.dir, parts.name, parts.ext});
+    stream = dos::TextStream::OpenForReading(name);
+    if (stream) return stream;
+  }
+  Perr(message, UpperCase(name).c_str());
+}
+
+void ProcessChangesLine(const std::string& line, int i, int line_number) {
+  Convert& entry = run.convert[static_cast<std::size_t>(i)];
+  std::size_t j = SkipWhiteSpace(line, 0);
+  entry.UnixName = ReadWord(line, j);
+  j = SkipWhiteSpace(line, j + entry.UnixName.size());
+  bool valid = j < line.size();
+  char separator = valid ? line[j] : '\0';
+  if (valid) {
+    j = SkipWhiteSpace(line, j + 1);
+    entry.DOSName = ReadWord(line, j);
+    j = SkipWhiteSpace(line, j + entry.DOSName.size());
+    // At most one character may follow: the newline, or on a last line
+    // without one, a single stray character.
+    valid = separator == ':' && line.size() <= j + 1;
+  }
+  if (!valid) Perr("%s%d%s%s", "Line ", line_number, " invalid in file ", UpperCase(run.conversionfile).c_str());
+}
+
+int ReadConversionFile(std::string& filename) {
+  std::unique_ptr<dos::TextStream> stream = OpenSupportFile(filename, "Cannot open conversion differences file %s");
+  int i = 0;
+  int line_number = 0;
+  std::string line;
+  while (stream->GetLine(line)) {
+    ++line_number;
+    if (IsSkippedLine(line)) continue;
+    run.convert.resize(static_cast<std::size_t>(i) + 1);
+    ProcessChangesLine(line, i, line_number);
+    ++i;
+  }
+  if (stream->ReadFailed()) Perr("Cannot read conversion differences file %s", UpperCase(filename).c_str());
+  stream->Close();
+  return i;
+}

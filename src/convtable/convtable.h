@@ -1,0 +1,23 @@
+// The conversion differences file: UNIX header names and the DOS headers
+// that serve them. Also the lookup both support files share.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "dos/host.h"
+
+// The first index at or after j whose character is neither blank nor tab.
+std::size_t SkipWhiteSpace(const std::string& line, std::size_t j);
+
+// Opens a support file: ".TXT" is added to a name without an extension; a
+// bare name missing here is looked for beside the program. `name` is left
+// holding the name last tried. Ends the run with `message` when nothing opens.
+std::unique_ptr<dos::TextStream> OpenSupportFile(std::string& name, const char* message);
+
+// Fills `convert`; returns the number of entries.
+int ReadConversionFile(std::string& filename);
+
+// Parses one entry line into entry i of `convert`; ends the run when the line
+// is not valid.
+void ProcessChangesLine(const std::string& line, int i, int line_number);

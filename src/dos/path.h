@@ -1,0 +1,21 @@
+// Path split and merge in the manner of the DOS library. Both '\' and '/'
+// separate directories. Nothing is cut: on this host names have no 8.3 limit.
+#pragma once
+
+#include <string>
+
+namespace dos {
+
+struct PathParts {
+  std::string drive;  // "C:" or empty
+  std::string dir;    // up to and with the last separator, or empty
+  std::string name;
+  std::string ext;    // from the last dot of the last component, dot included
+};
+
+PathParts fnsplit(const std::string& path);
+std::string fnmerge(const PathParts& parts);
+
+bool IsSeparator(char c);
+
+}  // namespace dos

@@ -1,0 +1,73 @@
+#include "dos/wildcard.h"
+
+#include <cstddef>
+
+namespace dos {
+
+namespace {
+
+char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Iterative glob with one backtrack point: linear in practice, never exponential.
+bool GlobMatch(const std::string& pattern, const std::string& text) {
+  std::size_t p = 0, t = 0;
+  std::size_t star = std::string::npos, resume = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = t;
+    } else if (p < pattern.size() && (pattern[p] == '?' || UpperChar(pattern[p]) == UpperChar(text[t]))) {
+      ++p;
+      ++t;
+    } else if (star != std::string::npos) {
+      p = star + 1;
+      t = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+void SplitAtLastDot(const std::string& text, std::string& base, std::string& ext) {
+  std::size_t dot = text.rfind('.');
+  if (dot == std::string::npos) {
+    base = text;
+    ext.clear();
+  } else {
+    base = text.substr(0, dot);
+    ext = text.substr(dot + 1);
+  }
+}
+
+}  // namespace
+
+bool MatchesWildcard(const std::string& pattern, const std::string& name) {
+  if (pattern.find('.') == std::string::npos) return GlobMatch(pattern, name);
+  std::string pattern_base, pattern_ext, name_base, name_ext;
+  SplitAtLastDot(pattern, pattern_base, pattern_ext);
+  SplitAtLastDot(name, name_base, name_ext);
+  return GlobMatch(pattern_base, name_base) && GlobMatch(pattern_ext, name_ext);
+}
+
+std::string AsciiUpper(std::string text) {
+  for (char& c : text) c = UpperChar(c);
+  return text;
+}
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+  }
+  return true;
+}
+
+bool SearchOrderLess(const std::string& a, const std::string& b) {
+  std::string ua = AsciiUpper(a), ub = AsciiUpper(b);
+  if (ua != ub) return ua < ub;
+  return a < b;
+}
+
+}  // namespace dos

@@ -1,0 +1,21 @@
+// DOS wildcard matching of one file name, without regard to letter case.
+#pragma once
+
+#include <string>
+
+namespace dos {
+
+// '?' matches exactly one character, '*' any run. A pattern with a dot
+// matches the part of the name before its last dot and the part after it
+// separately, so *.* also matches a name without a dot.
+bool MatchesWildcard(const std::string& pattern, const std::string& name);
+
+// The order in which the directory search yields names: by the upper-cased
+// name, ties by the name as spelled.
+bool SearchOrderLess(const std::string& a, const std::string& b);
+
+// ASCII letters only; every other byte compares as itself.
+std::string AsciiUpper(std::string text);
+bool EqualsIgnoringCase(const std::string& a, const std::string& b);
+
+}  // namespace dos

@@ -1,0 +1,104 @@
+#include "rewrite/infile.h"
+
+#include <cstring>
+
+#include "common/runstate.h"
+#include "convtable/convtable.h"
+#include "dos/path.h"
+#include "driver/cmdline.h"
+#include "driver/report.h"
+#include "rewrite/replace.h"
+
+namespace {
+
+const char* const outext = ".cnv";
+
+bool StartsWith(const std::string& text, std::size_t at, const char* prefix) {
+  return text.compare(at, std::strlen(prefix), prefix) == 0;
+}
+
+// For an include line: the header name between the delimiters, and the
+// offset just past the character that ended it.
+void HandleIncludeLine(const std::string& line, long line_number, std::size_t word_start) {
+  std::size_t q = SkipWhiteSpace(line, word_start + 7);
+  if (q < line.size()) ++q;  // the opening delimiter, whatever it is
+  std::size_t name_start = q;
+  while (q < line.size() && IsFileName(line[q])) ++q;
+  std::string header = line.substr(name_start, q - name_start);
+  ReplaceHeader(header, line, line_number, q + 1);
+}
+
+}  // namespace
+
+std::string WorkFilePath(const std::string& path) {
+  dos::PathParts parts = dos::fnsplit(path);
+  parts.ext = outext;
+  return dos::fnmerge(parts);
+}
+
+int IsFileName(char c) {
+  static const char validchars[] = {'\x5F', '\x5E', '\x24', '\x7E', '\x21', '\x23', '\x25', '\x26', '\x2D', '\x7B',
+                                    '\x7D', '\x28', '\x29', '\x40', '\x27', '\x60', '\x2E', '\x2F', '\x5C', '\x3A'};
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return 1;
+  for (char valid : validchars) {
+    if (c == valid) return 1;
+  }
+  return 0;
+}
+
+void WriteOutputLine(const std::string& line) {
+  if (!run.outfile->PutLine(line)) Perr("Out of disk space.");
+}
+
+void ResetHistory(int slots) {
+  run.comparetext.assign(static_cast<std::size_t>(slots), std::string());
+  run.compareline = 0;
+}
+
+void AddHistoryLine(const std::string& line) {
+  run.compareline = (run.compareline + 1) % static_cast<int>(run.comparetext.size());
+  run.comparetext[static_cast<std::size_t>(run.compareline)] = line;
+}
+
+void ProcessInfileLine(const std::string& line, long line_number) {
+  std::size_t p = SkipWhiteSpace(line, 0);
+  if (p < line.size() && line[p] == '#') {
+    p = SkipWhiteSpace(line, p + 1);
+    if (StartsWith(line, p, "include")) {
+      HandleIncludeLine(line, line_number, p);
+    } else {
+      if (StartsWith(line, p, "endif")) {
+        --run.ifcount;
+      } else if (StartsWith(line, p, "if")) {
+        ++run.ifcount;
+      }
+      WriteOutputLine(line);
+    }
+  } else {
+    WriteOutputLine(line);
+  }
+  AddHistoryLine(line);
+}
+
+void ProcessInfile(const std::string& filename) {
+  run.outputfile = WorkFilePath(filename);
+  run.infile = dos::TextStream::OpenForReading(filename);
+  if (!run.infile) Perr("Cannot open input file %s", UpperCase(filename).c_str());
+  run.outfile = dos::TextStream::OpenForWriting(run.outputfile);
+  if (!run.outfile) Perr("Cannot open output file %s", WorkFilePath(UpperCase(filename)).c_str());
+  run.changesmade = 0;
+
+  long line_number = 0;
+  std::string line;
+  while (run.infile->GetLine(line)) {
+    ProcessInfileLine(line, line_number);
+    ++line_number;
+  }
+  // A pass cut short by a read error must never be installed.
+  if (run.infile->ReadFailed()) Perr("Cannot read input file %s", UpperCase(filename).c_str());
+  run.infile->Close();
+  run.infile.reset();
+  bool written = run.outfile->Close();
+  run.outfile.reset();
+  if (!written) Perr("Out of disk space.");
+}

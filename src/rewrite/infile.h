@@ -1,0 +1,21 @@
+// The pass over one input file: copies it line by line into its work file,
+// counting conditionals and handing include lines to ReplaceHeader.
+#pragma once
+
+#include <string>
+
+// NAME.cnv beside the input: drive, directory and name of `path`, then ".cnv".
+std::string WorkFilePath(const std::string& path);
+
+void ProcessInfile(const std::string& filename);
+void ProcessInfileLine(const std::string& line, long line_number);
+
+// 1 when c may stand in a header name.
+int IsFileName(char c);
+
+// Writes the line to the work file exactly; ends the run when it fails.
+void WriteOutputLine(const std::string& line);
+
+// Sizes the history ring to the wrapper text, every slot empty.
+void ResetHistory(int slots);
+void AddHistoryLine(const std::string& line);

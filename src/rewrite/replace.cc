@@ -1,0 +1,77 @@
+#include "rewrite/replace.h"
+
+#include <cstdio>
+
+#include "common/runstate.h"
+#include "convtable/convtable.h"
+#include "driver/cmdline.h"
+#include "driver/report.h"
+#include "rewrite/infile.h"
+#include "rewrite/wrapcheck.h"
+#include "wrapper/macros.h"
+
+namespace {
+
+// The first entry whose UnixName equals the header, or nullptr.
+const Convert* FindConversion(const std::string& header) {
+  for (int i = 0; i < run.numberofchanges; ++i) {
+    const Convert& entry = run.convert[static_cast<std::size_t>(i)];
+    std::string unixname = run.options.IgnoreCase ? UpperCase(entry.UnixName) : entry.UnixName;
+    if (unixname == header) return &entry;
+  }
+  return nullptr;
+}
+
+// The include line goes to the console whole, every byte of it.
+void PrintReportLine(long line_number, const std::string& line, const char* after) {
+  std::printf("\t* %ld : ", line_number);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputs(after, stdout);
+}
+
+}  // namespace
+
+void ReplaceHeader(std::string& header, const std::string& line, long line_number, std::size_t offset) {
+  if (run.options.IgnoreCase) header = UpperCase(header);
+  const Convert* entry = FindConversion(header);
+  if (entry == nullptr) {
+    WriteOutputLine(line);
+    return;
+  }
+  if (run.ifcount > run.options.Depth) {
+    if (run.ifcount == 1) {
+      Pwarn("Line %ld: already within conditional statement\n", line_number);
+    } else {
+      Pwarn("Line %ld: already within %ld nested conditional statements\n", line_number, run.ifcount);
+    }
+    WriteOutputLine(line);
+    return;
+  }
+  run.translates[2] = &entry->UnixName;
+  run.translates[3] = &entry->DOSName;
+  if (run.options.NoWrapCheck == 0 && IsWrappedAlready()) {
+    Pwarn("Line %ld appears to have been wrapped previously\n", line_number);
+    WriteOutputLine(line);
+    PrintReportLine(line_number, line, "");
+    return;
+  }
+  WriteWrapperText();
+  PrintReportLine(line_number, line, "\n");
+  GrabRemainingComments(line, offset);
+  ++run.changesmade;
+}
+
+void WriteWrapperText() {
+  for (const std::string& stored : run.wrappertext) {
+    std::string temp = stored;
+    ReplaceWrapperMacros(temp, 1, 0);
+    WriteOutputLine(temp);
+  }
+}
+
+void GrabRemainingComments(const std::string& line, std::size_t offset) {
+  if (offset > line.size()) return;
+  std::size_t first = SkipWhiteSpace(line, offset);
+  if (first >= line.size() || line[first] == '\n') return;
+  WriteOutputLine(std::string(offset, ' ') + line.substr(offset));
+}

@@ -1,0 +1,13 @@
+// The replacement of one include line by the filled-in wrapper text.
+#pragma once
+
+#include <string>
+
+// Writes what takes the include line's place in the work file and reports
+// it. `offset` is just past the character that ended the header name.
+void ReplaceHeader(std::string& header, const std::string& line, long line_number, std::size_t offset);
+
+void WriteWrapperText();
+
+// Writes the text that followed the header name, at its old column.
+void GrabRemainingComments(const std::string& line, std::size_t offset);

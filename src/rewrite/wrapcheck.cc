@@ -1,0 +1,53 @@
+#include "rewrite/wrapcheck.h"
+
+#include "common/runstate.h"
+#include "driver/cmdline.h"
+#include "wrapper/macros.h"
+
+namespace {
+
+// The ring slot of the line added `back` lines before the newest.
+const std::string& HistoryLine(int back) {
+  int slot = run.compareline - back;
+  if (slot < 0) slot += run.wraplines;
+  return run.comparetext[static_cast<std::size_t>(slot)];
+}
+
+}  // namespace
+
+int IsWrappedAlready() {
+  int n = run.UnixNameLine;
+  if (n <= 0) return 1;
+  for (int i = n - 1; i >= 0; --i) {
+    std::string wrapper_line = run.wrappertext[static_cast<std::size_t>(i)];
+    ReplaceWrapperMacros(wrapper_line, 1, 0);
+    std::string input_line = HistoryLine(n - 1 - i);
+    Condense(wrapper_line);
+    Condense(input_line);
+    if (run.options.IgnoreCase) {
+      wrapper_line = UpperCase(wrapper_line);
+      input_line = UpperCase(input_line);
+    }
+    if (wrapper_line != input_line) return 0;
+  }
+  return 1;
+}
+
+void Condense(std::string& line) {
+  std::size_t out = 0;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    char c = line[i];
+    if (c == ' ' || c == '\t') {
+      ++i;
+    } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '*') {
+      std::size_t close = line.find("*/", i + 2);
+      if (close == std::string::npos) break;
+      i = close + 2;
+    } else {
+      line[out++] = c;
+      ++i;
+    }
+  }
+  line.resize(out);
+}
