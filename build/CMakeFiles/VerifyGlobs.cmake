@@ -59,6 +59,8 @@ endif()
 # case_args at tests/e2e/CMakeLists.txt:2 (file)
 file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/tests/e2e/cases/*/args")
 set(OLD_GLOB
+  "/work/main/tests/e2e/cases/replace_basic/args"
+  "/work/main/tests/e2e/cases/usage_help/args"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Runs one end-to-end case of incwrap and compares everything it leaves.
+#
+#   run_case.sh PROGRAM CASEDIR          compare with the expected results
+#   ACCEPT=1 run_case.sh PROGRAM CASEDIR write the actual results as expected
+#
+# A case folder holds:
+#   args     the arguments, one to a line
+#   before/  the working directory before the run (optional)
+#   prog/    files beside the program, such as support files (optional)
+#   setup    shell text sourced in the working directory right before the
+#            program starts: modes, links, limits (optional)
+#   clock    the local time of the run for faketime (default below)
+#   stdout   the expected console output; @PROG@ stands for the program's
+#            own upper-cased path
+#   status   the expected exit status
+#   after/   the working directory afterwards, byte for byte (absent: empty)
+#   check    shell text run in the working directory afterwards; it must
+#            succeed (optional)
+set -u
+program=$(realpath "$1")
+case_dir=$(realpath "$2")
+name=$(basename "$case_dir")
+
+work=$(mktemp -d)
+trap 'chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"' EXIT
+mkdir "$work/run" "$work/prog" "$work/empty"
+cp "$program" "$work/prog/incwrap"
+[ -d "$case_dir/prog" ] && cp -a "$case_dir/prog/." "$work/prog/"
+[ -d "$case_dir/before" ] && cp -a "$case_dir/before/." "$work/run/"
+
+args=()
+[ -s "$case_dir/args" ] && mapfile -t args < "$case_dir/args"
+clock=$(cat "$case_dir/clock" 2>/dev/null || echo '1992-03-07 13:45:00')
+
+(
+  cd "$work/run" || exit 99
+  if [ -f "$case_dir/setup" ]; then . "$case_dir/setup"; fi
+  TZ=UTC0 exec faketime "$clock" "$work/prog/incwrap" "${args[@]}" < /dev/null
+) > "$work/stdout.raw"
+status=$?
+
+prog_upper=$(printf '%s' "$work/prog/incwrap" | tr 'a-z' 'A-Z')
+PROG="$prog_upper" perl -0777 -pe 's/\Q$ENV{PROG}\E/\@PROG\@/g' "$work/stdout.raw" > "$work/stdout"
+
+if [ "${ACCEPT:-}" = 1 ]; then
+  cp "$work/stdout" "$case_dir/stdout"
+  echo "$status" > "$case_dir/status"
+  rm -rf "$case_dir/after"
+  if [ -n "$(ls -A "$work/run")" ]; then
+    mkdir "$case_dir/after"
+    cp -a "$work/run/." "$case_dir/after/"
+  fi
+  echo "$name: accepted (status $status)"
+  exit 0
+fi
+
+failed=0
+if ! cmp -s "$case_dir/stdout" "$work/stdout"; then
+  echo "$name: console output differs (- expected, + actual):"
+  diff -u --text "$case_dir/stdout" "$work/stdout" | cat -A | head -60
+  failed=1
+fi
+expected_status=$(cat "$case_dir/status")
+if [ "$status" != "$expected_status" ]; then
+  echo "$name: exit status $status, expected $expected_status"
+  failed=1
+fi
+expected_after="$case_dir/after"
+[ -d "$expected_after" ] || expected_after="$work/empty"
+if ! diff -r --no-dereference -q "$expected_after" "$work/run" > "$work/files.diff" 2>&1; then
+  echo "$name: files afterwards differ:"
+  cat "$work/files.diff"
+  diff -r --no-dereference -u --text "$expected_after" "$work/run" | cat -A | head -60
+  failed=1
+fi
+if [ -f "$case_dir/check" ] && ! (cd "$work/run" && bash "$case_dir/check"); then
+  echo "$name: check failed"
+  failed=1
+fi
+[ "$failed" = 0 ] && echo "$name: ok"
+exit "$failed"
