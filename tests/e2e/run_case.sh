@@ -8,6 +8,8 @@
 #   args     the arguments, one to a line
 #   before/  the working directory before the run (optional)
 #   prog/    files beside the program, such as support files (optional)
+#   with_defaults  present: the default support files that the build puts
+#            beside PROGRAM are put beside the copy too (optional)
 #   setup    shell text sourced in the working directory right before the
 #            program starts: modes, links, limits (optional)
 #   clock    the local time of the run for faketime (default below)
@@ -27,6 +29,9 @@ trap 'chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir "$work/run" "$work/prog" "$work/empty"
 cp "$program" "$work/prog/incwrap"
 [ -d "$case_dir/prog" ] && cp -a "$case_dir/prog/." "$work/prog/"
+if [ -f "$case_dir/with_defaults" ]; then
+  cp "$(dirname "$program")/XLATEHDR.TXT" "$(dirname "$program")/WRAPPER.TXT" "$work/prog/"
+fi
 [ -d "$case_dir/before" ] && cp -a "$case_dir/before/." "$work/run/"
 
 args=()

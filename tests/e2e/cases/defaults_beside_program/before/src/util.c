@@ -1,0 +1,3 @@
+#include <stdio.h>
+#include <sys/wait.h>
+#include <varargs.h>

@@ -1,0 +1,13 @@
+#include <stdio.h>
+/* incwrap 03/07/1992  1:45pm.: sys/wait.h is served by process.h under MS-DOS */
+#ifdef __MSDOS__
+#include <process.h>
+#else
+#include <sys/wait.h>
+#endif
+/* incwrap 03/07/1992  1:45pm.: varargs.h is served by stdarg.h under MS-DOS */
+#ifdef __MSDOS__
+#include <stdarg.h>
+#else
+#include <varargs.h>
+#endif

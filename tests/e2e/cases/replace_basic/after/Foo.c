@@ -1,8 +1,0 @@
-#include <stdio.h>
-#ifdef __MSDOS__
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-                    /* posix */
-int main(){}

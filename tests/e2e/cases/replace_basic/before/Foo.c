@@ -1,3 +1,0 @@
-#include <stdio.h>
-#include <unistd.h> /* posix */
-int main(){}
