@@ -1,0 +1,255 @@
+#include "driver/cmdline.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/runstate.h"
+#include "driver/report.h"
+
+namespace {
+
+// The usage text as this test program shows it: its own name, upper-cased.
+const std::string kUsageText =
+    "Usage: DRIVER_TESTS infile(s) [-i -nw -d=va -l -w=file.ext -c=file.ext]\n"
+    "\t-h -? \tbrings up this usage message.\n"
+    "\t-i \tignore the case of header files/wrapper text.\n"
+    "\t-nw \tdo not compare inputfile to current wrapper text.\n"
+    "\t-d=va \tspecify the number of 'ifdef's allowed to encase.\n"
+    "\t\tthe header being replaced, before complaining.\n"
+    "\t-w=file.ext specify new wrapper text file.\n"
+    "\t-c=file.ext specify new changes file.\n"
+    "\t-l \tlist suggested changes only (do not alter file)\n"
+    "\nWild cards are allowed in the input file spec.\n"
+    "The arguments are not case sensitive.\n";
+
+enum class Outcome { kParsed, kUsage, kNoInput };
+
+// What the run state holds when ParseArguments returns or ends the run.
+struct State {
+  std::int16_t IgnoreCase = 0;
+  std::int16_t Depth = 0;
+  std::int16_t NoWrapCheck = 0;
+  std::int16_t ListOnly = 0;
+  std::string inputfile = "";
+  std::string conversionfile = "XLATEHDR";
+  std::string wrapperfile = "WRAPPER";
+
+  bool operator==(const State&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const State& s) {
+  return out << "{i=" << s.IgnoreCase << " d=" << s.Depth << " nw=" << s.NoWrapCheck << " l=" << s.ListOnly
+             << " in='" << s.inputfile << "' c='" << s.conversionfile << "' w='" << s.wrapperfile << "'}";
+}
+
+struct Case {
+  std::vector<std::string> args;  // after the program's own path
+  Outcome outcome;
+  // The state afterwards; for a usage text only where it shows that the
+  // arguments after the one that brought it were not looked at.
+  std::optional<State> state;
+};
+
+struct Result {
+  Outcome outcome;
+  std::string console;
+  State state;
+};
+
+Result Parse(const std::vector<std::string>& args) {
+  ResetRunState();
+  std::vector<std::string> texts = {"driver_tests"};
+  texts.insert(texts.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+
+  Result result{Outcome::kParsed, "", {}};
+  testing::internal::CaptureStdout();
+  try {
+    ParseArguments(static_cast<int>(texts.size()), argv.data());
+  } catch (const ProcessExit& exit) {
+    result.outcome = exit.status == 0 ? Outcome::kUsage : Outcome::kNoInput;
+    EXPECT_TRUE(exit.status == 0 || exit.status == 1) << exit.status;
+  }
+  result.console = testing::internal::GetCapturedStdout();
+  result.state = {run.options.IgnoreCase, run.options.Depth,  run.options.NoWrapCheck, run.options.ListOnly,
+                  run.inputfile,          run.conversionfile, run.wrapperfile};
+  return result;
+}
+
+std::string Describe(const std::vector<std::string>& args) {
+  std::string text;
+  for (const std::string& arg : args) text += "[" + arg + "] ";
+  return text;
+}
+
+State In(const std::string& spec) { return State{.inputfile = spec}; }
+State Depth(std::int16_t depth) { return State{.Depth = depth, .inputfile = "a.c"}; }
+
+const Outcome kParsed = Outcome::kParsed;
+const Outcome kUsage = Outcome::kUsage;
+const Outcome kNoInput = Outcome::kNoInput;
+
+const Case kCases[] = {
+    // Every spelling of every option; names are kept as typed.
+    {{"a.c"}, kParsed, In("a.c")},
+    {{"Src/Foo*.C"}, kParsed, In("Src/Foo*.C")},
+    {{"-i", "a.c"}, kParsed, State{.IgnoreCase = 1, .inputfile = "a.c"}},
+    {{"a.c", "-I"}, kParsed, State{.IgnoreCase = 1, .inputfile = "a.c"}},
+    {{"/i", "a.c"}, kParsed, State{.IgnoreCase = 1, .inputfile = "a.c"}},
+    {{"/I", "a.c", "-i"}, kParsed, State{.IgnoreCase = 1, .inputfile = "a.c"}},
+    {{"-nw", "a.c"}, kParsed, State{.NoWrapCheck = 1, .inputfile = "a.c"}},
+    {{"/NW", "a.c"}, kParsed, State{.NoWrapCheck = 1, .inputfile = "a.c"}},
+    {{"-Nw", "a.c", "/nW"}, kParsed, State{.NoWrapCheck = 1, .inputfile = "a.c"}},
+    {{"-l", "a.c"}, kParsed, State{.ListOnly = 1, .inputfile = "a.c"}},
+    {{"/L", "a.c"}, kParsed, State{.ListOnly = 1, .inputfile = "a.c"}},
+    {{"-c=My.Tab", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = "My.Tab"}},
+    {{"/C=dir\\x", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = "dir\\x"}},
+    {{"-c=", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = ""}},
+    {{"-w=Wrap.Txt", "a.c"}, kParsed, State{.inputfile = "a.c", .wrapperfile = "Wrap.Txt"}},
+    {{"/W=", "a.c"}, kParsed, State{.inputfile = "a.c", .wrapperfile = ""}},
+    {{"-c==x", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = "=x"}},
+    {{"-i", "-nw", "-l", "-d=4", "-c=t", "-w=u", "x.c"},
+     kParsed,
+     State{1, 4, 1, 1, "x.c", "t", "u"}},
+    // The last -d=, -c= and -w= counts.
+    {{"-d=3", "a.c", "-D=5"}, kParsed, Depth(5)},
+    {{"-d=3", "a.c", "-d="}, kParsed, Depth(0)},
+    {{"-c=one", "-w=two", "a.c", "/c=three", "/W=four"},
+     kParsed,
+     State{.inputfile = "a.c", .conversionfile = "three", .wrapperfile = "four"}},
+    {{"-c=one", "a.c", "-c="}, kParsed, State{.inputfile = "a.c", .conversionfile = ""}},
+
+    // The -d= number.
+    {{"a.c", "-d="}, kParsed, Depth(0)},
+    {{"a.c", "-d=abc"}, kParsed, Depth(0)},
+    {{"a.c", "-d=3abc"}, kParsed, Depth(3)},
+    {{"a.c", "-d=+2"}, kParsed, Depth(2)},
+    {{"a.c", "-d=-0"}, kParsed, Depth(0)},
+    {{"a.c", "-d=007"}, kParsed, Depth(7)},
+    {{"a.c", "-d=3 4"}, kParsed, Depth(3)},
+    {{"a.c", "-d=+-2"}, kParsed, Depth(0)},
+    {{"a.c", "-d=- 2"}, kParsed, Depth(0)},
+    {{"a.c", "-d= \t\n\v\f\r9"}, kParsed, Depth(9)},
+    {{"a.c", "-d=32767"}, kParsed, Depth(32767)},
+    {{"a.c", "-d=65536"}, kParsed, Depth(0)},
+    {{"a.c", "-d=65538"}, kParsed, Depth(2)},
+    {{"a.c", "-d=-65535"}, kParsed, Depth(1)},
+    {{"a.c", "-d=4294967303"}, kParsed, Depth(7)},
+    {{"a.c", "-d=1234567890123456789012345678901234567890"}, kParsed, Depth(2770)},
+    {{"a.c", "-d=-9999999999999999999999999999999999999999"}, kParsed, Depth(1)},
+    {{"a.c", "-d=-1"}, kUsage, {}},
+    {{"a.c", "-d=32768"}, kUsage, {}},
+    {{"a.c", "-d=65535"}, kUsage, {}},
+    {{"a.c", "-d=98304"}, kUsage, {}},
+    {{"a.c", "-d=-32768"}, kUsage, {}},
+    {{"a.c", "-d=9999999999999999999999999999999999999999"}, kUsage, {}},
+
+    // Malformed options, unknown letters, a lone prefix.
+    {{"a.c", "-ix"}, kUsage, {}},
+    {{"a.c", "-i="}, kUsage, {}},
+    {{"a.c", "-lx"}, kUsage, {}},
+    {{"a.c", "-nwx"}, kUsage, {}},
+    {{"a.c", "-n"}, kUsage, {}},
+    {{"a.c", "-nx"}, kUsage, {}},
+    {{"a.c", "-wn"}, kUsage, {}},
+    {{"a.c", "-d"}, kUsage, {}},
+    {{"a.c", "-d5"}, kUsage, {}},
+    {{"a.c", "-d:5"}, kUsage, {}},
+    {{"a.c", "-c"}, kUsage, {}},
+    {{"a.c", "-cfile"}, kUsage, {}},
+    {{"a.c", "-w"}, kUsage, {}},
+    {{"a.c", "-"}, kUsage, {}},
+    {{"a.c", "/"}, kUsage, {}},
+    {{"a.c", "-x"}, kUsage, {}},
+    {{"a.c", "/Z"}, kUsage, {}},
+    {{"a.c", "--i"}, kUsage, {}},
+    {{"a.c", "-=x"}, kUsage, {}},
+    // A specification that begins like an option is taken for one.
+    {{"/tmp/a.c"}, kUsage, {}},
+    {{"-a.c"}, kUsage, {}},
+
+    // -h and -? whatever follows them and whatever else is given.
+    {{"-h"}, kUsage, {}},
+    {{"-H"}, kUsage, {}},
+    {{"/?"}, kUsage, {}},
+    {{"-help"}, kUsage, {}},
+    {{"-?x=1"}, kUsage, {}},
+    {{"a.c", "-i", "-?"}, kUsage, {}},
+    {{"-i", "-nw", "-l", "-d=2", "a.c", "/h"}, kUsage, {}},
+
+    // Two specifications, even with valid options between.
+    {{"a.c", "b.c"}, kUsage, {}},
+    {{"a.c", "-i", "b.c"}, kUsage, {}},
+    {{"*.c", "*.c"}, kUsage, {}},
+
+    // Once an argument brings the usage text nothing after it is looked at:
+    // no later option takes effect, and a missing specification is not
+    // reported.
+    {{"-d=5", "-h", "-d=7", "-c=x", "-i"}, kUsage, State{.Depth = 5}},
+    {{"-c=one", "-x", "-c=two", "a.c"}, kUsage, State{.conversionfile = "one"}},
+    {{"a.c", "b.c", "-l", "-z"}, kUsage, State{.inputfile = "a.c"}},
+    {{"-x"}, kUsage, {}},
+    {{"-d=40000"}, kUsage, {}},
+    {{"a.c", "-?", "b.c"}, kUsage, {}},
+
+    // No specification: the fatal error, after every option was taken.
+    {{}, kNoInput, State{}},
+    {{"-i", "-nw", "-l", "-d=2", "-c=t", "-w=u"}, kNoInput, State{1, 2, 1, 1, "", "t", "u"}},
+    {{""}, kNoInput, State{}},
+};
+
+TEST(ParseArgumentsTest, TableOfArgumentLists) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(Describe(c.args));
+    Result result = Parse(c.args);
+    ASSERT_EQ(result.outcome, c.outcome);
+    switch (c.outcome) {
+      case Outcome::kParsed:
+        EXPECT_EQ(result.console, "");
+        break;
+      case Outcome::kUsage:
+        EXPECT_EQ(result.console, kUsageText);
+        break;
+      case Outcome::kNoInput:
+        EXPECT_EQ(result.console, UpperCase(run.progname) + " : Error - No input file(s) specified.\n");
+        break;
+    }
+    if (c.state) {
+      EXPECT_EQ(result.state, *c.state);
+    }
+  }
+}
+
+// The program's own path is the running executable's full path, so the
+// support files beside it are found from any directory.
+TEST(ParseArgumentsTest, ProgramPathIsTheRunningExecutable) {
+  Parse({"a.c"});
+  EXPECT_EQ(run.progname.front(), '/');
+  EXPECT_EQ(run.drive, "");
+  EXPECT_EQ(run.dir.front(), '/');
+  EXPECT_EQ(run.dir.back(), '/');
+  EXPECT_EQ(run.name, "driver_tests");
+  EXPECT_EQ(run.ext, "");
+  EXPECT_EQ(run.dir + run.name, run.progname);
+}
+
+TEST(UpperCaseTest, OnlyAsciiLettersChange) {
+  struct {
+    std::string in, out;
+  } cases[] = {
+      {"", ""},
+      {"abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+      {"Src/foo_1.c", "SRC/FOO_1.C"},
+      {"@AZ[`az{", "@AZ[`AZ{"},
+      {"\x80z\xE4\xF6\xFF", "\x80Z\xE4\xF6\xFF"},
+      {std::string("a\0b", 3), std::string("A\0B", 3)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UpperCase(c.in), c.out) << c.in;
+}
+
+}  // namespace
