@@ -1,0 +1,399 @@
+#include "convtable/convtable.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/runstate.h"
+#include "driver/cmdline.h"
+#include "driver/report.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a call printed, and whether it ended the run (and with what status).
+struct Outcome {
+  bool ended = false;
+  int status = 0;
+  std::string console;
+};
+
+Outcome RunCapturing(const std::function<void()>& call) {
+  Outcome outcome;
+  testing::internal::CaptureStdout();
+  try {
+    call();
+  } catch (const ProcessExit& exit) {
+    outcome.ended = true;
+    outcome.status = exit.status;
+  }
+  outcome.console = testing::internal::GetCapturedStdout();
+  return outcome;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// Each test gets a fresh run state and an empty directory of its own.
+class SupportFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRunState();
+    run.progname = "/usr/bin/incwrap";
+    std::string pattern = (fs::temp_directory_path() / "convtable_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  // Writes `bytes` as a file in the test's directory and returns its path.
+  std::string Table(const std::string& name, const std::string& bytes) {
+    WriteFile(dir_ / name, bytes);
+    return (dir_ / name).string();
+  }
+
+  // Reads `path` as the conversion differences file of the run.
+  Outcome Read(const std::string& path, int* count = nullptr) {
+    run.conversionfile = path;
+    return RunCapturing([count] {
+      int n = ReadConversionFile(run.conversionfile);
+      if (count != nullptr) *count = n;
+    });
+  }
+
+  std::string Invalid(int line_number) {
+    return "/USR/BIN/INCWRAP : Error - Line " + std::to_string(line_number) + " invalid in file " +
+           UpperCase(run.conversionfile);
+  }
+
+  fs::path dir_;
+};
+
+TEST(SkipWhiteSpace, PassesBlanksAndTabsOnly) {
+  const struct {
+    std::string line;
+    std::size_t from;
+    std::size_t expected;
+  } cases[] = {
+      {"abc", 0, 0},          // nothing to skip
+      {" \t \tx", 0, 4},      // blanks and tabs alike
+      {"a  \t b", 1, 5},      // from the middle
+      {"   ", 0, 3},          // stops at the end of the text
+      {"  \n", 0, 2},         // a newline is not skipped
+      {" \v\f\r", 0, 1},      // nor other white space
+      {"x  ", 3, 3},          // starting at the end
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SkipWhiteSpace(c.line, c.from), c.expected) << '"' << c.line << "\" from " << c.from;
+  }
+}
+
+using ProcessChangesLineTest = SupportFileTest;
+
+TEST_F(ProcessChangesLineTest, ValidLinesFillTheEntry) {
+  const struct {
+    std::string line;
+    std::string unix_name;
+    std::string dos_name;
+  } cases[] = {
+      {"unistd.h : io.h\n", "unistd.h", "io.h"},
+      {" \t sys/types.h\t \t:\t io.h \t\n", "sys/types.h", "io.h"},  // blanks and tabs anywhere allowed
+      {"unistd.h :io.h\n", "unistd.h", "io.h"},                       // colon touching the DOSName
+      {"unistd.h\t:io.h\n", "unistd.h", "io.h"},
+      {"unistd.h: : io.h\n", "unistd.h:", "io.h"},  // a colon touching the UnixName belongs to it
+      {"a:b : c:d\n", "a:b", "c:d"},
+      {"sys/file.h :\n", "sys/file.h", ""},         // no DOSName
+      {"sys/file.h : \t \n", "sys/file.h", ""},
+      {"sys/file.h :", "sys/file.h", ""},           // ... on a last line without newline
+      {"unistd.h : io.h", "unistd.h", "io.h"},      // last line without newline
+      {"unistd.h : io.h  \t", "unistd.h", "io.h"},
+      {"unistd.h : io.h ;", "unistd.h", "io.h"},    // one stray character on the last line
+      {"unistd.h : io.h;", "unistd.h", "io.h;"},    // a stray character touching the name is part of it
+      {"unistd.h : io.h\t\t;", "unistd.h", "io.h"},
+      {"  !x : y\n", "!x", "y"},                    // an indented comment shaped like an entry
+      {"UnIsTd.H : IO.h\n", "UnIsTd.H", "IO.h"},    // case kept
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ResetRunState();
+    run.convert.resize(1);
+    Outcome outcome = RunCapturing([&] { ProcessChangesLine(c.line, 0, 1); });
+    EXPECT_FALSE(outcome.ended);
+    EXPECT_EQ(outcome.console, "");
+    EXPECT_EQ(run.convert[0].UnixName, c.unix_name);
+    EXPECT_EQ(run.convert[0].DOSName, c.dos_name);
+  }
+}
+
+TEST_F(ProcessChangesLineTest, InvalidLinesEndTheRunNamingLineAndFile) {
+  const std::string lines[] = {
+      "unistd.h:io.h\n",          // no blank on either side of the colon: one word
+      "unistd.h: io.h\n",         // colon touching the UnixName, then no separator
+      "unistd.h io.h\n",          // no colon
+      "unistd.h = io.h\n",        // another separator
+      "unistd.h : io.h extra\n",  // a second word after the DOSName
+      "unistd.h : io.h ;\n",      // a stray character before the newline is one too many
+      "unistd.h : io.h ;;",       // two stray characters on the last line
+      "unistd.h : io.h a b",
+      "unistd.h\n",               // ends after the UnixName
+      "unistd.h",                 // ... on a last line without newline
+      "unistd.h   \t",
+      "   \n",                    // a line of blanks
+      " \t",
+      " ! indented comment\n",    // a comment that does not begin in the first column
+      "\t!unistd.h\n",
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    ResetRunState();
+    run.progname = "/usr/bin/incwrap";
+    run.conversionfile = "tables/Xlate.txt";
+    run.convert.resize(1);
+    Outcome outcome = RunCapturing([&] { ProcessChangesLine(line, 0, 12); });
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - Line 12 invalid in file TABLES/XLATE.TXT");
+  }
+}
+
+TEST_F(ProcessChangesLineTest, FillsTheEntryItIsGiven) {
+  run.convert.resize(3);
+  ProcessChangesLine("a.h : b.h\n", 2, 1);
+  ProcessChangesLine("c.h : d.h\n", 0, 2);
+  EXPECT_EQ(run.convert[0].UnixName, "c.h");
+  EXPECT_EQ(run.convert[1].UnixName, "");
+  EXPECT_EQ(run.convert[2].UnixName, "a.h");
+  EXPECT_EQ(run.convert[2].DOSName, "b.h");
+}
+
+using ReadConversionFileTest = SupportFileTest;
+
+TEST_F(ReadConversionFileTest, KeepsEntriesInFileOrderWithDuplicates) {
+  int count = -1;
+  Outcome outcome = Read(Table("t.txt",
+                               "! UNIX : DOS\n"
+                               "unistd.h : io.h\n"
+                               "\n"
+                               "sys/types.h : types.h\n"
+                               "unistd.h : dos.h\n"
+                               "! the end\n"),
+                         &count);
+  EXPECT_FALSE(outcome.ended);
+  EXPECT_EQ(outcome.console, "");
+  ASSERT_EQ(count, 3);
+  ASSERT_GE(run.convert.size(), 3u);
+  EXPECT_EQ(run.convert[0].UnixName, "unistd.h");
+  EXPECT_EQ(run.convert[0].DOSName, "io.h");
+  EXPECT_EQ(run.convert[1].UnixName, "sys/types.h");
+  EXPECT_EQ(run.convert[1].DOSName, "types.h");
+  EXPECT_EQ(run.convert[2].UnixName, "unistd.h");
+  EXPECT_EQ(run.convert[2].DOSName, "dos.h");
+}
+
+TEST_F(ReadConversionFileTest, TextStreamRulesApply) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<Convert> entries;
+  } cases[] = {
+      {"CR LF line ends", "! c\r\nunistd.h : io.h\r\n\r\nsys/stat.h :\r\n", {{"unistd.h", "io.h"}, {"sys/stat.h", ""}}},
+      {"Ctrl-Z ends the file", "unistd.h : io.h\n\x1a" "not an entry\n", {{"unistd.h", "io.h"}}},
+      {"last line without newline", "a.h : b.h\nc.h : d.h ;", {{"a.h", "b.h"}, {"c.h", "d.h"}}},
+      {"empty file", "", {}},
+      {"comments and empty lines only", "! one\n\n!two\n\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetRunState();
+    int count = -1;
+    Outcome outcome = Read(Table("t.txt", c.bytes), &count);
+    EXPECT_FALSE(outcome.ended);
+    ASSERT_EQ(count, static_cast<int>(c.entries.size()));
+    for (std::size_t k = 0; k < c.entries.size(); ++k) {
+      EXPECT_EQ(run.convert[k].UnixName, c.entries[k].UnixName);
+      EXPECT_EQ(run.convert[k].DOSName, c.entries[k].DOSName);
+    }
+  }
+}
+
+TEST_F(ReadConversionFileTest, LongNamesAreKeptWhole) {
+  std::string unix_name = "sys/" + std::string(146, 'u') + ".h";  // 152 characters
+  std::string dos_name = std::string(94, 'd') + ".h";              // 96 characters
+  int count = -1;
+  Outcome outcome = Read(Table("t.txt", unix_name + " : " + dos_name + "\n"), &count);
+  EXPECT_FALSE(outcome.ended);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(run.convert[0].UnixName, unix_name);
+  EXPECT_EQ(run.convert[0].DOSName, dos_name);
+}
+
+TEST_F(ReadConversionFileTest, InvalidLineIsNumberedCountingEveryLineRead) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    int line_number;
+  } cases[] = {
+      {"comment and empty lines count", "! one\n\n! two\nunistd.h io.h\n", 4},
+      {"entry lines count", "a.h : b.h\nc.h : d.h\nbad\n", 3},
+      {"the first bad line ends the run", "a.h : b.h\nbad one\nbad two\n", 2},
+      // 300 characters: the second piece (46 'x' and the newline) has no
+      // '!' of its own and is parsed under the next number.
+      {"long comment read in two pieces", "a.h : b.h\n!" + std::string(299, 'x') + "\nc.h : d.h\n", 3},
+      {"indented comment", "a.h : b.h\n  ! a comment\n", 2},
+      {"line of blanks", "\n   \n", 2},
+      {"CR LF file", "! c\r\nbad\r\n", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetRunState();
+    run.progname = "/usr/bin/incwrap";
+    Outcome outcome = Read(Table("t.txt", c.bytes));
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.console, Invalid(c.line_number));
+  }
+}
+
+TEST_F(ReadConversionFileTest, LongCommentWhoseSecondPieceIsAnEntry) {
+  // The 254-character first piece is a comment; the rest happens to be an
+  // entry line and is stored.
+  int count = -1;
+  Outcome outcome = Read(Table("t.txt", "!" + std::string(253, '-') + "a.h : b.h\n"), &count);
+  EXPECT_FALSE(outcome.ended);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(run.convert[0].UnixName, "a.h");
+  EXPECT_EQ(run.convert[0].DOSName, "b.h");
+}
+
+TEST_F(ReadConversionFileTest, ReadErrorEndsTheRun) {
+  // Reading a process's memory at offset 0 fails with an I/O error.
+  fs::create_symlink("/proc/self/mem", dir_ / "mem.txt");
+  run.progname = "/usr/bin/incwrap";
+  Outcome outcome = Read((dir_ / "mem.txt").string());
+  EXPECT_TRUE(outcome.ended);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.console,
+            "/USR/BIN/INCWRAP : Error - Cannot read conversion differences file " + UpperCase((dir_ / "mem.txt").string()));
+}
+
+// The lookup, run from inside the test's directory; the program's own
+// directory is a folder "prog" in it.
+class OpenSupportFileTest : public SupportFileTest {
+ protected:
+  void SetUp() override {
+    SupportFileTest::SetUp();
+    old_cwd_ = fs::current_path();
+    fs::current_path(dir_);
+    fs::create_directory(dir_ / "prog");
+    fs::create_directory(dir_ / "sub");
+    run.drive = "";
+    run.dir = (dir_ / "prog").string() + "/";
+  }
+  void TearDown() override {
+    fs::current_path(old_cwd_);
+    SupportFileTest::TearDown();
+  }
+
+  // Opens `name` and reads its first line; the name is left as the lookup left it.
+  Outcome Open(std::string& name, std::string* first_line) {
+    return RunCapturing([&] {
+      std::unique_ptr<dos::TextStream> stream = OpenSupportFile(name, "Cannot open thing %s");
+      first_line->clear();
+      stream->GetLine(*first_line);
+    });
+  }
+
+  fs::path old_cwd_;
+};
+
+TEST_F(OpenSupportFileTest, FindsTheFileAndRewritesTheName) {
+  WriteFile(dir_ / "here.txt", "here\n");
+  WriteFile(dir_ / "here.dat", "here with extension\n");
+  WriteFile(dir_ / "dot.", "name ending in a dot\n");
+  WriteFile(dir_ / "dot.TXT", "wrong file\n");
+  WriteFile(dir_ / "prog" / "BESIDE.TXT", "beside the program\n");
+  WriteFile(dir_ / "prog" / "here.txt", "not this one\n");
+  WriteFile(dir_ / "sub" / "inner.txt", "in a folder\n");
+  WriteFile(dir_ / "sub" / "here", "no extension\n");
+  const struct {
+    std::string given;
+    std::string name_after;
+    std::string first_line;
+  } cases[] = {
+      {"HERE", "HERE.TXT", "here\n"},                     // ".TXT" added; found without regard to case
+      {"here.dat", "here.dat", "here with extension\n"},  // an extension is kept
+      {"dot.", "dot.", "name ending in a dot\n"},         // a name ending in a dot gets nothing
+      {"sub/inner", "sub/inner.TXT", "in a folder\n"},
+      {"sub\\INNER", "sub\\INNER.TXT", "in a folder\n"},
+      {"beside", run.dir + "beside.TXT", "beside the program\n"},  // missing here: beside the program
+      {"beside.txt", run.dir + "beside.txt", "beside the program\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    std::string name = c.given;
+    std::string first_line;
+    Outcome outcome = Open(name, &first_line);
+    EXPECT_FALSE(outcome.ended);
+    EXPECT_EQ(outcome.console, "");
+    EXPECT_EQ(name, c.name_after);
+    EXPECT_EQ(first_line, c.first_line);
+  }
+}
+
+TEST_F(OpenSupportFileTest, FailureNamesTheNameLastTried) {
+  WriteFile(dir_ / "prog" / "ELSEWHERE.TXT", "beside the program\n");
+  fs::create_directory(dir_ / "folder.txt");
+  const struct {
+    std::string given;
+    std::string name_after;
+  } cases[] = {
+      {"missing", run.dir + "missing.TXT"},        // tried beside the program last
+      {"missing.dat", run.dir + "missing.dat"},
+      {"sub/elsewhere", "sub/elsewhere.TXT"},      // a directory given: no second place
+      {"./elsewhere", "./elsewhere.TXT"},
+      {"sub/missing.", "sub/missing."},
+      {"C:elsewhere", "C:elsewhere.TXT"},          // a drive given: no second place
+      {"folder.txt", run.dir + "folder.txt"},      // a directory is not a file
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    std::string name = c.given;
+    std::string first_line;
+    Outcome outcome = Open(name, &first_line);
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(name, c.name_after);
+    EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - Cannot open thing " + UpperCase(c.name_after));
+  }
+}
+
+TEST_F(OpenSupportFileTest, TableFoundBesideTheProgramIsNamedByItsFullPath) {
+  // A later message names the file as it was found.
+  WriteFile(dir_ / "prog" / "XLATEHDR.TXT", "! table\nbad line\n");
+  run.conversionfile = "XLATEHDR";
+  Outcome outcome = RunCapturing([] { ReadConversionFile(run.conversionfile); });
+  EXPECT_EQ(run.conversionfile, run.dir + "XLATEHDR.TXT");
+  EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - Line 2 invalid in file " + UpperCase(run.dir) + "XLATEHDR.TXT");
+}
+
+TEST_F(OpenSupportFileTest, MissingTableMessageHasNoLineEnd) {
+  run.conversionfile = "XLATEHDR";
+  Outcome outcome = RunCapturing([] { ReadConversionFile(run.conversionfile); });
+  EXPECT_TRUE(outcome.ended);
+  EXPECT_EQ(outcome.console,
+            "/USR/BIN/INCWRAP : Error - Cannot open conversion differences file " + UpperCase(run.dir) + "XLATEHDR.TXT");
+}
+
+}  // namespace
