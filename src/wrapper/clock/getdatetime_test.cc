@@ -1,0 +1,80 @@
+// GetDate and GetTime read the host clock. This test runs under libfaketime
+// (see CMakeLists.txt), which rereads FAKETIME at every clock call, so each
+// case sets the clock by setting that variable.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/runstate.h"
+#include "wrapper/wrapperfile.h"
+
+namespace {
+
+void SetClock(const std::string& local_time) { ASSERT_EQ(setenv("FAKETIME", local_time.c_str(), 1), 0); }
+
+class ClockTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRunState();
+    SetClock("1992-03-07 13:45:00");
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    ASSERT_EQ(local.tm_year, 92) << "the clock is not faked: run this test under libfaketime";
+  }
+};
+
+TEST_F(ClockTest, GetTimeWritesTwelveHourTime) {
+  const struct {
+    const char* clock;
+    const char* expected;
+  } cases[] = {
+      {"1992-03-07 00:05:00", " 0:05am."},  // hour 0 stays 0
+      {"1992-03-07 09:07:59", " 9:07am."},  // seconds are not used
+      {"1992-03-07 11:59:00", "11:59am."},
+      {"1992-03-07 12:00:00", "12:00pm."},
+      {"1992-03-07 13:45:00", " 1:45pm."},
+      {"1992-03-07 23:59:00", "11:59pm."},
+  };
+  for (const auto& c : cases) {
+    SetClock(c.clock);
+    GetTime();
+    EXPECT_EQ(run.currenttime, c.expected) << c.clock;
+  }
+}
+
+TEST_F(ClockTest, GetDateWritesMonthDayYear) {
+  const struct {
+    const char* clock;
+    const char* expected;
+  } cases[] = {
+      {"1992-03-07 13:45:00", "03/07/1992"},
+      {"2001-12-31 23:59:00", "12/31/2001"},
+      {"2024-10-01 00:00:00", "10/01/2024"},
+  };
+  for (const auto& c : cases) {
+    SetClock(c.clock);
+    GetDate();
+    EXPECT_EQ(run.currentdate, c.expected) << c.clock;
+  }
+}
+
+TEST_F(ClockTest, WrapperLinesHoldTheDateAndTimeOfTheLoad) {
+  namespace fs = std::filesystem;
+  fs::path file = fs::temp_directory_path() / ("clock_wrapper_" + std::to_string(getpid()) + ".txt");
+  std::ofstream(file, std::ios::binary) << "! $DATE\n/* converted $DATE at $TIME */\n#include <$UNIXNAME>\n";
+  SetClock("1992-03-07 00:05:00");
+  run.wrapperfile = file.string();
+  int lines = ReadWrapperFile(run.wrapperfile);
+  fs::remove(file);
+  ASSERT_EQ(lines, 2);
+  EXPECT_EQ(run.wrappertext[0], "/* converted 03/07/1992 at  0:05am. */\n");
+  EXPECT_EQ(run.wrappertext[1], "#include <$UNIXNAME>\n");
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+#include "wrapper/wrapperfile.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/runstate.h"
+#include "driver/cmdline.h"
+#include "driver/report.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+struct Outcome {
+  bool ended = false;
+  int status = 0;
+  std::string console;
+  int result = -1;
+};
+
+// Each test gets a fresh run state and an empty directory of its own.
+class ReadWrapperFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRunState();
+    run.progname = "/usr/bin/incwrap";
+    std::string pattern = (fs::temp_directory_path() / "wrapper_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    run.drive = "";
+    run.dir = dir_.string() + "/";
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  // Reads `path` as the wrapper text file of the run.
+  Outcome ReadPath(const std::string& path) {
+    Outcome outcome;
+    run.wrapperfile = path;
+    testing::internal::CaptureStdout();
+    try {
+      outcome.result = ReadWrapperFile(run.wrapperfile);
+    } catch (const ProcessExit& exit) {
+      outcome.ended = true;
+      outcome.status = exit.status;
+    }
+    outcome.console = testing::internal::GetCapturedStdout();
+    return outcome;
+  }
+
+  // Writes `bytes` as a wrapper text file and reads it.
+  Outcome Read(const std::string& bytes) {
+    std::string path = (dir_ / "wrap.txt").string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return ReadPath(path);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ReadWrapperFileTest, SevenLineExample) {
+  Outcome outcome = Read(
+      "! a comment line\n"
+      "#ifdef __MSDOS__\n"
+      "#include <$MSDOSNAME>\n"
+      "\n"
+      "#else /* $UNIXNAME */\n"
+      "#endif\n"
+      "! $UNIXNAME in a comment line\n");
+  EXPECT_FALSE(outcome.ended);
+  EXPECT_EQ(outcome.console, "");
+  EXPECT_EQ(outcome.result, 4);
+  EXPECT_EQ(run.wrappertext,
+            (Lines{"#ifdef __MSDOS__\n", "#include <$MSDOSNAME>\n", "#else /* $UNIXNAME */\n", "#endif\n"}));
+  EXPECT_EQ(run.UnixNameLine, 2);
+}
+
+TEST_F(ReadWrapperFileTest, UnixNameLineIsTheSlotOfTheLastReference) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    int unix_name_line;
+  } cases[] = {
+      {"first wrapper line", "#include <$UNIXNAME>\n#endif\n", 0},
+      {"first wrapper line after skipped lines", "! c\n\n!c\n<$UNIXNAME>\n#endif\n", 0},
+      {"two lines: the later counts", "a\n$UNIXNAME\n\nb\n! c\n$UNIXNAME\nd\n", 3},
+      {"skipped lines after it do not count", "a\n$UNIXNAME\n!c\n\n!c\n", 1},
+      {"only in a comment line", "! $UNIXNAME\na\nb\n", -1},
+      {"none", "a\n$MSDOSNAME\n", -1},
+      {"not a reference", "a\n$UNIXNAMES\n$unixname\n", -1},
+      {"last line without newline", "a\nb\n$UNIXNAME", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetRunState();
+    Outcome outcome = Read(c.bytes);
+    EXPECT_FALSE(outcome.ended);
+    EXPECT_EQ(run.UnixNameLine, c.unix_name_line);
+  }
+}
+
+TEST_F(ReadWrapperFileTest, OnlyTheFirstCharacterMakesASkippedLine) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    Lines stored;
+  } cases[] = {
+      {"blank then '!' is a wrapper line", " ! not a comment\n", {" ! not a comment\n"}},
+      {"a line of blanks is a wrapper line", "\n   \n\t\n", {"   \n", "\t\n"}},
+      {"leading blanks are kept", "  #include <$MSDOSNAME>\n", {"  #include <$MSDOSNAME>\n"}},
+      {"'!' later in a line", "a ! b\n", {"a ! b\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetRunState();
+    Outcome outcome = Read(c.bytes);
+    EXPECT_EQ(outcome.result, static_cast<int>(c.stored.size()));
+    EXPECT_EQ(run.wrappertext, c.stored);
+  }
+}
+
+TEST_F(ReadWrapperFileTest, TextStreamRulesApply) {
+  const std::string line254(254, 'w');
+  const struct {
+    const char* what;
+    std::string bytes;
+    Lines stored;
+  } cases[] = {
+      // The newline after 254 characters comes as a piece of its own and is skipped.
+      {"254 characters and a newline", line254 + "\nb\n", {line254, "b\n"}},
+      {"300 characters", "!c\n" + line254 + std::string(46, 'x') + "\n", {line254, std::string(46, 'x') + "\n"}},
+      {"long comment: second piece is a wrapper line", "!" + std::string(253, '!') + "tail\n", {"tail\n"}},
+      {"last line without newline", "a\nb", {"a\n", "b"}},
+      {"CR LF line ends", "a\r\n\r\n! c\r\nb\r\n", {"a\n", "b\n"}},
+      {"Ctrl-Z ends the file", "a\n\x1a" "b\n", {"a\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetRunState();
+    Outcome outcome = Read(c.bytes);
+    EXPECT_FALSE(outcome.ended);
+    EXPECT_EQ(outcome.result, static_cast<int>(c.stored.size()));
+    EXPECT_EQ(run.wrappertext, c.stored);
+  }
+}
+
+TEST_F(ReadWrapperFileTest, ManyLinesAreAllKept) {
+  std::string bytes;
+  Lines stored;
+  for (int k = 0; k < 30; ++k) {
+    std::string line = "line " + std::to_string(k) + "\n";
+    bytes += line;
+    stored.push_back(line);
+  }
+  bytes += "$UNIXNAME\n";
+  stored.push_back("$UNIXNAME\n");
+  Outcome outcome = Read(bytes);
+  EXPECT_EQ(outcome.result, 31);
+  EXPECT_EQ(run.wrappertext, stored);
+  EXPECT_EQ(run.UnixNameLine, 30);
+}
+
+TEST_F(ReadWrapperFileTest, NoWrapperLinesGivesZero) {
+  for (const std::string bytes : {"", "! only\n\n! comments\n"}) {
+    SCOPED_TRACE(bytes);
+    ResetRunState();
+    Outcome outcome = Read(bytes);
+    EXPECT_FALSE(outcome.ended);
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_TRUE(run.wrappertext.empty());
+    EXPECT_EQ(run.UnixNameLine, -1);
+  }
+}
+
+TEST_F(ReadWrapperFileTest, DateAndTimeAreFilledInAtLoad) {
+  Outcome outcome = Read("! $DATE\n/* $DATE $TIME $UNIXNAME */\n");
+  ASSERT_EQ(outcome.result, 1);
+  ASSERT_EQ(run.translates[0], &run.currentdate);
+  ASSERT_EQ(run.translates[1], &run.currenttime);
+  EXPECT_EQ(run.currentdate.size(), 10u);
+  EXPECT_EQ(run.currenttime.size(), 8u);
+  EXPECT_EQ(run.wrappertext[0], "/* " + run.currentdate + " " + run.currenttime + " $UNIXNAME */\n");
+}
+
+TEST_F(ReadWrapperFileTest, FatalErrorsNameTheFile) {
+  fs::create_symlink("/proc/self/mem", dir_ / "mem.txt");  // reading it fails with an I/O error
+  fs::create_directory(dir_ / "folder.txt");
+  const struct {
+    std::string given;
+    std::string console;
+  } cases[] = {
+      {(dir_ / "mem.txt").string(), "Cannot read wrapper text file " + UpperCase((dir_ / "mem.txt").string()) + "."},
+      {(dir_ / "mem").string(), "Cannot read wrapper text file " + UpperCase((dir_ / "mem").string()) + ".TXT."},
+      {(dir_ / "missing").string(), "Cannot open wrapper text file " + UpperCase((dir_ / "missing").string()) + ".TXT."},
+      {(dir_ / "folder.txt").string(), "Cannot open wrapper text file " + UpperCase((dir_ / "folder.txt").string()) + "."},
+      {"WRAP.DAT", "Cannot open wrapper text file " + UpperCase(run.dir) + "WRAP.DAT."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    Outcome outcome = ReadPath(c.given);
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - " + c.console);
+  }
+}
+
+}  // namespace
