@@ -1,0 +1,247 @@
+#include "rewrite/infile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/runstate.h"
+#include "driver/report.h"
+
+namespace {
+
+// The text as the work file holds it: a carriage return before each newline.
+std::string Dos(std::string text) {
+  for (std::size_t i = 0; (i = text.find('\n', i)) != std::string::npos; i += 2) text.insert(i, "\r");
+  return text;
+}
+
+TEST(IsFileNameTest, AcceptsExactlyLettersDigitsAndTheTwentyValidChars) {
+  const std::string accepted =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+      "_^$~!#%&-{}()@'`./\\:";
+  ASSERT_EQ(accepted.size(), 62u + 20u);
+  for (int code = 0; code < 256; ++code) {
+    char c = static_cast<char>(code);
+    int expected = accepted.find(c) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(IsFileName(c), expected) << "code 0x" << std::hex << code;
+  }
+}
+
+TEST(HistoryRingTest, ThreeSlotsAfterFourLines) {
+  ResetRunState();
+  run.wraplines = 3;
+  ResetHistory(3);
+  for (const char* line : {"A\n", "B\n", "C\n", "D\n"}) AddHistoryLine(line);
+  EXPECT_EQ(run.comparetext, (std::vector<std::string>{"C\n", "D\n", "B\n"}));
+  EXPECT_EQ(run.compareline, 1);
+}
+
+TEST(HistoryRingTest, OneSlotHoldsTheNewestLine) {
+  ResetRunState();
+  run.wraplines = 1;
+  ResetHistory(1);
+  EXPECT_EQ(run.comparetext, std::vector<std::string>{""});
+  for (const char* line : {"A\n", "B\n", "C\n"}) {
+    AddHistoryLine(line);
+    EXPECT_EQ(run.compareline, 0);
+    EXPECT_EQ(run.comparetext, std::vector<std::string>{line});
+  }
+}
+
+TEST(HistoryRingTest, FirstLineOfTheRunGoesIntoSlotOne) {
+  ResetRunState();
+  run.wraplines = 4;
+  ResetHistory(4);
+  AddHistoryLine("first\n");
+  EXPECT_EQ(run.compareline, 1);
+  EXPECT_EQ(run.comparetext, (std::vector<std::string>{"", "first\n", "", ""}));
+}
+
+// Runs ProcessInfileLine with the work file in a temporary directory and the
+// console captured. The wrapper text is one line that shows the UnixName.
+class LineTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRunState();
+    dir_ = std::filesystem::temp_directory_path() / ("infile_test." + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    work_ = (dir_ / "WORK.cnv").string();
+    run.options.NoWrapCheck = 1;
+    run.wrappertext = {"[$UNIXNAME]\n"};
+    run.wraplines = 1;
+    run.UnixNameLine = 0;
+    ResetHistory(run.wraplines);
+    Table({"stdio.h"});
+    run.outfile = dos::TextStream::OpenForWriting(work_);
+    ASSERT_TRUE(run.outfile);
+  }
+
+  void TearDown() override {
+    run.outfile.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  static void Table(const std::vector<std::string>& unixnames) {
+    run.convert.clear();
+    for (const std::string& name : unixnames) run.convert.push_back({name, "dos.h"});
+    run.numberofchanges = static_cast<int>(run.convert.size());
+  }
+
+  // Handles the lines, numbered from 0, and returns the console output.
+  static std::string Process(const std::vector<std::string>& lines) {
+    testing::internal::CaptureStdout();
+    long number = 0;
+    for (const std::string& line : lines) ProcessInfileLine(line, number++);
+    return testing::internal::GetCapturedStdout();
+  }
+
+  // The work file as written so far, with its CR LF line ends.
+  std::string WorkFile() {
+    run.outfile->Close();
+    std::ifstream in(work_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::filesystem::path dir_;
+  std::string work_;
+};
+
+struct IncludeCase {
+  const char* line;
+  const char* name;  // the header name it must yield, or nullptr: not an include
+  int blanks;        // the tail line: this many blanks, then the rest of the line
+};
+
+void PrintTo(const IncludeCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.line)); }
+
+class IncludeLineTest : public LineTest, public testing::WithParamInterface<IncludeCase> {};
+
+TEST_P(IncludeLineTest, YieldsTheHeaderNameAndTheTail) {
+  const IncludeCase& c = GetParam();
+  std::string line = c.line;
+  if (c.name == nullptr) {
+    // Listed names that a misreading might produce: none of them may match.
+    Table({"stdio.h", "include", "", "<stdio.h>"});
+    EXPECT_EQ(Process({line}), "");
+    EXPECT_EQ(WorkFile(), Dos(line));
+    EXPECT_EQ(run.changesmade, 0);
+  } else {
+    // The whole name is compared, so a match shows exactly this name.
+    Table({c.name});
+    EXPECT_EQ(Process({line}), "\t* 0 : " + line + "\n");
+    std::string tail = c.blanks == 0 ? "" : std::string(c.blanks, ' ') + Dos(line.substr(c.blanks));
+    EXPECT_EQ(WorkFile(), "[" + std::string(c.name) + "]\r\n" + tail);
+    EXPECT_EQ(run.changesmade, 1);
+  }
+  EXPECT_EQ(run.comparetext[0], line);  // the line as read, not the wrapper text
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, IncludeLineTest,
+    testing::Values(
+        IncludeCase{"#include <sys/types.h>\n", "sys/types.h", 0},
+        IncludeCase{"#include<stdio.h>\n", "stdio.h", 0},         // no blank before '<'
+        IncludeCase{"#include \"my-file.h\"\n", "my-file.h", 0},  // quoted
+        IncludeCase{"#include\t<stdio.h>\t \n", "stdio.h", 0},    // only blanks after '>'
+        IncludeCase{"   #  include <stdio.h>\n", "stdio.h", 0},   // blanks around '#'
+        IncludeCase{"\t#\tinclude\t<stdio.h>\n", "stdio.h", 0},   // tabs
+        IncludeCase{"#include stdio.h\n", "tdio.h", 0},           // no delimiter
+        IncludeCase{"#include <stdio.h", "stdio.h", 0},           // the name runs to the end
+        IncludeCase{"#include <stdio.h>", "stdio.h", 0},          // no newline
+        IncludeCase{"#include", "", 0},                           // nothing after the word
+        IncludeCase{"#include    \n", "", 0},                      // the newline is the delimiter
+        IncludeCase{"#include <stdio.h >\n", "stdio.h", 18},      // '>' at its old column
+        IncludeCase{"#include <c++.h>\n", "c", 12},               // the first '+' ends the name
+        IncludeCase{"#includes <stdio.h>\n", "", 10},             // 's' is the delimiter
+        IncludeCase{"#include_next <stdio.h>\n", "next", 14},     // '_' is the delimiter
+        IncludeCase{"#include <stdio.h> /* c */\n", "stdio.h", 18},
+        IncludeCase{"#include <stdio.h>x", "stdio.h", 18},  // a tail without newline
+        IncludeCase{"#include <stdio.h>\t#x\n", "stdio.h", 18},
+        IncludeCase{"#include <a\xE9.h>\n", "a", 12},  // a byte above 0x7F ends the name
+        IncludeCase{"#INCLUDE <stdio.h>\n", nullptr, 0},  // directive words are case-sensitive
+        IncludeCase{"#inclu <stdio.h>\n", nullptr, 0}, IncludeCase{"include <stdio.h>\n", nullptr, 0},
+        IncludeCase{"x #include <stdio.h>\n", nullptr, 0}, IncludeCase{"#\n", nullptr, 0},
+        IncludeCase{"#", nullptr, 0}));
+
+TEST_F(LineTest, AnUnlistedIncludeIsCopiedWithoutAMessage) {
+  EXPECT_EQ(Process({"#include <stdlib.h> /* c */\n"}), "");
+  EXPECT_EQ(WorkFile(), "#include <stdlib.h> /* c */\r\n");
+  EXPECT_EQ(run.changesmade, 0);
+}
+
+struct DirectiveCase {
+  const char* line;
+  long change;  // of ifcount
+};
+
+void PrintTo(const DirectiveCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.line)); }
+
+class DirectiveTest : public LineTest, public testing::WithParamInterface<DirectiveCase> {};
+
+TEST_P(DirectiveTest, CountsConditionalsAndCopiesTheLine) {
+  run.ifcount = 5;
+  EXPECT_EQ(Process({GetParam().line}), "");
+  EXPECT_EQ(run.ifcount, 5 + GetParam().change);
+  EXPECT_EQ(WorkFile(), Dos(GetParam().line));
+  EXPECT_EQ(run.comparetext[0], GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, DirectiveTest,
+                         testing::Values(DirectiveCase{"#if X\n", 1}, DirectiveCase{"#ifdef X\n", 1},
+                                         DirectiveCase{"#ifndef X\n", 1}, DirectiveCase{"  #  if(X)\n", 1},
+                                         DirectiveCase{"#\tiffy\n", 1}, DirectiveCase{"#if", 1},
+                                         DirectiveCase{"#endif\n", -1}, DirectiveCase{"# endif /* X */\n", -1},
+                                         DirectiveCase{"#endifx", -1}, DirectiveCase{"#else\n", 0},
+                                         DirectiveCase{"#elif X\n", 0}, DirectiveCase{"#define if\n", 0},
+                                         DirectiveCase{"#IF X\n", 0}, DirectiveCase{"#ENDIF\n", 0},
+                                         DirectiveCase{"#i\n", 0}, DirectiveCase{"#end if\n", 0},
+                                         DirectiveCase{"if (x)\n", 0}, DirectiveCase{"x #if\n", 0},
+                                         DirectiveCase{"\n", 0}, DirectiveCase{"#endi\n", 0}));
+
+TEST_F(LineTest, EveryByteReachesTheWorkFile) {
+  const std::string text("a\0b\xFF\n", 5);
+  const std::string include("#include <stdio.h\0> x\n", 22);
+  EXPECT_EQ(Process({text, include}), "\t* 1 : " + include + "\n");
+  // The NUL ends the name; it becomes a blank of the tail line like the rest.
+  EXPECT_EQ(WorkFile(), std::string("a\0b\xFF\r\n", 6) + "[stdio.h]\r\n" + std::string(18, ' ') + "> x\r\n");
+  EXPECT_EQ(run.comparetext[0], include);
+}
+
+TEST_F(LineTest, NumbersComeFromTheCaller) {
+  testing::internal::CaptureStdout();
+  ProcessInfileLine("#include <stdio.h>\n", 99999);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\t* 99999 : #include <stdio.h>\n\n");
+}
+
+TEST_F(LineTest, AFailedWriteEndsTheRun) {
+  run.outfile = dos::TextStream::OpenForWriting("/dev/full");
+  ASSERT_TRUE(run.outfile);
+  run.progname = "/bin/incwrap";
+  // Longer than any stream buffer, so the write reaches the device at once.
+  std::string line(1 << 20, 'x');
+  testing::internal::CaptureStdout();
+  try {
+    WriteOutputLine(line);
+    ADD_FAILURE() << "no error";
+  } catch (const ProcessExit& exit) {
+    EXPECT_EQ(exit.status, 1);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "/BIN/INCWRAP : Error - Out of disk space.");
+}
+
+TEST(WorkFilePathTest, DropsTheExtensionKeepsDirectoryAndSpelling) {
+  EXPECT_EQ(WorkFilePath("Foo.c"), "Foo.cnv");
+  EXPECT_EQ(WorkFilePath("src/Foo.C"), "src/Foo.cnv");
+  EXPECT_EQ(WorkFilePath("NAME"), "NAME.cnv");
+  EXPECT_EQ(WorkFilePath("a.b/NAME"), "a.b/NAME.cnv");
+  EXPECT_EQ(WorkFilePath("x.tar.gz"), "x.tar.cnv");
+  EXPECT_EQ(WorkFilePath("C:\\DIR\\FOO.H"), "C:\\DIR\\FOO.cnv");
+}
+
+}  // namespace

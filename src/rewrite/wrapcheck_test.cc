@@ -1,0 +1,166 @@
+#include "rewrite/wrapcheck.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/runstate.h"
+#include "rewrite/infile.h"
+
+namespace {
+
+struct CondenseCase {
+  const char* text;
+  const char* condensed;
+};
+
+void PrintTo(const CondenseCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.text)); }
+
+class CondenseTest : public testing::TestWithParam<CondenseCase> {};
+
+TEST_P(CondenseTest, KeepsOnlySignificantCharacters) {
+  std::string line = GetParam().text;
+  Condense(line);
+  EXPECT_EQ(line, GetParam().condensed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CondenseTest,
+    testing::Values(CondenseCase{"a /* x */ b\n", "ab\n"},                  //
+                    CondenseCase{"#if  !defined( X )\n", "#if!defined(X)\n"},  //
+                    CondenseCase{"a /* x\n", "a"},  // an open comment takes the newline with it
+                    CondenseCase{"/**/", ""},       //
+                    CondenseCase{"/*/ x */y", "y"},  // the opening '*' never closes
+                    CondenseCase{"x / y", "x/y"},    //
+                    CondenseCase{"a // b", "a//b"},  //
+                    CondenseCase{"\t \t\n", "\n"},   // only blank and tab are white space
+                    CondenseCase{"a\r\v\fb", "a\r\v\fb"},
+                    CondenseCase{"/* a */x/* b */y/* c", "xy"},  // several comments, the last open
+                    CondenseCase{"\"/* q */\"", "\"\""},         // quotes do not protect a comment
+                    CondenseCase{"/* a /* b */ c */", "c*/"},    // comments do not nest
+                    CondenseCase{"a/", "a/"},                     // a '/' at the very end
+                    CondenseCase{"/ */x", "/*/x"},                // blank between '/' and '*'
+                    CondenseCase{"//**/x", "/x"},                 // second '/' opens the comment
+                    CondenseCase{"/***/x", "x"},                  //
+                    CondenseCase{"", ""}));
+
+// A wrapper text of five lines with $UNIXNAME in slot 3, as a conditional
+// wrapper holds it; the lines are as stored, with $DATE and $TIME filled in.
+class IsWrappedAlreadyTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRunState();
+    run.convert = {{"unistd.h", "io.h"}, {"sys/stat.h", "sys\\stat.h"}};
+    run.numberofchanges = 2;
+    SetWrapper({"/* converted 03/07/1992 */\n", "#ifdef __MSDOS__\n", "#include <$MSDOSNAME>\n", "#else\n",
+                "#include <$UNIXNAME>\n", "#endif\n"},
+               4);
+    Match(0);
+  }
+
+  void SetWrapper(std::vector<std::string> lines, int unixnameline) {
+    run.wrappertext = std::move(lines);
+    run.wraplines = static_cast<int>(run.wrappertext.size());
+    run.UnixNameLine = unixnameline;
+    ResetHistory(run.wraplines);
+  }
+
+  // Points the macros at entry i, as the include replacement does.
+  void Match(int i) {
+    run.translates[2] = &run.convert[static_cast<std::size_t>(i)].UnixName;
+    run.translates[3] = &run.convert[static_cast<std::size_t>(i)].DOSName;
+  }
+
+  static void Feed(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) AddHistoryLine(line);
+  }
+};
+
+TEST_F(IsWrappedAlreadyTest, NoWrapperLineAboveTheUnixNameLineAnswersOne) {
+  Feed({"int x;\n", "int y;\n"});
+  for (int n : {0, -1}) {
+    run.UnixNameLine = n;
+    EXPECT_EQ(IsWrappedAlready(), 1) << "UnixNameLine " << n;
+  }
+}
+
+TEST_F(IsWrappedAlreadyTest, MatchesTheLinesAboveWhateverTheBlanksAndComments) {
+  Feed({"int x;\n", "/*converted 03/07/1992*/\n", "  #  ifdef\t__MSDOS__  /* dos */\n", "#include<io.h>\n",
+        "#else /* unix */\n"});
+  EXPECT_EQ(IsWrappedAlready(), 1);
+}
+
+TEST_F(IsWrappedAlreadyTest, OneDifferingLineAnswersZero) {
+  const std::vector<std::string> wrapped = {"/* converted */\n", "#ifdef __MSDOS__\n", "#include <io.h>\n",
+                                            "#else\n"};
+  for (std::size_t differing = 0; differing < wrapped.size(); ++differing) {
+    SetUp();
+    std::vector<std::string> lines = wrapped;
+    lines[differing].insert(0, "x");
+    Feed(lines);
+    EXPECT_EQ(IsWrappedAlready(), 0) << "line " << differing << " differs";
+  }
+}
+
+TEST_F(IsWrappedAlreadyTest, ComparesExactlyTheLinesRightAboveTheInclude) {
+  // A fifth line further up plays no part, and the order counts.
+  Feed({"anything\n", "/**/\n", "#ifdef __MSDOS__\n", "#include <io.h>\n", "#else\n"});
+  EXPECT_EQ(IsWrappedAlready(), 1);
+  Feed({"/**/\n", "#ifdef __MSDOS__\n", "#else\n", "#include <io.h>\n"});
+  EXPECT_EQ(IsWrappedAlready(), 0);
+}
+
+TEST_F(IsWrappedAlreadyTest, AMissingNewlineIsADifference) {
+  Feed({"/**/\n", "#ifdef __MSDOS__\n", "#include <io.h>\n", "#else"});
+  EXPECT_EQ(IsWrappedAlready(), 0);
+}
+
+TEST_F(IsWrappedAlreadyTest, IgnoreCaseFoldsBothSides) {
+  Feed({"/**/\n", "#IFDEF __msdos__\n", "#INCLUDE <IO.H>\n", "#ELSE\n"});
+  EXPECT_EQ(IsWrappedAlready(), 0);
+  run.options.IgnoreCase = 1;
+  EXPECT_EQ(IsWrappedAlready(), 1);
+}
+
+TEST_F(IsWrappedAlreadyTest, TheDosNameOfAnotherEntryDoesNotMatch) {
+  Feed({"/**/\n", "#ifdef __MSDOS__\n", "#include <io.h>\n", "#else\n"});
+  Match(1);
+  EXPECT_EQ(IsWrappedAlready(), 0);
+  Match(0);
+  EXPECT_EQ(IsWrappedAlready(), 1);
+}
+
+TEST_F(IsWrappedAlreadyTest, LeavesTheWrapperTextAndTheRingAsTheyWere) {
+  Feed({"/**/\n", "#ifdef __MSDOS__\n", "#include <io.h>\n", "#else\n"});
+  std::vector<std::string> wrappertext = run.wrappertext;
+  std::vector<std::string> comparetext = run.comparetext;
+  int compareline = run.compareline;
+  run.options.IgnoreCase = 1;
+  EXPECT_EQ(IsWrappedAlready(), 1);
+  EXPECT_EQ(run.wrappertext, wrappertext);
+  EXPECT_EQ(run.comparetext, comparetext);
+  EXPECT_EQ(run.compareline, compareline);
+}
+
+TEST_F(IsWrappedAlreadyTest, EmptySlotsOfANewRunMatchOnlyALineThatCondensesToNothing) {
+  // No line added yet: every slot is the empty text.
+  EXPECT_EQ(IsWrappedAlready(), 0);
+  SetWrapper({"/* open comment\n", " \t/**/", "#include <$UNIXNAME>\n"}, 2);
+  EXPECT_EQ(IsWrappedAlready(), 1);
+  // Once a real line has entered the ring the nearest slot is no longer empty.
+  Feed({"int x;\n"});
+  EXPECT_EQ(IsWrappedAlready(), 0);
+}
+
+TEST_F(IsWrappedAlreadyTest, ReachesAcrossTheWrapOfTheRing) {
+  // Many lines before the wrap: the newest slot is anywhere in the ring.
+  for (int extra = 0; extra < 7; ++extra) {
+    SetUp();
+    for (int i = 0; i < extra; ++i) Feed({"filler\n"});
+    Feed({"/**/\n", "#ifdef __MSDOS__\n", "#include <io.h>\n", "#else\n"});
+    EXPECT_EQ(IsWrappedAlready(), 1) << extra << " lines before";
+  }
+}
+
+}  // namespace
