@@ -1,0 +1,6 @@
+int lower;
+#ifdef DOS
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
