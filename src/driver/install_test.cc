@@ -1,0 +1,178 @@
+#include "driver/install.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <cctype>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "common/runstate.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(BackupPathTest, DriveDirectoryAndNameWithBak) {
+  EXPECT_EQ(BackupPath("FOO.C"), "FOO.bak");
+  EXPECT_EQ(BackupPath("Foo.c"), "Foo.bak");
+  EXPECT_EQ(BackupPath("NAME"), "NAME.bak");
+  EXPECT_EQ(BackupPath("src/Foo.H"), "src/Foo.bak");
+  EXPECT_EQ(BackupPath("dir.x/NAME"), "dir.x/NAME.bak");
+  EXPECT_EQ(BackupPath("a.b.c"), "a.b.bak");
+  EXPECT_EQ(BackupPath("C:\\SRC\\FOO.C"), "C:\\SRC\\FOO.bak");
+}
+
+// An input file and its work file in a temporary directory.
+class RenameFilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRunState();
+    dir_ = fs::temp_directory_path() / ("install_test." + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    input_ = Path("Foo.c");
+    work_ = Path("Foo.cnv");
+    backup_ = Path("Foo.bak");
+    Write(input_, "old\r\n");
+    Write(work_, "new\r\n");
+  }
+
+  void TearDown() override {
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir_);
+  }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  static void Write(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+  }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string Rename(const std::string& input, const std::string& work) {
+    testing::internal::CaptureStdout();
+    RenameFiles(input, work);
+    return testing::internal::GetCapturedStdout();
+  }
+
+  // Every name in the directory, with its content.
+  std::map<std::string, std::string> Files() const {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+      files[entry.path().filename().string()] = Read(entry.path().string());
+    }
+    return files;
+  }
+
+  fs::path dir_;
+  std::string input_, work_, backup_;
+};
+
+struct Outcome {
+  int list_only;
+  long changesmade;
+  const char* summary;
+  bool installed;
+};
+
+void PrintTo(const Outcome& o, std::ostream* os) { *os << "-l " << o.list_only << ", " << o.changesmade << " changes"; }
+
+class OutcomeTest : public RenameFilesTest, public testing::WithParamInterface<Outcome> {};
+
+TEST_P(OutcomeTest, PrintsTheSummaryAndInstallsOrDiscards) {
+  run.options.ListOnly = static_cast<std::int16_t>(GetParam().list_only);
+  run.changesmade = GetParam().changesmade;
+  EXPECT_EQ(Rename(input_, work_), GetParam().summary);
+  using Map = std::map<std::string, std::string>;
+  if (GetParam().installed) {
+    EXPECT_EQ(Files(), (Map{{"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}}));
+  } else {
+    EXPECT_EQ(Files(), (Map{{"Foo.c", "old\r\n"}}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OutcomeTest,
+                         testing::Values(Outcome{0, 3, "3 change(s) made.\n", true},
+                                         Outcome{0, 1, "1 change(s) made.\n", true},
+                                         Outcome{0, 0, "No changes made.\n", false},
+                                         Outcome{1, 2, "2 suggested change(s).\n", false},
+                                         Outcome{1, 0, "No suggested changes.\n", false},
+                                         Outcome{0, 100000, "100000 change(s) made.\n", true}));
+
+TEST_F(RenameFilesTest, ABackupOfAnEarlierRunIsReplacedEvenReadOnly) {
+  for (fs::perms mode : {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                         fs::perms::owner_read | fs::perms::owner_write}) {
+    SetUp();
+    Write(backup_, "older\r\n");
+    fs::permissions(backup_, mode);
+    run.changesmade = 1;
+    EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
+    EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}}));
+  }
+}
+
+TEST_F(RenameFilesTest, TheInstalledFileKeepsThePermissionBitsOfTheInput) {
+  for (fs::perms mode : {fs::perms(0640), fs::perms(0755), fs::perms(0604)}) {
+    SetUp();
+    fs::permissions(input_, mode);
+    fs::permissions(work_, fs::perms(0666));
+    run.changesmade = 1;
+    Rename(input_, work_);
+    EXPECT_EQ(fs::status(input_).permissions(), mode);
+    EXPECT_EQ(fs::status(backup_).permissions(), mode);
+  }
+}
+
+TEST_F(RenameFilesTest, ABackupMadeEarlierInThisRunSurvives) {
+  run.changesmade = 1;
+  EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
+  std::string header = Path("Foo.h");
+  std::string header_work = Path("Foo.cnv");
+  Write(header, "header\r\n");
+  Write(header_work, "converted header\r\n");
+  run.changesmade = 2;
+  std::string shown = dir_.string();
+  for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(Rename(header, header_work),
+            "Warning -File " + shown + "/FOO.H left unchanged: its backup " + shown + "/FOO.bak was made earlier in this run.\n");
+  EXPECT_EQ(Files(), (std::map<std::string, std::string>{
+                         {"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}, {"Foo.h", "header\r\n"}}));
+}
+
+TEST_F(RenameFilesTest, AFileWithoutChangesNeedsNoBackupSoSharingIsNoConflict) {
+  run.changesmade = 1;
+  Rename(input_, work_);
+  std::string header = Path("Foo.h");
+  Write(header, "header\r\n");
+  Write(work_, "header\r\n");
+  run.changesmade = 0;
+  EXPECT_EQ(Rename(header, work_), "No changes made.\n");
+  run.options.ListOnly = 1;
+  Write(work_, "header\r\n");
+  run.changesmade = 1;
+  EXPECT_EQ(Rename(header, work_), "1 suggested change(s).\n");
+  EXPECT_EQ(Files(), (std::map<std::string, std::string>{
+                         {"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}, {"Foo.h", "header\r\n"}}));
+}
+
+TEST_F(RenameFilesTest, AnInputThatCannotBeMovedAwayKeepsTheWorkFile) {
+  // A backup path that no rename can take: a non-empty directory.
+  fs::create_directories(backup_);
+  Write(Path("Foo.bak/keep"), "");
+  run.changesmade = 1;
+  EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
+  EXPECT_EQ(Read(input_), "old\r\n");
+  EXPECT_EQ(Read(work_), "new\r\n");
+}
+
+}  // namespace
