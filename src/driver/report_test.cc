@@ -1,0 +1,53 @@
+#include "driver/report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/runstate.h"
+
+namespace {
+
+class ReportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRunState();
+    run.progname = "/usr/Local/bin/incwrap";
+  }
+};
+
+// Runs `report`, which calls Perr, and returns what it printed and the
+// status it ends the run with.
+template <typename Report>
+std::pair<std::string, int> FatalError(Report report) {
+  testing::internal::CaptureStdout();
+  int status = -1;
+  try {
+    report();
+  } catch (const ProcessExit& exit) {
+    status = exit.status;
+  }
+  return {testing::internal::GetCapturedStdout(), status};
+}
+
+TEST_F(ReportTest, PerrPrintsTheUpperCasedProgramPathAndEndsWithStatusOne) {
+  EXPECT_EQ(FatalError([] { Perr("No input file(s) specified.\n"); }),
+            std::make_pair(std::string("/USR/LOCAL/BIN/INCWRAP : Error - No input file(s) specified.\n"), 1));
+  // No line end is added where the message has none.
+  EXPECT_EQ(FatalError([] { Perr("Cannot read input file %s", "SRC/FOO.C"); }),
+            std::make_pair(std::string("/USR/LOCAL/BIN/INCWRAP : Error - Cannot read input file SRC/FOO.C"), 1));
+  // The arguments are printed as given; only the program path is upper-cased.
+  EXPECT_EQ(FatalError([] { Perr("Line %d invalid in file %s", 12, "tab.txt"); }),
+            std::make_pair(std::string("/USR/LOCAL/BIN/INCWRAP : Error - Line 12 invalid in file tab.txt"), 1));
+}
+
+TEST_F(ReportTest, PwarnPrintsTheMessageRightAfterTheHyphenAndReturns) {
+  testing::internal::CaptureStdout();
+  Pwarn("Line %d: already within conditional statement\n", 7);
+  Pwarn("Line %d appears to have been wrapped previously", 3);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Warning -Line 7: already within conditional statement\n"
+            "Warning -Line 3 appears to have been wrapped previously");
+}
+
+}  // namespace
