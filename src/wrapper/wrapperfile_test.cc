@@ -181,16 +181,6 @@ TEST_F(ReadWrapperFileTest, NoWrapperLinesGivesZero) {
   }
 }
 
-TEST_F(ReadWrapperFileTest, DateAndTimeAreFilledInAtLoad) {
-  Outcome outcome = Read("! $DATE\n/* $DATE $TIME $UNIXNAME */\n");
-  ASSERT_EQ(outcome.result, 1);
-  ASSERT_EQ(run.translates[0], &run.currentdate);
-  ASSERT_EQ(run.translates[1], &run.currenttime);
-  EXPECT_EQ(run.currentdate.size(), 10u);
-  EXPECT_EQ(run.currenttime.size(), 8u);
-  EXPECT_EQ(run.wrappertext[0], "/* " + run.currentdate + " " + run.currenttime + " $UNIXNAME */\n");
-}
-
 TEST_F(ReadWrapperFileTest, FatalErrorsNameTheFile) {
   fs::create_symlink("/proc/self/mem", dir_ / "mem.txt");  // reading it fails with an I/O error
   fs::create_directory(dir_ / "folder.txt");

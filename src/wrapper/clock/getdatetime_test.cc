@@ -73,6 +73,8 @@ TEST_F(ClockTest, WrapperLinesHoldTheDateAndTimeOfTheLoad) {
   int lines = ReadWrapperFile(run.wrapperfile);
   fs::remove(file);
   ASSERT_EQ(lines, 2);
+  EXPECT_EQ(run.translates[0], &run.currentdate);
+  EXPECT_EQ(run.translates[1], &run.currenttime);
   EXPECT_EQ(run.wrappertext[0], "/* converted 03/07/1992 at  0:05am. */\n");
   EXPECT_EQ(run.wrappertext[1], "#include <$UNIXNAME>\n");
 }
