@@ -1,0 +1,3 @@
+/* unistd.h: see io.h (03/07/1992) */
+#include <io.h>
+#include <unistd.h>

@@ -1,0 +1,13 @@
+#ifdef Y
+/* unistd.h -> io.h, 03/07/1992  1:45pm. */
+#ifdef __MSDOS__
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+#endif
+#if Z
+#if W
+#include <unistd.h>
+#endif
+#endif

@@ -1,0 +1,4 @@
+#endif
+#ifdef X
+#include <unistd.h>
+#endif

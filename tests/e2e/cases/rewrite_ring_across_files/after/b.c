@@ -1,0 +1,3 @@
+#include <unistd.h>
+#endif
+int b;

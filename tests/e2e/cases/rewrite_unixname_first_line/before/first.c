@@ -1,0 +1,3 @@
+#include <unistd.h>
+int x;
+#include <sys/types.h>

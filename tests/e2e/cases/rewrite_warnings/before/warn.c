@@ -1,0 +1,20 @@
+#ifdef A
+/* unistd.h: see io.h (01/02/1980) */
+#include <io.h>
+#include <unistd.h>
+#if B
+#include <sys/types.h>
+#include <stdlib.h>
+#endif
+#endif
+#include <unistd.h>
+/* unistd.h: see io.h (01/02/1980) */
+#include <io.h>
+#include <unistd.h>
+/* sys/types.h: see io.h */
+#include <io.h>
+#include <sys/types.h>
+int x;
+  /* anything */
+  #  include <io.h>   /* dos */
+#include <unistd.h>
