@@ -14,7 +14,7 @@
 #            program starts: modes, links, limits (optional)
 #   clock    the local time of the run for faketime (default below)
 #   stdout   the expected console output; @PROG@ stands for the program's
-#            own upper-cased path
+#            own upper-cased path, @PROGDIR@ for its upper-cased folder
 #   status   the expected exit status
 #   after/   the working directory afterwards, byte for byte (absent: empty)
 #   check    shell text run in the working directory afterwards; it must
@@ -45,8 +45,9 @@ clock=$(cat "$case_dir/clock" 2>/dev/null || echo '1992-03-07 13:45:00')
 ) > "$work/stdout.raw"
 status=$?
 
-prog_upper=$(printf '%s' "$work/prog/incwrap" | tr 'a-z' 'A-Z')
-PROG="$prog_upper" perl -0777 -pe 's/\Q$ENV{PROG}\E/\@PROG\@/g' "$work/stdout.raw" > "$work/stdout"
+prog_dir_upper=$(printf '%s' "$work/prog" | tr 'a-z' 'A-Z')
+PROGDIR="$prog_dir_upper" perl -0777 -pe 's/\Q$ENV{PROGDIR}\E\/INCWRAP\b/\@PROG\@/g; s/\Q$ENV{PROGDIR}\E/\@PROGDIR\@/g' \
+  "$work/stdout.raw" > "$work/stdout"
 
 if [ "${ACCEPT:-}" = 1 ]; then
   cp "$work/stdout" "$case_dir/stdout"
