@@ -1,0 +1,5 @@
+/* */
+#ifdef __MSDOS__
+#include <io.h>
+#else
+#include <unistd.h>

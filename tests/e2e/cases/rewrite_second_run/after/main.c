@@ -1,0 +1,16 @@
+#include <stdio.h>
+/* unistd.h -> io.h, 03/07/1992  1:45pm. */
+#ifdef __MSDOS__
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+                      /* read, write */
+/* sys/types.h -> sys\types.h, 03/07/1992  1:45pm. */
+#ifdef __MSDOS__
+#include <sys\types.h>
+#else
+#include <sys/types.h>
+#endif
+
+int main(void) { return 0; }
