@@ -9,7 +9,7 @@ namespace {
 // The ring slot of the line added `back` lines before the newest.
 const std::string& HistoryLine(int back) {
   int slot = run.compareline - back;
-  if (slot < 0) slot += run.wraplines;
+  if (slot < 0) slot += static_cast<int>(run.comparetext.size());
   return run.comparetext[static_cast<std::size_t>(slot)];
 }
 
