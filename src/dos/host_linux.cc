@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <string>
 
 #include "dos/host.h"
 #include "dos/path.h"
@@ -61,35 +63,70 @@ std::optional<std::string> FindInDirectory(const std::string& dir, const std::st
   return JoinPath(dir, *found);
 }
 
-// Splits a host path into its leading root ("/" or "") and its components.
-std::vector<std::string> Components(const std::string& path, std::string& root) {
-  root = (!path.empty() && path[0] == '/') ? "/" : "";
-  std::vector<std::string> parts;
-  std::size_t start = root.size();
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    if (end > start) parts.push_back(path.substr(start, end - start));
-    start = end + 1;
+// Splits a host path at its last separator, trailing separators aside:
+// "a/b/c" gives "a/b" and "c", "/c" gives "/" and "c", "c" gives "" and "c".
+void SplitLast(std::string path, std::string& parent, std::string& last) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    parent.clear();
+    last = path;
+  } else {
+    parent = slash == 0 ? "/" : path.substr(0, slash);
+    last = path.substr(slash + 1);
   }
-  return parts;
+}
+
+bool IsDotName(const std::string& name) { return name == "." || name == ".."; }
+
+std::string WorkingDirectory() {
+  std::string buffer(PATH_MAX, '\0');
+  if (::getcwd(buffer.data(), buffer.size()) == nullptr) return std::string();
+  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+  return buffer;
+}
+
+// Where each directory named in another letter case was found. The program
+// creates, renames and removes files only, never directories, so an entry
+// stays good for the run; it is still checked before use. Without it every
+// file operation on "SRC/x.c" would list the parent of src again.
+std::map<std::string, std::string>& FoundDirectories() {
+  static std::map<std::string, std::string> found;
+  return found;
+}
+
+std::optional<std::string> ResolveHostPath(const std::string& host_path);
+
+// The host path of the directory `dir` names, found without regard to case.
+std::optional<std::string> ResolveDirectory(const std::string& dir) {
+  if (dir.empty() || dir == "/" || EntryExists(dir)) return dir;
+  std::string key = dir;
+  if (dir[0] != '/') {
+    std::string cwd = WorkingDirectory();
+    if (cwd.empty()) return ResolveHostPath(dir);
+    key = cwd + '\0' + dir;
+  }
+  auto cached = FoundDirectories().find(key);
+  if (cached != FoundDirectories().end() && EntryExists(cached->second)) return cached->second;
+  std::optional<std::string> found = ResolveHostPath(dir);
+  if (found) FoundDirectories()[key] = *found;
+  return found;
 }
 
 std::optional<std::string> ResolveHostPath(const std::string& host_path) {
+  if (host_path.empty()) return std::nullopt;
   if (EntryExists(host_path)) return host_path;
-  std::string current;
-  std::vector<std::string> parts = Components(host_path, current);
-  for (const std::string& part : parts) {
-    if (part == "." || part == "..") {
-      current = JoinPath(current, part);
-      continue;
-    }
-    std::optional<std::string> next = FindInDirectory(current, part);
-    if (!next) return std::nullopt;
-    current = *next;
+  std::string parent, last;
+  SplitLast(host_path, parent, last);
+  if (last.empty() || last == "/") return std::nullopt;
+  std::optional<std::string> dir = ResolveDirectory(parent);
+  if (!dir) return std::nullopt;
+  if (IsDotName(last)) {
+    std::string path = JoinPath(*dir, last);
+    if (!EntryExists(path)) return std::nullopt;
+    return path;
   }
-  if (current.empty()) return std::nullopt;
-  return current;
+  return FindInDirectory(*dir, last);
 }
 
 // The host path for a file the program creates: the directory found without
@@ -102,7 +139,7 @@ std::optional<std::string> CreationPath(const std::string& path) {
   std::string last = host.substr(slash + 1);
   if (last.empty()) return std::nullopt;
   if (slash == 0) return host;
-  std::optional<std::string> dir = ResolveHostPath(host.substr(0, slash));
+  std::optional<std::string> dir = ResolveDirectory(host.substr(0, slash));
   if (!dir) return std::nullopt;
   return JoinPath(*dir, last);
 }
@@ -137,6 +174,9 @@ int findfirst(const std::string& spec, ffblk* block, int /*attrib*/) {
     if (dir) {
       for (const std::string& entry : ListDirectory(*dir)) {
         if (entry[0] == '.' || !MatchesWildcard(pattern, entry)) continue;
+        // Without a directory before it, "C:x.c" would name a drive, which no
+        // later open could reach.
+        if (sep == std::string::npos && HasDrive(entry)) continue;
         if (IsOrdinaryFile(JoinPath(*dir, entry))) block->matches.push_back(entry);
       }
     }

@@ -1,0 +1,464 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dos/host.h"
+
+namespace dos {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// Every test runs in a fresh temporary directory that is also the working
+// directory, so relative names reach only files the test made.
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "incwrap-host-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+    root_ = pattern;
+    old_cwd_ = fs::current_path();
+    ASSERT_EQ(::chdir(root_.c_str()), 0);
+  }
+
+  void TearDown() override {
+    ASSERT_EQ(::chdir(old_cwd_.c_str()), 0);
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  static void Write(const std::string& path, const std::string& bytes) {
+    fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << path;
+  }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // Each file holds its own path, so reading it tells which file was opened.
+  static void WriteSelfNamed(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) Write(path, path);
+  }
+
+  static void Link(const std::string& target, const std::string& link) {
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0) << link << ": " << std::strerror(errno);
+  }
+
+  static void SetMode(const std::string& path, mode_t mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path; }
+
+  static mode_t ModeOf(const std::string& path) {
+    struct stat st;
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+  }
+
+  static std::vector<std::string> ReadLines(TextStream& stream) {
+    std::vector<std::string> lines;
+    std::string line;
+    while (stream.GetLine(line)) lines.push_back(line);
+    return lines;
+  }
+
+  static std::vector<std::string> Search(const std::string& spec) {
+    std::vector<std::string> found;
+    ffblk block;
+    if (findfirst(spec, &block, 0) != 0) return found;
+    do {
+      found.push_back(block.ff_name);
+    } while (findnext(&block) == 0);
+    EXPECT_NE(findnext(&block), 0) << "a finished search stays finished: " << spec;
+    return found;
+  }
+
+  std::string root_;
+  fs::path old_cwd_;
+};
+
+struct LookupCase {
+  std::string name;
+  std::optional<std::string> on_disk;
+};
+
+TEST_F(HostTest, FindsAndOpensNamesWithoutRegardToCase) {
+  WriteSelfNamed({"src/foo.c", "Mixed/Sub/Bar.H", "dup/Foo.c", "dup/foo.c", "Twin/a.c", "twin/a.c"});
+  const LookupCase cases[] = {
+      {"src/foo.c", "src/foo.c"},
+      {"SRC/FOO.C", "src/foo.c"},
+      {"Src\\Foo.C", "src/foo.c"},
+      {"SRC\\FOO.C", "src/foo.c"},
+      {"./SRC/../src/FOO.c", "src/foo.c"},
+      {"MIXED/SUB/BAR.H", "Mixed/Sub/Bar.H"},
+      {"mixed\\sub/bar.h", "Mixed/Sub/Bar.H"},
+      {root_ + "/SRC/FOO.C", root_ + "/src/foo.c"},
+      // Names that differ only in case: the exact spelling, else the first in byte order.
+      {"dup/foo.c", "dup/foo.c"},
+      {"dup/Foo.c", "dup/Foo.c"},
+      {"DUP/FOO.C", "dup/Foo.c"},
+      {"dup/fOO.c", "dup/Foo.c"},
+      {"twin/A.C", "twin/a.c"},
+      {"TWIN/A.C", "Twin/a.c"},
+      // A drive names nothing here.
+      {"C:src/foo.c", std::nullopt},
+      {"c:\\SRC\\FOO.C", std::nullopt},
+      {"C:" + root_ + "/src/foo.c", std::nullopt},
+      {"src/bar.c", std::nullopt},
+      {"nodir/foo.c", std::nullopt},
+      {"src/foo.c/x", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const LookupCase& c : cases) {
+    SCOPED_TRACE("name \"" + c.name + "\"");
+    std::optional<std::string> found = FindExisting(c.name);
+    std::unique_ptr<TextStream> stream = TextStream::OpenForReading(c.name);
+    if (!c.on_disk) {
+      EXPECT_FALSE(found.has_value()) << *found;
+      EXPECT_EQ(stream, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(fs::path(*found).lexically_normal(), fs::path(*c.on_disk));
+    ASSERT_NE(stream, nullptr);
+    std::string content;
+    ASSERT_TRUE(stream->GetLine(content));
+    EXPECT_EQ(content, fs::relative(*c.on_disk, root_).string());
+  }
+}
+
+struct SearchCase {
+  std::string spec;
+  std::vector<std::string> names;
+};
+
+TEST_F(HostTest, SearchYieldsOrdinaryFilesInOrder) {
+  WriteSelfNamed({"d/b.c", "d/A.C", "d/a.c", "d/B.h", "d/noext", "d/foo.cpp", "d/foo.c.orig", "d/.hidden.c", "d/.c"});
+  fs::create_directory("d/sub.c");
+  Link("b.c", "d/link.c");
+  Link("missing.c", "d/dangling.c");
+  Link("sub.c", "d/dirlink.c");
+  Link("../d/.hidden.c", "d/hiddenlink.c");  // a link to a dot-name is still an ordinary file
+  ASSERT_EQ(::mkfifo("d/pipe.c", 0644), 0);
+
+  const std::vector<std::string> all_c = {"A.C", "a.c", "b.c", "hiddenlink.c", "link.c"};
+  const std::vector<std::string> all = {"A.C",     "a.c",          "b.c",    "B.h",  "foo.c.orig",
+                                        "foo.cpp", "hiddenlink.c", "link.c", "noext"};
+  const SearchCase cases[] = {
+      {"d/*.c", all_c},
+      {"D\\*.C", all_c},
+      {"./d/../D/*.C", all_c},
+      {root_ + "/D/*.c", all_c},
+      {"d/*.*", all},
+      {"d/*", all},
+      {"d/?.*", {"A.C", "a.c", "b.c", "B.h"}},
+      {"d/B.*", {"b.c", "B.h"}},
+      {"d/NOEXT", {"noext"}},
+      {"d/*.C*", {"A.C", "a.c", "b.c", "foo.cpp", "hiddenlink.c", "link.c"}},
+      {"d/*.x", {}},
+      {"d/sub.c", {}},
+      {"d/pipe.c", {}},
+      {"d/dangling.c", {}},
+      {"C:d/*.c", {}},
+      {"c:\\D\\*.C", {}},
+      {"nodir/*.c", {}},
+      {"*", {}},  // the working directory holds only the directory d
+      {"d/", {}},
+  };
+  for (const SearchCase& c : cases) {
+    EXPECT_EQ(Search(c.spec), c.names) << "spec \"" << c.spec << "\"";
+  }
+}
+
+TEST_F(HostTest, SearchFindsEachSpellingAsItsOwnFile) {
+  WriteSelfNamed({"Foo.c", "foo.c", "FOO.C"});
+  const std::vector<std::string> expected = {"FOO.C", "Foo.c", "foo.c"};
+  ASSERT_EQ(Search("foo.c"), expected);
+  for (const std::string& name : expected) {
+    std::unique_ptr<TextStream> stream = TextStream::OpenForReading(name);
+    ASSERT_NE(stream, nullptr) << name;
+    std::string content;
+    ASSERT_TRUE(stream->GetLine(content));
+    EXPECT_EQ(content, name);
+  }
+}
+
+TEST_F(HostTest, SearchSkipsNamesThatWouldReadAsADrive) {
+  WriteSelfNamed({"C:x.c", "d/C:x.c"});
+  EXPECT_EQ(Search("*.c"), std::vector<std::string>{});
+  EXPECT_EQ(Search("d/*.c"), std::vector<std::string>{"C:x.c"});
+  EXPECT_NE(TextStream::OpenForReading("D/C:X.C"), nullptr);
+}
+
+TEST_F(HostTest, DirectoryLookupFollowsTheWorkingDirectoryAndRenames) {
+  WriteSelfNamed({"one/src/x.c", "two/Src/x.c", "two/src/x.c"});
+  ASSERT_EQ(::chdir("one"), 0);
+  EXPECT_EQ(FindExisting("SRC/X.C"), "src/x.c");
+  ASSERT_EQ(::chdir("../two"), 0);
+  EXPECT_EQ(FindExisting("SRC/X.C"), "Src/x.c");
+  fs::rename("Src", "Src.old");
+  EXPECT_EQ(FindExisting("SRC/X.C"), "src/x.c");
+  fs::rename("src", "sRc");
+  EXPECT_EQ(FindExisting("SRC/X.C"), "sRc/x.c");
+  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("SRC/new.cnv");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(stream->Close());
+  EXPECT_TRUE(fs::exists("sRc/new.cnv"));
+  Write("SRC/x.c", "exact");
+  EXPECT_EQ(FindExisting("SRC/X.C"), "SRC/x.c");
+}
+
+struct ReadCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+TEST_F(HostTest, ReadsTextAsOnDos) {
+  const std::string x254(254, 'x');
+  const ReadCase cases[] = {
+      {"empty file", "", {}},
+      {"CR LF line ends", "one\r\ntwo\r\n", {"one\n", "two\n"}},
+      {"plain line ends", "one\ntwo\n", {"one\n", "two\n"}},
+      {"last line without newline", "one\ntwo", {"one\n", "two"}},
+      {"CR dropped everywhere", "\ra\rb\r\r\nc\r", {"ab\n", "c"}},
+      {"empty lines kept", "\n\r\n\n", {"\n", "\n", "\n"}},
+      {"Ctrl-Z ends the text", "one\n\x1Atwo\n"s, {"one\n"}},
+      {"Ctrl-Z within a line", "ab\x1A" "cd\n"s, {"ab"}},
+      {"Ctrl-Z at the start", "\x1A" "one\n"s, {}},
+      {"NUL bytes kept", "a\0b\n\0\n"s, {"a\0b\n"s, "\0\n"s}},
+      {"300-character line", std::string(300, 'x') + "\n", {x254, std::string(46, 'x') + "\n"}},
+      {"exactly 254 characters", x254 + "\n", {x254, "\n"}},
+      {"253 characters", std::string(253, 'x') + "\n", {std::string(253, 'x') + "\n"}},
+      {"CR not counted in a piece", std::string(253, 'x') + "\r\n", {std::string(253, 'x') + "\n"}},
+      {"CRs within a long line", std::string(200, 'x') + std::string(100, '\r') + std::string(60, 'y') + "\n",
+       {std::string(200, 'x') + std::string(54, 'y'), "yyyyyy\n"}},
+      {"two full pieces", std::string(508, 'x'), {x254, x254}},
+      {"Ctrl-Z after a full piece", x254 + "\x1A" "more\n", {x254}},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("in.txt", c.bytes);
+    std::unique_ptr<TextStream> stream = TextStream::OpenForReading("in.txt");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(ReadLines(*stream), c.lines);
+    EXPECT_FALSE(stream->ReadFailed());
+    std::string line = "stale";
+    EXPECT_FALSE(stream->GetLine(line)) << "the end stays the end";
+    EXPECT_TRUE(line.empty());
+  }
+}
+
+TEST_F(HostTest, WritesCrLfLineEnds) {
+  fs::create_directory("src");
+  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("SRC/Out.cnv");
+  ASSERT_NE(stream, nullptr);
+  for (const std::string& line : {"first\n"s, "no end"s, " joined\n\n"s, "a\0b\n"s, ""s, "\x1A\n"s, "cr\r\n"s, "tail"s}) {
+    EXPECT_TRUE(stream->PutLine(line));
+  }
+  EXPECT_TRUE(stream->Close());
+  // Created in the directory found without regard to case, under the name as spelled.
+  EXPECT_EQ(Read("src/Out.cnv"), "first\r\nno end joined\r\n\r\na\0b\r\n\x1A\r\ncr\r\r\ntail"s);
+}
+
+TEST_F(HostTest, WritingEmptiesAFileAndLeavesOtherSpellingsAlone) {
+  Write("src/work.cnv", "old content that is longer\r\n");
+  Write("src/WORK.CNV", "other file\r\n");
+  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("Src/work.cnv");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(stream->PutLine("new\n"));
+  EXPECT_TRUE(stream->Close());
+  EXPECT_EQ(Read("src/work.cnv"), "new\r\n");
+  EXPECT_EQ(Read("src/WORK.CNV"), "other file\r\n");
+
+  EXPECT_EQ(TextStream::OpenForWriting("C:new.cnv"), nullptr);
+  EXPECT_EQ(TextStream::OpenForWriting("nodir/new.cnv"), nullptr);
+  EXPECT_FALSE(fs::exists("C:new.cnv"));
+}
+
+TEST_F(HostTest, DirectoriesDoNotOpenAsFiles) {
+  fs::create_directories("src/sub");
+  for (const char* name : {"src", "SRC", "src/", "SRC\\SUB", ".", ".."}) {
+    EXPECT_EQ(TextStream::OpenForReading(name), nullptr) << name;
+  }
+  // A created name is used as spelled, so only the directory's own spelling names it.
+  for (const char* name : {"src", "src/", "src\\sub", "SRC/sub", ".", ".."}) {
+    EXPECT_EQ(TextStream::OpenForWriting(name), nullptr) << name;
+  }
+  EXPECT_TRUE(fs::is_directory("src/sub"));
+}
+
+TEST_F(HostTest, WritingNeverFollowsASymbolicLink) {
+  Write("target.txt", "keep\n");
+  Link("target.txt", "link.cnv");
+  Link("created.txt", "dangling.cnv");
+  for (const char* name : {"link.cnv", "dangling.cnv"}) {
+    std::unique_ptr<TextStream> stream = TextStream::OpenForWriting(name);
+    if (stream) {
+      stream->PutLine("written\n");
+      stream->Close();
+    }
+    EXPECT_EQ(stream, nullptr) << name;
+    EXPECT_TRUE(fs::is_symlink(name)) << name;
+  }
+  EXPECT_EQ(Read("target.txt"), "keep\n");
+  EXPECT_FALSE(fs::exists("created.txt"));
+}
+
+TEST_F(HostTest, RenameNeverReplacesAndRemoveDeletes) {
+  Write("a.txt", "A");
+  Write("b.txt", "B");
+  Link("nowhere", "dangling");
+
+  EXPECT_NE(dos::rename("a.txt", "b.txt"), 0);
+  EXPECT_NE(dos::rename("A.TXT", "b.txt"), 0);
+  EXPECT_NE(dos::rename("a.txt", "dangling"), 0);
+  EXPECT_NE(dos::rename("missing.txt", "c.txt"), 0);
+  EXPECT_NE(dos::rename("a.txt", "C:c.txt"), 0);
+  EXPECT_EQ(Read("a.txt"), "A");
+  EXPECT_EQ(Read("b.txt"), "B");
+  EXPECT_TRUE(fs::is_symlink("dangling"));
+  EXPECT_FALSE(fs::exists("c.txt"));
+
+  fs::create_directory("sub");
+  EXPECT_EQ(dos::rename("A.TXT", "SUB/Moved.txt"), 0);
+  EXPECT_FALSE(fs::exists("a.txt"));
+  EXPECT_EQ(Read("sub/Moved.txt"), "A");
+
+  EXPECT_EQ(dos::remove("B.TXT"), 0);
+  EXPECT_FALSE(fs::exists("b.txt"));
+  EXPECT_NE(dos::remove("b.txt"), 0);
+  EXPECT_NE(dos::remove("C:sub/moved.txt"), 0);
+  EXPECT_TRUE(fs::exists("sub/Moved.txt"));
+}
+
+struct ModeCase {
+  mode_t before;
+  mode_t after;
+};
+
+TEST_F(HostTest, ClearReadOnlyOnlyAddsOwnerWrite) {
+  const ModeCase cases[] = {
+      {0444, 0644}, {0400, 0600}, {0555, 0755}, {0000, 0200}, {0640, 0640}, {0404, 0604}, {04555, 04755},
+  };
+  for (const ModeCase& c : cases) {
+    Write("ro.txt", "x");
+    SetMode("ro.txt", c.before);
+    EXPECT_EQ(ClearReadOnly("RO.TXT"), 0);
+    EXPECT_EQ(ModeOf("ro.txt"), c.after) << std::oct << "from " << c.before;
+    SetMode("ro.txt", 0600);
+    fs::remove("ro.txt");
+  }
+}
+
+TEST_F(HostTest, ClearReadOnlyLeavesASymbolicLinkAlone) {
+  Write("target.txt", "x");
+  SetMode("target.txt", 0444);
+  Link("target.txt", "link.txt");
+  ClearReadOnly("link.txt");
+  ClearReadOnly("LINK.TXT");
+  EXPECT_EQ(ModeOf("target.txt"), 0444u);
+  EXPECT_NE(ClearReadOnly("missing.txt"), 0);
+}
+
+TEST_F(HostTest, CopyPermissionsGivesTheSourceMode) {
+  Write("Input.c", "in");
+  Write("input.cnv", "out");
+  SetMode("Input.c", 0751);
+  SetMode("input.cnv", 0600);
+  EXPECT_EQ(CopyPermissions("INPUT.C", "Input.CNV"), 0);
+  EXPECT_EQ(ModeOf("input.cnv"), 0751u);
+  EXPECT_EQ(ModeOf("Input.c"), 0751u);
+  EXPECT_NE(CopyPermissions("missing.c", "input.cnv"), 0);
+}
+
+TEST_F(HostTest, ReportsAWriteFailure) {
+  // /dev/full takes the open and fails every write with ENOSPC.
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  const std::string lines[] = {"short line\n", std::string(100000, 'x') + "\n"};
+  for (const std::string& line : lines) {
+    std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("/dev/full");
+    ASSERT_NE(stream, nullptr);
+    bool put = stream->PutLine(line);
+    bool closed = stream->Close();
+    EXPECT_FALSE(put && closed) << "line of " << line.size() << " characters";
+  }
+}
+
+TEST_F(HostTest, ReportsAReadFailure) {
+  // Reading /proc/self/mem at offset 0 fails with EIO.
+  std::unique_ptr<TextStream> stream = TextStream::OpenForReading("/proc/self/mem");
+  if (!stream) GTEST_SKIP() << "no /proc/self/mem";
+  std::string line;
+  EXPECT_FALSE(stream->GetLine(line));
+  EXPECT_TRUE(stream->ReadFailed());
+  EXPECT_FALSE(stream->GetLine(line));
+}
+
+TEST_F(HostTest, ProgramPathIsTheRunningBinary) {
+  // From a working directory unrelated to the binary, with an unhelpful argv[0].
+  for (const char* argv0 : {"dos_tests", "./elsewhere/dos_tests", static_cast<const char*>(nullptr)}) {
+    std::string path = ProgramPath(argv0);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.front(), '/') << path;
+    struct stat self, reported;
+    ASSERT_EQ(::stat("/proc/self/exe", &self), 0);
+    ASSERT_EQ(::stat(path.c_str(), &reported), 0) << path;
+    EXPECT_EQ(self.st_ino, reported.st_ino) << path;
+    EXPECT_EQ(self.st_dev, reported.st_dev) << path;
+    EXPECT_EQ(fs::path(path).filename(), "dos_tests");
+  }
+}
+
+TEST_F(HostTest, DateAndTimeAreLocal) {
+  // A zone fourteen hours east of UTC: local time differs from UTC in date and hour.
+  const char* old_tz = std::getenv("TZ");
+  std::string saved = old_tz ? old_tz : "";
+  ::setenv("TZ", "XYZ-14", 1);
+  ::tzset();
+  date d{};
+  time t{};
+  std::tm expected{};
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::time_t before = std::time(nullptr) + 14 * 3600;
+    getdate(&d);
+    gettime(&t);
+    std::time_t after = std::time(nullptr) + 14 * 3600;
+    if (before / 60 == after / 60) {
+      ::gmtime_r(&before, &expected);
+      break;
+    }
+  }
+  if (old_tz) {
+    ::setenv("TZ", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
+  ::tzset();
+  EXPECT_EQ(d.da_year, expected.tm_year + 1900);
+  EXPECT_EQ(d.da_mon, expected.tm_mon + 1);
+  EXPECT_EQ(d.da_day, expected.tm_mday);
+  EXPECT_EQ(t.ti_hour, expected.tm_hour);
+  EXPECT_EQ(t.ti_min, expected.tm_min);
+}
+
+}  // namespace
+}  // namespace dos
