@@ -1,61 +1,33 @@
 #include "convtable/convtable.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/runstate.h"
 #include "driver/cmdline.h"
-#include "driver/report.h"
+#include "testsupport/capture.h"
+#include "testsupport/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// What a call printed, and whether it ended the run (and with what status).
-struct Outcome {
-  bool ended = false;
-  int status = 0;
-  std::string console;
-};
-
-Outcome RunCapturing(const std::function<void()>& call) {
-  Outcome outcome;
-  testing::internal::CaptureStdout();
-  try {
-    call();
-  } catch (const ProcessExit& exit) {
-    outcome.ended = true;
-    outcome.status = exit.status;
-  }
-  outcome.console = testing::internal::GetCapturedStdout();
-  return outcome;
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+using testsupport::Captured;
+using testsupport::RunCapturing;
+using testsupport::ScratchDirectory;
+using testsupport::WriteFile;
 
 // Each test gets a fresh run state and an empty directory of its own.
 class SupportFileTest : public testing::Test {
  protected:
+  explicit SupportFileTest(ScratchDirectory::Mode mode = ScratchDirectory::kStayOutside)
+      : scratch_("convtable", mode) {}
+
   void SetUp() override {
     ResetRunState();
     run.progname = "/usr/bin/incwrap";
-    std::string pattern = (fs::temp_directory_path() / "convtable_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   // Writes `bytes` as a file in the test's directory and returns its path.
@@ -65,7 +37,7 @@ class SupportFileTest : public testing::Test {
   }
 
   // Reads `path` as the conversion differences file of the run.
-  Outcome Read(const std::string& path, int* count = nullptr) {
+  Captured Read(const std::string& path, int* count = nullptr) {
     run.conversionfile = path;
     return RunCapturing([count] {
       int n = ReadConversionFile(run.conversionfile);
@@ -78,7 +50,8 @@ class SupportFileTest : public testing::Test {
            UpperCase(run.conversionfile);
   }
 
-  fs::path dir_;
+  ScratchDirectory scratch_;
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST(SkipWhiteSpace, PassesBlanksAndTabsOnly) {
@@ -129,7 +102,7 @@ TEST_F(ProcessChangesLineTest, ValidLinesFillTheEntry) {
     SCOPED_TRACE(c.line);
     ResetRunState();
     run.convert.resize(1);
-    Outcome outcome = RunCapturing([&] { ProcessChangesLine(c.line, 0, 1); });
+    Captured outcome = RunCapturing([&] { ProcessChangesLine(c.line, 0, 1); });
     EXPECT_FALSE(outcome.ended);
     EXPECT_EQ(outcome.console, "");
     EXPECT_EQ(run.convert[0].UnixName, c.unix_name);
@@ -161,7 +134,7 @@ TEST_F(ProcessChangesLineTest, InvalidLinesEndTheRunNamingLineAndFile) {
     run.progname = "/usr/bin/incwrap";
     run.conversionfile = "tables/Xlate.txt";
     run.convert.resize(1);
-    Outcome outcome = RunCapturing([&] { ProcessChangesLine(line, 0, 12); });
+    Captured outcome = RunCapturing([&] { ProcessChangesLine(line, 0, 12); });
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - Line 12 invalid in file TABLES/XLATE.TXT");
@@ -182,14 +155,14 @@ using ReadConversionFileTest = SupportFileTest;
 
 TEST_F(ReadConversionFileTest, KeepsEntriesInFileOrderWithDuplicates) {
   int count = -1;
-  Outcome outcome = Read(Table("t.txt",
-                               "! UNIX : DOS\n"
-                               "unistd.h : io.h\n"
-                               "\n"
-                               "sys/types.h : types.h\n"
-                               "unistd.h : dos.h\n"
-                               "! the end\n"),
-                         &count);
+  Captured outcome = Read(Table("t.txt",
+                                "! UNIX : DOS\n"
+                                "unistd.h : io.h\n"
+                                "\n"
+                                "sys/types.h : types.h\n"
+                                "unistd.h : dos.h\n"
+                                "! the end\n"),
+                          &count);
   EXPECT_FALSE(outcome.ended);
   EXPECT_EQ(outcome.console, "");
   ASSERT_EQ(count, 3);
@@ -218,7 +191,7 @@ TEST_F(ReadConversionFileTest, TextStreamRulesApply) {
     SCOPED_TRACE(c.what);
     ResetRunState();
     int count = -1;
-    Outcome outcome = Read(Table("t.txt", c.bytes), &count);
+    Captured outcome = Read(Table("t.txt", c.bytes), &count);
     EXPECT_FALSE(outcome.ended);
     ASSERT_EQ(count, static_cast<int>(c.entries.size()));
     for (std::size_t k = 0; k < c.entries.size(); ++k) {
@@ -232,7 +205,7 @@ TEST_F(ReadConversionFileTest, LongNamesAreKeptWhole) {
   std::string unix_name = "sys/" + std::string(146, 'u') + ".h";  // 152 characters
   std::string dos_name = std::string(94, 'd') + ".h";              // 96 characters
   int count = -1;
-  Outcome outcome = Read(Table("t.txt", unix_name + " : " + dos_name + "\n"), &count);
+  Captured outcome = Read(Table("t.txt", unix_name + " : " + dos_name + "\n"), &count);
   EXPECT_FALSE(outcome.ended);
   ASSERT_EQ(count, 1);
   EXPECT_EQ(run.convert[0].UnixName, unix_name);
@@ -259,7 +232,7 @@ TEST_F(ReadConversionFileTest, InvalidLineIsNumberedCountingEveryLineRead) {
     SCOPED_TRACE(c.what);
     ResetRunState();
     run.progname = "/usr/bin/incwrap";
-    Outcome outcome = Read(Table("t.txt", c.bytes));
+    Captured outcome = Read(Table("t.txt", c.bytes));
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.console, Invalid(c.line_number));
@@ -270,7 +243,7 @@ TEST_F(ReadConversionFileTest, LongCommentWhoseSecondPieceIsAnEntry) {
   // The 254-character first piece is a comment; the rest happens to be an
   // entry line and is stored.
   int count = -1;
-  Outcome outcome = Read(Table("t.txt", "!" + std::string(253, '-') + "a.h : b.h\n"), &count);
+  Captured outcome = Read(Table("t.txt", "!" + std::string(253, '-') + "a.h : b.h\n"), &count);
   EXPECT_FALSE(outcome.ended);
   ASSERT_EQ(count, 1);
   EXPECT_EQ(run.convert[0].UnixName, "a.h");
@@ -281,7 +254,7 @@ TEST_F(ReadConversionFileTest, ReadErrorEndsTheRun) {
   // Reading a process's memory at offset 0 fails with an I/O error.
   fs::create_symlink("/proc/self/mem", dir_ / "mem.txt");
   run.progname = "/usr/bin/incwrap";
-  Outcome outcome = Read((dir_ / "mem.txt").string());
+  Captured outcome = Read((dir_ / "mem.txt").string());
   EXPECT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.console,
@@ -292,30 +265,24 @@ TEST_F(ReadConversionFileTest, ReadErrorEndsTheRun) {
 // directory is a folder "prog" in it.
 class OpenSupportFileTest : public SupportFileTest {
  protected:
+  OpenSupportFileTest() : SupportFileTest(ScratchDirectory::kEnter) {}
+
   void SetUp() override {
     SupportFileTest::SetUp();
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_);
     fs::create_directory(dir_ / "prog");
     fs::create_directory(dir_ / "sub");
     run.drive = "";
     run.dir = (dir_ / "prog").string() + "/";
   }
-  void TearDown() override {
-    fs::current_path(old_cwd_);
-    SupportFileTest::TearDown();
-  }
 
   // Opens `name` and reads its first line; the name is left as the lookup left it.
-  Outcome Open(std::string& name, std::string* first_line) {
+  Captured Open(std::string& name, std::string* first_line) {
     return RunCapturing([&] {
       std::unique_ptr<dos::TextStream> stream = OpenSupportFile(name, "Cannot open thing %s");
       first_line->clear();
       stream->GetLine(*first_line);
     });
   }
-
-  fs::path old_cwd_;
 };
 
 TEST_F(OpenSupportFileTest, FindsTheFileAndRewritesTheName) {
@@ -344,7 +311,7 @@ TEST_F(OpenSupportFileTest, FindsTheFileAndRewritesTheName) {
     SCOPED_TRACE(c.given);
     std::string name = c.given;
     std::string first_line;
-    Outcome outcome = Open(name, &first_line);
+    Captured outcome = Open(name, &first_line);
     EXPECT_FALSE(outcome.ended);
     EXPECT_EQ(outcome.console, "");
     EXPECT_EQ(name, c.name_after);
@@ -371,7 +338,7 @@ TEST_F(OpenSupportFileTest, FailureNamesTheNameLastTried) {
     SCOPED_TRACE(c.given);
     std::string name = c.given;
     std::string first_line;
-    Outcome outcome = Open(name, &first_line);
+    Captured outcome = Open(name, &first_line);
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(name, c.name_after);
@@ -383,14 +350,14 @@ TEST_F(OpenSupportFileTest, TableFoundBesideTheProgramIsNamedByItsFullPath) {
   // A later message names the file as it was found.
   WriteFile(dir_ / "prog" / "XLATEHDR.TXT", "! table\nbad line\n");
   run.conversionfile = "XLATEHDR";
-  Outcome outcome = RunCapturing([] { ReadConversionFile(run.conversionfile); });
+  Captured outcome = RunCapturing([] { ReadConversionFile(run.conversionfile); });
   EXPECT_EQ(run.conversionfile, run.dir + "XLATEHDR.TXT");
   EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - Line 2 invalid in file " + UpperCase(run.dir) + "XLATEHDR.TXT");
 }
 
 TEST_F(OpenSupportFileTest, MissingTableMessageHasNoLineEnd) {
   run.conversionfile = "XLATEHDR";
-  Outcome outcome = RunCapturing([] { ReadConversionFile(run.conversionfile); });
+  Captured outcome = RunCapturing([] { ReadConversionFile(run.conversionfile); });
   EXPECT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.console,
             "/USR/BIN/INCWRAP : Error - Cannot open conversion differences file " + UpperCase(run.dir) + "XLATEHDR.TXT");

@@ -10,55 +10,29 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "dos/host.h"
+#include "testsupport/scratch.h"
 
 namespace dos {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 using namespace std::string_literals;
 
 // Every test runs in a fresh temporary directory that is also the working
 // directory, so relative names reach only files the test made.
 class HostTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "incwrap-host-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-    root_ = pattern;
-    old_cwd_ = fs::current_path();
-    ASSERT_EQ(::chdir(root_.c_str()), 0);
-  }
-
-  void TearDown() override {
-    ASSERT_EQ(::chdir(old_cwd_.c_str()), 0);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-
-  static void Write(const std::string& path, const std::string& bytes) {
-    fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) fs::create_directories(parent);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << path;
-  }
-
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
   // Each file holds its own path, so reading it tells which file was opened.
   static void WriteSelfNamed(const std::vector<std::string>& paths) {
-    for (const std::string& path : paths) Write(path, path);
+    for (const std::string& path : paths) WriteFile(path, path);
   }
 
   static void Link(const std::string& target, const std::string& link) {
@@ -91,8 +65,8 @@ class HostTest : public ::testing::Test {
     return found;
   }
 
-  std::string root_;
-  fs::path old_cwd_;
+  testsupport::ScratchDirectory scratch_{"host", testsupport::ScratchDirectory::kEnter};
+  const std::string root_ = scratch_.path().string();
 };
 
 struct LookupCase {
@@ -222,7 +196,7 @@ TEST_F(HostTest, DirectoryLookupFollowsTheWorkingDirectoryAndRenames) {
   ASSERT_NE(stream, nullptr);
   EXPECT_TRUE(stream->Close());
   EXPECT_TRUE(fs::exists("sRc/new.cnv"));
-  Write("SRC/x.c", "exact");
+  WriteFile("SRC/x.c", "exact");
   EXPECT_EQ(FindExisting("SRC/X.C"), "SRC/x.c");
 }
 
@@ -256,7 +230,7 @@ TEST_F(HostTest, ReadsTextAsOnDos) {
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Write("in.txt", c.bytes);
+    WriteFile("in.txt", c.bytes);
     std::unique_ptr<TextStream> stream = TextStream::OpenForReading("in.txt");
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(ReadLines(*stream), c.lines);
@@ -276,18 +250,18 @@ TEST_F(HostTest, WritesCrLfLineEnds) {
   }
   EXPECT_TRUE(stream->Close());
   // Created in the directory found without regard to case, under the name as spelled.
-  EXPECT_EQ(Read("src/Out.cnv"), "first\r\nno end joined\r\n\r\na\0b\r\n\x1A\r\ncr\r\r\ntail"s);
+  EXPECT_EQ(ReadFile("src/Out.cnv"), "first\r\nno end joined\r\n\r\na\0b\r\n\x1A\r\ncr\r\r\ntail"s);
 }
 
 TEST_F(HostTest, WritingEmptiesAFileAndLeavesOtherSpellingsAlone) {
-  Write("src/work.cnv", "old content that is longer\r\n");
-  Write("src/WORK.CNV", "other file\r\n");
+  WriteFile("src/work.cnv", "old content that is longer\r\n");
+  WriteFile("src/WORK.CNV", "other file\r\n");
   std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("Src/work.cnv");
   ASSERT_NE(stream, nullptr);
   EXPECT_TRUE(stream->PutLine("new\n"));
   EXPECT_TRUE(stream->Close());
-  EXPECT_EQ(Read("src/work.cnv"), "new\r\n");
-  EXPECT_EQ(Read("src/WORK.CNV"), "other file\r\n");
+  EXPECT_EQ(ReadFile("src/work.cnv"), "new\r\n");
+  EXPECT_EQ(ReadFile("src/WORK.CNV"), "other file\r\n");
 
   EXPECT_EQ(TextStream::OpenForWriting("C:new.cnv"), nullptr);
   EXPECT_EQ(TextStream::OpenForWriting("nodir/new.cnv"), nullptr);
@@ -307,7 +281,7 @@ TEST_F(HostTest, DirectoriesDoNotOpenAsFiles) {
 }
 
 TEST_F(HostTest, WritingNeverFollowsASymbolicLink) {
-  Write("target.txt", "keep\n");
+  WriteFile("target.txt", "keep\n");
   Link("target.txt", "link.cnv");
   Link("created.txt", "dangling.cnv");
   for (const char* name : {"link.cnv", "dangling.cnv"}) {
@@ -319,13 +293,13 @@ TEST_F(HostTest, WritingNeverFollowsASymbolicLink) {
     EXPECT_EQ(stream, nullptr) << name;
     EXPECT_TRUE(fs::is_symlink(name)) << name;
   }
-  EXPECT_EQ(Read("target.txt"), "keep\n");
+  EXPECT_EQ(ReadFile("target.txt"), "keep\n");
   EXPECT_FALSE(fs::exists("created.txt"));
 }
 
 TEST_F(HostTest, RenameNeverReplacesAndRemoveDeletes) {
-  Write("a.txt", "A");
-  Write("b.txt", "B");
+  WriteFile("a.txt", "A");
+  WriteFile("b.txt", "B");
   Link("nowhere", "dangling");
 
   EXPECT_NE(dos::rename("a.txt", "b.txt"), 0);
@@ -333,15 +307,15 @@ TEST_F(HostTest, RenameNeverReplacesAndRemoveDeletes) {
   EXPECT_NE(dos::rename("a.txt", "dangling"), 0);
   EXPECT_NE(dos::rename("missing.txt", "c.txt"), 0);
   EXPECT_NE(dos::rename("a.txt", "C:c.txt"), 0);
-  EXPECT_EQ(Read("a.txt"), "A");
-  EXPECT_EQ(Read("b.txt"), "B");
+  EXPECT_EQ(ReadFile("a.txt"), "A");
+  EXPECT_EQ(ReadFile("b.txt"), "B");
   EXPECT_TRUE(fs::is_symlink("dangling"));
   EXPECT_FALSE(fs::exists("c.txt"));
 
   fs::create_directory("sub");
   EXPECT_EQ(dos::rename("A.TXT", "SUB/Moved.txt"), 0);
   EXPECT_FALSE(fs::exists("a.txt"));
-  EXPECT_EQ(Read("sub/Moved.txt"), "A");
+  EXPECT_EQ(ReadFile("sub/Moved.txt"), "A");
 
   EXPECT_EQ(dos::remove("B.TXT"), 0);
   EXPECT_FALSE(fs::exists("b.txt"));
@@ -360,7 +334,7 @@ TEST_F(HostTest, ClearReadOnlyOnlyAddsOwnerWrite) {
       {0444, 0644}, {0400, 0600}, {0555, 0755}, {0000, 0200}, {0640, 0640}, {0404, 0604}, {04555, 04755},
   };
   for (const ModeCase& c : cases) {
-    Write("ro.txt", "x");
+    WriteFile("ro.txt", "x");
     SetMode("ro.txt", c.before);
     EXPECT_EQ(ClearReadOnly("RO.TXT"), 0);
     EXPECT_EQ(ModeOf("ro.txt"), c.after) << std::oct << "from " << c.before;
@@ -370,7 +344,7 @@ TEST_F(HostTest, ClearReadOnlyOnlyAddsOwnerWrite) {
 }
 
 TEST_F(HostTest, ClearReadOnlyLeavesASymbolicLinkAlone) {
-  Write("target.txt", "x");
+  WriteFile("target.txt", "x");
   SetMode("target.txt", 0444);
   Link("target.txt", "link.txt");
   ClearReadOnly("link.txt");
@@ -380,8 +354,8 @@ TEST_F(HostTest, ClearReadOnlyLeavesASymbolicLinkAlone) {
 }
 
 TEST_F(HostTest, CopyPermissionsGivesTheSourceMode) {
-  Write("Input.c", "in");
-  Write("input.cnv", "out");
+  WriteFile("Input.c", "in");
+  WriteFile("input.cnv", "out");
   SetMode("Input.c", 0751);
   SetMode("input.cnv", 0600);
   EXPECT_EQ(CopyPermissions("INPUT.C", "Input.CNV"), 0);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/runstate.h"
-#include "driver/report.h"
+#include "testsupport/capture.h"
 
 namespace {
 
@@ -67,15 +67,13 @@ Result Parse(const std::vector<std::string>& args) {
   for (std::string& text : texts) argv.push_back(text.data());
   argv.push_back(nullptr);
 
-  Result result{Outcome::kParsed, "", {}};
-  testing::internal::CaptureStdout();
-  try {
-    ParseArguments(static_cast<int>(texts.size()), argv.data());
-  } catch (const ProcessExit& exit) {
-    result.outcome = exit.status == 0 ? Outcome::kUsage : Outcome::kNoInput;
-    EXPECT_TRUE(exit.status == 0 || exit.status == 1) << exit.status;
+  testsupport::Captured captured =
+      testsupport::RunCapturing([&] { ParseArguments(static_cast<int>(texts.size()), argv.data()); });
+  Result result{Outcome::kParsed, captured.console, {}};
+  if (captured.ended) {
+    result.outcome = captured.status == 0 ? Outcome::kUsage : Outcome::kNoInput;
+    EXPECT_TRUE(captured.status == 0 || captured.status == 1) << captured.status;
   }
-  result.console = testing::internal::GetCapturedStdout();
   result.state = {run.options.IgnoreCase, run.options.Depth,  run.options.NoWrapCheck, run.options.ListOnly,
                   run.inputfile,          run.conversionfile, run.wrapperfile};
   return result;

@@ -1,21 +1,22 @@
 #include "driver/install.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <cctype>
-#include <iterator>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "common/runstate.h"
+#include "testsupport/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::ScratchDirectory;
+using testsupport::WriteFile;
 
 TEST(BackupPathTest, DriveDirectoryAndNameWithBak) {
   EXPECT_EQ(BackupPath("FOO.C"), "FOO.bak");
@@ -27,37 +28,22 @@ TEST(BackupPathTest, DriveDirectoryAndNameWithBak) {
   EXPECT_EQ(BackupPath("C:\\SRC\\FOO.C"), "C:\\SRC\\FOO.bak");
 }
 
-// An input file and its work file in a temporary directory.
+// An input file and its work file in a temporary directory. SetUp starts
+// afresh in a new directory each time it is called.
 class RenameFilesTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetRunState();
-    dir_ = fs::temp_directory_path() / ("install_test." + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    scratch_.emplace("install");
+    dir_ = scratch_->path();
     input_ = Path("Foo.c");
     work_ = Path("Foo.cnv");
     backup_ = Path("Foo.bak");
-    Write(input_, "old\r\n");
-    Write(work_, "new\r\n");
-  }
-
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
+    WriteFile(input_, "old\r\n");
+    WriteFile(work_, "new\r\n");
   }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-  static void Write(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-  }
-
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
 
   std::string Rename(const std::string& input, const std::string& work) {
     testing::internal::CaptureStdout();
@@ -69,11 +55,12 @@ class RenameFilesTest : public testing::Test {
   std::map<std::string, std::string> Files() const {
     std::map<std::string, std::string> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
-      files[entry.path().filename().string()] = Read(entry.path().string());
+      files[entry.path().filename().string()] = ReadFile(entry.path());
     }
     return files;
   }
 
+  std::optional<ScratchDirectory> scratch_;
   fs::path dir_;
   std::string input_, work_, backup_;
 };
@@ -113,7 +100,7 @@ TEST_F(RenameFilesTest, ABackupOfAnEarlierRunIsReplacedEvenReadOnly) {
   for (fs::perms mode : {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
                          fs::perms::owner_read | fs::perms::owner_write}) {
     SetUp();
-    Write(backup_, "older\r\n");
+    WriteFile(backup_, "older\r\n");
     fs::permissions(backup_, mode);
     run.changesmade = 1;
     EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
@@ -138,8 +125,8 @@ TEST_F(RenameFilesTest, ABackupMadeEarlierInThisRunSurvives) {
   EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
   std::string header = Path("Foo.h");
   std::string header_work = Path("Foo.cnv");
-  Write(header, "header\r\n");
-  Write(header_work, "converted header\r\n");
+  WriteFile(header, "header\r\n");
+  WriteFile(header_work, "converted header\r\n");
   run.changesmade = 2;
   std::string shown = dir_.string();
   for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -153,12 +140,12 @@ TEST_F(RenameFilesTest, AFileWithoutChangesNeedsNoBackupSoSharingIsNoConflict) {
   run.changesmade = 1;
   Rename(input_, work_);
   std::string header = Path("Foo.h");
-  Write(header, "header\r\n");
-  Write(work_, "header\r\n");
+  WriteFile(header, "header\r\n");
+  WriteFile(work_, "header\r\n");
   run.changesmade = 0;
   EXPECT_EQ(Rename(header, work_), "No changes made.\n");
   run.options.ListOnly = 1;
-  Write(work_, "header\r\n");
+  WriteFile(work_, "header\r\n");
   run.changesmade = 1;
   EXPECT_EQ(Rename(header, work_), "1 suggested change(s).\n");
   EXPECT_EQ(Files(), (std::map<std::string, std::string>{
@@ -168,11 +155,11 @@ TEST_F(RenameFilesTest, AFileWithoutChangesNeedsNoBackupSoSharingIsNoConflict) {
 TEST_F(RenameFilesTest, AnInputThatCannotBeMovedAwayKeepsTheWorkFile) {
   // A backup path that no rename can take: a non-empty directory.
   fs::create_directories(backup_);
-  Write(Path("Foo.bak/keep"), "");
+  WriteFile(Path("Foo.bak/keep"), "");
   run.changesmade = 1;
   EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
-  EXPECT_EQ(Read(input_), "old\r\n");
-  EXPECT_EQ(Read(work_), "new\r\n");
+  EXPECT_EQ(ReadFile(input_), "old\r\n");
+  EXPECT_EQ(ReadFile(work_), "new\r\n");
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "common/runstate.h"
+#include "testsupport/capture.h"
 
 namespace {
 
@@ -20,14 +22,8 @@ class ReportTest : public testing::Test {
 // status it ends the run with.
 template <typename Report>
 std::pair<std::string, int> FatalError(Report report) {
-  testing::internal::CaptureStdout();
-  int status = -1;
-  try {
-    report();
-  } catch (const ProcessExit& exit) {
-    status = exit.status;
-  }
-  return {testing::internal::GetCapturedStdout(), status};
+  testsupport::Captured captured = testsupport::RunCapturing(report);
+  return {captured.console, captured.ended ? captured.status : -1};
 }
 
 TEST_F(ReportTest, PerrPrintsTheUpperCasedProgramPathAndEndsWithStatusOne) {

@@ -1,17 +1,14 @@
 #include "rewrite/infile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/runstate.h"
-#include "driver/report.h"
+#include "testsupport/capture.h"
+#include "testsupport/scratch.h"
 
 namespace {
 
@@ -69,9 +66,7 @@ class LineTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetRunState();
-    dir_ = std::filesystem::temp_directory_path() / ("infile_test." + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    work_ = (dir_ / "WORK.cnv").string();
+    work_ = (scratch_.path() / "WORK.cnv").string();
     run.options.NoWrapCheck = 1;
     run.wrappertext = {"[$UNIXNAME]\n"};
     run.wraplines = 1;
@@ -82,10 +77,7 @@ class LineTest : public testing::Test {
     ASSERT_TRUE(run.outfile);
   }
 
-  void TearDown() override {
-    run.outfile.reset();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { run.outfile.reset(); }
 
   static void Table(const std::vector<std::string>& unixnames) {
     run.convert.clear();
@@ -104,11 +96,10 @@ class LineTest : public testing::Test {
   // The work file as written so far, with its CR LF line ends.
   std::string WorkFile() {
     run.outfile->Close();
-    std::ifstream in(work_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return testsupport::ReadFile(work_);
   }
 
-  std::filesystem::path dir_;
+  testsupport::ScratchDirectory scratch_{"infile"};
   std::string work_;
 };
 
@@ -225,14 +216,13 @@ TEST_F(LineTest, AFailedWriteEndsTheRun) {
   run.progname = "/bin/incwrap";
   // Longer than any stream buffer, so the write reaches the device at once.
   std::string line(1 << 20, 'x');
-  testing::internal::CaptureStdout();
-  try {
-    WriteOutputLine(line);
+  testsupport::Captured captured = testsupport::RunCapturing([&] { WriteOutputLine(line); });
+  if (captured.ended) {
+    EXPECT_EQ(captured.status, 1);
+  } else {
     ADD_FAILURE() << "no error";
-  } catch (const ProcessExit& exit) {
-    EXPECT_EQ(exit.status, 1);
   }
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "/BIN/INCWRAP : Error - Out of disk space.");
+  EXPECT_EQ(captured.console, "/BIN/INCWRAP : Error - Out of disk space.");
 }
 
 TEST(WorkFilePathTest, DropsTheExtensionKeepsDirectoryAndSpelling) {

@@ -1,27 +1,23 @@
 #include "wrapper/wrapperfile.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/runstate.h"
 #include "driver/cmdline.h"
-#include "driver/report.h"
+#include "testsupport/capture.h"
+#include "testsupport/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-struct Outcome {
-  bool ended = false;
-  int status = 0;
-  std::string console;
+// What the read printed, whether it ended the run, and what it returned.
+struct Outcome : testsupport::Captured {
   int result = -1;
 };
 
@@ -31,40 +27,27 @@ class ReadWrapperFileTest : public testing::Test {
   void SetUp() override {
     ResetRunState();
     run.progname = "/usr/bin/incwrap";
-    std::string pattern = (fs::temp_directory_path() / "wrapper_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     run.drive = "";
     run.dir = dir_.string() + "/";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   // Reads `path` as the wrapper text file of the run.
   Outcome ReadPath(const std::string& path) {
-    Outcome outcome;
     run.wrapperfile = path;
-    testing::internal::CaptureStdout();
-    try {
-      outcome.result = ReadWrapperFile(run.wrapperfile);
-    } catch (const ProcessExit& exit) {
-      outcome.ended = true;
-      outcome.status = exit.status;
-    }
-    outcome.console = testing::internal::GetCapturedStdout();
-    return outcome;
+    int result = -1;
+    testsupport::Captured captured = testsupport::RunCapturing([&] { result = ReadWrapperFile(run.wrapperfile); });
+    return {captured, result};
   }
 
   // Writes `bytes` as a wrapper text file and reads it.
   Outcome Read(const std::string& bytes) {
     std::string path = (dir_ / "wrap.txt").string();
-    std::ofstream(path, std::ios::binary) << bytes;
+    testsupport::WriteFile(path, bytes);
     return ReadPath(path);
   }
 
-  fs::path dir_;
+  testsupport::ScratchDirectory scratch_{"wrapper"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(ReadWrapperFileTest, SevenLineExample) {

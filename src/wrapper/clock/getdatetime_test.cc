@@ -3,14 +3,13 @@
 // case sets the clock by setting that variable.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "common/runstate.h"
+#include "testsupport/scratch.h"
 #include "wrapper/wrapperfile.h"
 
 namespace {
@@ -65,13 +64,12 @@ TEST_F(ClockTest, GetDateWritesMonthDayYear) {
 }
 
 TEST_F(ClockTest, WrapperLinesHoldTheDateAndTimeOfTheLoad) {
-  namespace fs = std::filesystem;
-  fs::path file = fs::temp_directory_path() / ("clock_wrapper_" + std::to_string(getpid()) + ".txt");
-  std::ofstream(file, std::ios::binary) << "! $DATE\n/* converted $DATE at $TIME */\n#include <$UNIXNAME>\n";
+  testsupport::ScratchDirectory scratch("clock");
+  std::filesystem::path file = scratch.path() / "wrapper.txt";
+  testsupport::WriteFile(file, "! $DATE\n/* converted $DATE at $TIME */\n#include <$UNIXNAME>\n");
   SetClock("1992-03-07 00:05:00");
   run.wrapperfile = file.string();
   int lines = ReadWrapperFile(run.wrapperfile);
-  fs::remove(file);
   ASSERT_EQ(lines, 2);
   EXPECT_EQ(run.translates[0], &run.currentdate);
   EXPECT_EQ(run.translates[1], &run.currenttime);

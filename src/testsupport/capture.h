@@ -1,0 +1,39 @@
+// Running a piece of code the way the program runs: what it prints to the
+// console is captured, and an early end of the run is caught and recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "driver/report.h"
+
+namespace testsupport {
+
+// What a call printed, and whether it ended the run (and with what status).
+struct Captured {
+  bool ended = false;
+  int status = 0;
+  std::string console;
+};
+
+template <typename Call>
+Captured RunCapturing(Call&& call) {
+  Captured captured;
+  testing::internal::CaptureStdout();
+  try {
+    std::forward<Call>(call)();
+  } catch (const ProcessExit& exit) {
+    captured.ended = true;
+    captured.status = exit.status;
+  } catch (...) {
+    // Give the console back so the failure can be reported.
+    testing::internal::GetCapturedStdout();
+    throw;
+  }
+  captured.console = testing::internal::GetCapturedStdout();
+  return captured;
+}
+
+}  // namespace testsupport
