@@ -156,6 +156,17 @@ std::tm LocalNow() {
   return local;
 }
 
+bool HasWildcard(const std::string& pattern) { return pattern.find_first_of("?*") != std::string::npos; }
+
+// A name without wildcards names one file, as an open would find it: the
+// exact spelling, else the first in byte order.
+void KeepOneSpelling(std::vector<std::string>& matches, const std::string& name) {
+  if (matches.size() < 2) return;
+  auto exact = std::find(matches.begin(), matches.end(), name);
+  std::string chosen = exact != matches.end() ? *exact : *std::min_element(matches.begin(), matches.end());
+  matches.assign(1, chosen);
+}
+
 }  // namespace
 
 std::optional<std::string> FindExisting(const std::string& path) {
@@ -181,6 +192,7 @@ int findfirst(const std::string& spec, ffblk* block, int /*attrib*/) {
       }
     }
     std::sort(block->matches.begin(), block->matches.end(), SearchOrderLess);
+    if (!HasWildcard(pattern)) KeepOneSpelling(block->matches, pattern);
   }
   return findnext(block);
 }

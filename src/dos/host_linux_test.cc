@@ -146,6 +146,11 @@ TEST_F(HostTest, SearchYieldsOrdinaryFilesInOrder) {
       {"d/?.*", {"A.C", "a.c", "b.c", "B.h"}},
       {"d/B.*", {"b.c", "B.h"}},
       {"d/NOEXT", {"noext"}},
+      // A name without wildcards yields one file: the exact spelling, else
+      // the first in byte order.
+      {"d/a.c", {"a.c"}},
+      {"d/A.C", {"A.C"}},
+      {"d/A.c", {"A.C"}},
       {"d/*.C*", {"A.C", "a.c", "b.c", "foo.cpp", "hiddenlink.c", "link.c"}},
       {"d/*.x", {}},
       {"d/sub.c", {}},
@@ -165,7 +170,7 @@ TEST_F(HostTest, SearchYieldsOrdinaryFilesInOrder) {
 TEST_F(HostTest, SearchFindsEachSpellingAsItsOwnFile) {
   WriteSelfNamed({"Foo.c", "foo.c", "FOO.C"});
   const std::vector<std::string> expected = {"FOO.C", "Foo.c", "foo.c"};
-  ASSERT_EQ(Search("foo.c"), expected);
+  ASSERT_EQ(Search("F?O.c"), expected);
   for (const std::string& name : expected) {
     std::unique_ptr<TextStream> stream = TextStream::OpenForReading(name);
     ASSERT_NE(stream, nullptr) << name;

@@ -1,0 +1,2 @@
+int lower;
+#include <unistd.h>
