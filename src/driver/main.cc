@@ -1,5 +1,6 @@
 // incwrap: rewrites the includes of listed UNIX headers in C sources into a
 // wrapper text that serves the DOS header under DOS.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -62,10 +63,23 @@ bool WouldReplaceItself(const std::string& path) {
   return false;
 }
 
-void ConvertFile(const dos::PathParts& spec, const std::string& found_name) {
+// Opening the work file would empty it: it must not be another file this
+// run was asked to convert (FOO.C with FOO.cnv in the list).
+bool WorkFileIsListed(const std::string& path, const std::string& found_name,
+                      const std::vector<std::string>& directory) {
+  std::string work_name = WorkFilePath(found_name);
+  if (std::find(directory.begin(), directory.end(), work_name) == directory.end()) return false;
+  Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", UpperCase(path).c_str(),
+        WorkFilePath(UpperCase(path)).c_str());
+  return true;
+}
+
+void ConvertFile(const dos::PathParts& spec, const std::string& found_name,
+                 const std::vector<std::string>& directory) {
   run.inputfile = spec.drive + spec.dir + found_name;
   std::printf("\n%s:\n", UpperCase(run.inputfile).c_str());
   if (WouldReplaceItself(run.inputfile)) return;
+  if (WorkFileIsListed(run.inputfile, found_name, directory)) return;
   ProcessInfile(run.inputfile);
   RenameFiles(run.inputfile, run.outputfile);
 }
@@ -76,7 +90,7 @@ int Run(int argc, char** argv) {
   LoadSupportFiles();
   std::vector<std::string> directory = ExpandSpecification();
   dos::PathParts spec = dos::fnsplit(run.inputfile);
-  for (const std::string& found_name : directory) ConvertFile(spec, found_name);
+  for (const std::string& found_name : directory) ConvertFile(spec, found_name, directory);
   return 0;
 }
 
