@@ -18,9 +18,9 @@ std::string ReadWord(const std::string& line, std::size_t j) {
   return line.substr(j, end - j);
 }
 
-bool IsSkippedLine(const std::string& line) { return line[0] == '!' || line[0] == '\n'; }
-
 }  // namespace
+
+bool IsSkippedLine(const std::string& line) { return line[0] == '!' || line[0] == '\n'; }
 
 std::size_t SkipWhiteSpace(const std::string& line, std::size_t j) {
   while (j < line.size() && (line[j] == ' ' || line[j] == '\t')) ++j;

@@ -10,6 +10,9 @@
 // The first index at or after j whose character is neither blank nor tab.
 std::size_t SkipWhiteSpace(const std::string& line, std::size_t j);
 
+// Both support files skip comment lines ('!' first) and empty lines.
+bool IsSkippedLine(const std::string& line);
+
 // Opens a support file: ".TXT" is added to a name without an extension; a
 // bare name missing here is looked for beside the program. `name` is left
 // holding the name last tried. Ends the run with `message` when nothing opens.

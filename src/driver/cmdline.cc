@@ -6,6 +6,7 @@
 #include "common/runstate.h"
 #include "dos/host.h"
 #include "dos/path.h"
+#include "dos/wildcard.h"
 #include "driver/report.h"
 
 namespace {
@@ -70,13 +71,7 @@ void ParseOption(const std::string& typed) {
 
 }  // namespace
 
-std::string UpperCase(const std::string& intext) {
-  std::string outtext = intext;
-  for (char& c : outtext) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return outtext;
-}
+std::string UpperCase(const std::string& intext) { return dos::AsciiUpper(intext); }
 
 void ParseArguments(int argc, char** argv) {
   run.options = Options{};

@@ -11,8 +11,6 @@
 
 namespace {
 
-bool IsSkippedLine(const std::string& line) { return line[0] == '!' || line[0] == '\n'; }
-
 std::string Format(const char* format, int a, int b, int c) {
   char text[64];
   std::snprintf(text, sizeof text, format, a, b, c);
