@@ -18,7 +18,7 @@
 namespace {
 
 const char* const kTitle = "ZAzevuru UNIX to DOS C Preprocessor ";
-const char* const kOwnerNotice = "- incwrap for Linux, by the incwrap developers";
+const char* const kOwnerNotice = "- incwrap " INCWRAP_VERSION " for " INCWRAP_HOST_NAME ", by the incwrap developers";
 
 void LoadSupportFiles() {
   run.numberofchanges = ReadConversionFile(run.conversionfile);
