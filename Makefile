@@ -1,11 +1,14 @@
 # make demo   builds incwrap and runs it on the bundled example
 # make test   builds incwrap and runs every test
 # make bench  measures how a run grows with the number of files
+# make windows       cross-compiles build-windows/incwrap.exe and its zip
+# make test-windows  runs the unit and end-to-end tests of it under wine
 
 BUILD ?= build
 CMAKE_FLAGS ?=
+WINDOWS_BUILD ?= build-windows
 
-.PHONY: all build demo test bench deps clean
+.PHONY: all build demo test bench deps clean windows windows-deps test-windows
 
 all: build
 
@@ -31,5 +34,18 @@ test: deps build
 bench: build
 	bench/scaling.sh $(BUILD)/incwrap
 
+# The Windows build: mingw-w64 to compile, wine to test.
+windows-deps: deps
+	@command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null || \
+	  { apt-get update -qq && apt-get install -y -qq g++-mingw-w64-x86-64-posix wine wine64; }
+
+windows: windows-deps
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j2 --target incwrap windows_zip
+
+test-windows: windows
+	cmake --build $(WINDOWS_BUILD) -j2
+	tests/wine/session.sh $(WINDOWS_BUILD)/wineprefix ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j2
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD)

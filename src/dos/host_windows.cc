@@ -1,0 +1,306 @@
+// Windows provision of the DOS services, through the byte-oriented "A"
+// functions of the Win32 API, so that names stay byte strings as everywhere
+// else in the program. The file system itself finds names without regard to
+// case and takes drives and both separators; the directory search still uses
+// the program's own matcher over a plain listing, because the system's
+// patterns also match the 8.3 short names ("*.C" would find FOO.CPP).
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "dos/host.h"
+#include "dos/path.h"
+#include "dos/wildcard.h"
+
+namespace dos {
+
+namespace {
+
+bool HasDrive(const std::string& path) { return path.size() >= 2 && path[1] == ':'; }
+
+// The last component of a path, after any drive and directory.
+std::string LastComponent(const std::string& path) {
+  std::size_t start = path.find_last_of("\\/");
+  if (start != std::string::npos) return path.substr(start + 1);
+  return HasDrive(path) ? path.substr(2) : path;
+}
+
+// Windows opens a device, not a file, for these names in any directory and
+// with any extension ("nul.c", "C:\src\com1.h"). Reading one may block on a
+// console or a port, and writing one sends the text away.
+bool IsDeviceName(const std::string& path) {
+  std::string base = LastComponent(path);
+  base = base.substr(0, base.find('.'));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  base = AsciiUpper(base);
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+  return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) && base[3] >= '1' &&
+         base[3] <= '9';
+}
+
+DWORD AttributesOf(const std::string& path) { return ::GetFileAttributesA(path.c_str()); }
+
+bool Exists(DWORD attributes) { return attributes != INVALID_FILE_ATTRIBUTES; }
+bool Has(DWORD attributes, DWORD flag) { return (attributes & flag) != 0; }
+
+// Closes a handle when it goes.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  ~Handle() {
+    if (valid()) ::CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+  HANDLE release() {
+    HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return handle;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// A file on a disk that is not a directory: no console, pipe or port.
+bool IsRegularFile(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  return ::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &info) &&
+         !Has(info.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Whether a link (reparse point) leads to a regular file: it is opened
+// through, as reading it would be.
+bool LinkLeadsToRegularFile(const std::string& path) {
+  Handle target(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return target.valid() && IsRegularFile(target.get());
+}
+
+// What the search lists: ordinary files, neither directories nor hidden or
+// system files, and no names beginning with '.', which Linux hides.
+bool IsOrdinaryEntry(const std::string& dir, const WIN32_FIND_DATAA& entry) {
+  const std::string name = entry.cFileName;
+  const DWORD excluded = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+  if (name.empty() || name[0] == '.' || Has(entry.dwFileAttributes, excluded) || IsDeviceName(name)) return false;
+  if (Has(entry.dwFileAttributes, FILE_ATTRIBUTE_REPARSE_POINT)) return LinkLeadsToRegularFile(dir + name);
+  return true;
+}
+
+// The names of the ordinary files in `dir`, which is empty, a drive ("C:")
+// or ends in a separator.
+std::vector<std::string> ListOrdinaryFiles(const std::string& dir) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA entry;
+  HANDLE search = ::FindFirstFileExA((dir + "*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
+                                     FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (IsOrdinaryEntry(dir, entry)) names.push_back(entry.cFileName);
+  } while (::FindNextFileA(search, &entry));
+  ::FindClose(search);
+  return names;
+}
+
+bool HasWildcard(const std::string& pattern) { return pattern.find_first_of("?*") != std::string::npos; }
+
+// A name without wildcards names one file, as an open would find it: the
+// exact spelling, else the first in byte order. On a case-insensitive file
+// system there is only ever one.
+void KeepOneSpelling(std::vector<std::string>& matches, const std::string& name) {
+  if (matches.size() < 2) return;
+  auto exact = std::find(matches.begin(), matches.end(), name);
+  std::string chosen = exact != matches.end() ? *exact : *std::min_element(matches.begin(), matches.end());
+  matches.assign(1, chosen);
+}
+
+// A C stream over an open file handle; the stream owns the handle from then
+// on. Nothing is translated: the text rules are the program's own.
+std::FILE* StreamOver(Handle& handle, int flags, const char* mode) {
+  int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle.get()), flags | _O_BINARY);
+  if (fd < 0) return nullptr;
+  handle.release();
+  std::FILE* file = ::_fdopen(fd, mode);
+  if (file == nullptr) ::_close(fd);
+  return file;
+}
+
+// Makes room for a new work file: a regular file or a link there is removed
+// (the link itself, never what it leads to); a directory stays and fails.
+bool RemoveOldWorkFile(const std::string& path) {
+  DWORD attributes = AttributesOf(path);
+  if (!Exists(attributes)) return true;
+  if (Has(attributes, FILE_ATTRIBUTE_DIRECTORY)) return false;
+  if (Has(attributes, FILE_ATTRIBUTE_READONLY) && !Has(attributes, FILE_ATTRIBUTE_REPARSE_POINT)) {
+    ::SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  }
+  return ::DeleteFileA(path.c_str()) != 0;
+}
+
+}  // namespace
+
+std::optional<std::string> FindExisting(const std::string& path) {
+  if (path.empty() || !Exists(AttributesOf(path))) return std::nullopt;
+  return path;
+}
+
+int findfirst(const std::string& spec, ffblk* block, int /*attrib*/) {
+  block->matches.clear();
+  block->next = 0;
+  std::size_t sep = spec.find_last_of("\\/");
+  if (sep == std::string::npos && HasDrive(spec)) sep = 1;  // "C:*.c": the current directory of drive C
+  std::string dir = sep == std::string::npos ? std::string() : spec.substr(0, sep + 1);
+  std::string pattern = spec.substr(dir.size());
+  for (const std::string& entry : ListOrdinaryFiles(dir)) {
+    if (MatchesWildcard(pattern, entry)) block->matches.push_back(entry);
+  }
+  std::sort(block->matches.begin(), block->matches.end(), SearchOrderLess);
+  if (!HasWildcard(pattern)) KeepOneSpelling(block->matches, pattern);
+  return findnext(block);
+}
+
+int findnext(ffblk* block) {
+  if (block->next >= block->matches.size()) return -1;
+  block->ff_name = block->matches[block->next++];
+  return 0;
+}
+
+std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) {
+  if (path.empty() || IsDeviceName(path)) return nullptr;
+  Handle handle(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!handle.valid() || !IsRegularFile(handle.get())) return nullptr;
+  std::FILE* file = StreamOver(handle, _O_RDONLY, "rb");
+  if (file == nullptr) return nullptr;
+  return std::unique_ptr<TextStream>(new TextStream(file));
+}
+
+std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path) {
+  if (path.empty() || IsDeviceName(path) || !RemoveOldWorkFile(path)) return nullptr;
+  // CREATE_NEW fails on anything at the name, a link put there meanwhile too.
+  Handle handle(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                              nullptr));
+  if (!handle.valid()) return nullptr;
+  std::FILE* file = StreamOver(handle, _O_WRONLY, "wb");
+  if (file == nullptr) return nullptr;
+  return std::unique_ptr<TextStream>(new TextStream(file));
+}
+
+TextStream::~TextStream() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool TextStream::GetLine(std::string& line) {
+  line.clear();
+  if (file_ == nullptr || at_end_) return false;
+  while (line.size() < kLinePiece) {
+    int c = _getc_nolock(file_);
+    if (c == EOF) {
+      if (std::ferror(file_)) read_failed_ = true;
+      at_end_ = true;
+      break;
+    }
+    if (c == 0x1A) {
+      at_end_ = true;
+      break;
+    }
+    if (c == '\r') continue;
+    line.push_back(static_cast<char>(c));
+    if (c == '\n') break;
+  }
+  // A read error never hands on a line: the caller must not take a partial
+  // text for a whole one.
+  if (read_failed_) return false;
+  return !line.empty();
+}
+
+bool TextStream::PutLine(const std::string& line) {
+  if (file_ == nullptr) return false;
+  std::size_t start = 0;
+  while (start < line.size()) {
+    std::size_t newline = line.find('\n', start);
+    std::size_t end = newline == std::string::npos ? line.size() : newline;
+    if (end > start && std::fwrite(line.data() + start, 1, end - start, file_) != end - start) return false;
+    if (newline == std::string::npos) break;
+    if (std::fwrite("\r\n", 1, 2, file_) != 2) return false;
+    start = newline + 1;
+  }
+  return !std::ferror(file_);
+}
+
+bool TextStream::Close() {
+  if (file_ == nullptr) return true;
+  bool failed = std::ferror(file_) != 0;
+  failed |= std::fclose(file_) != 0;
+  file_ = nullptr;
+  return !failed;
+}
+
+int rename(const std::string& oldpath, const std::string& newpath) {
+  if (IsDeviceName(oldpath) || IsDeviceName(newpath)) return -1;
+  // Without MOVEFILE_REPLACE_EXISTING the move fails where newpath exists.
+  return ::MoveFileExA(oldpath.c_str(), newpath.c_str(), 0) ? 0 : -1;
+}
+
+int remove(const std::string& path) {
+  if (IsDeviceName(path)) return -1;
+  return ::DeleteFileA(path.c_str()) ? 0 : -1;
+}
+
+int ClearReadOnly(const std::string& path) {
+  DWORD attributes = AttributesOf(path);
+  if (!Exists(attributes) || Has(attributes, FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) return -1;
+  if (!Has(attributes, FILE_ATTRIBUTE_READONLY)) return 0;
+  DWORD cleared = attributes & ~FILE_ATTRIBUTE_READONLY;
+  return ::SetFileAttributesA(path.c_str(), cleared != 0 ? cleared : FILE_ATTRIBUTE_NORMAL) ? 0 : -1;
+}
+
+// Windows has no permission bits; what a file's mode says here is only
+// whether it is read-only.
+int CopyPermissions(const std::string& from, const std::string& to) {
+  DWORD source = AttributesOf(from);
+  DWORD target = AttributesOf(to);
+  if (!Exists(source) || !Exists(target) || Has(target, FILE_ATTRIBUTE_REPARSE_POINT)) return -1;
+  DWORD wanted = (target & ~FILE_ATTRIBUTE_READONLY) | (source & FILE_ATTRIBUTE_READONLY);
+  if (wanted == target) return 0;
+  return ::SetFileAttributesA(to.c_str(), wanted != 0 ? wanted : FILE_ATTRIBUTE_NORMAL) ? 0 : -1;
+}
+
+void getdate(date* d) {
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  d->da_year = now.wYear;
+  d->da_mon = now.wMonth;
+  d->da_day = now.wDay;
+}
+
+void gettime(time* t) {
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  t->ti_hour = now.wHour;
+  t->ti_min = now.wMinute;
+}
+
+std::string ProgramPath(const char* argv0) {
+  std::string buffer(MAX_PATH, '\0');
+  for (;;) {
+    DWORD length = ::GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) break;
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      return buffer;
+    }
+    buffer.resize(buffer.size() * 2);  // cut short: try a larger buffer
+  }
+  return argv0 != nullptr ? argv0 : "";
+}
+
+}  // namespace dos
