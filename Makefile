@@ -40,7 +40,7 @@ windows-deps: deps
 	  { apt-get update -qq && apt-get install -y -qq g++-mingw-w64-x86-64-posix wine wine64; }
 
 windows: windows-deps
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j2 --target incwrap windows_zip
 
 test-windows: windows

@@ -59,7 +59,8 @@ struct RunState {
   std::unique_ptr<dos::TextStream> infile;
   std::unique_ptr<dos::TextStream> outfile;
 
-  // Backups made by this run, so that a later file never replaces one.
+  // Backups made by this run, so that a later file never replaces one; held
+  // as dos::NameKey gives them.
   std::set<std::string> backupsmade;
 };
 

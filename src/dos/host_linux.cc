@@ -174,6 +174,8 @@ std::optional<std::string> FindExisting(const std::string& path) {
   return ResolveHostPath(ToHostSeparators(path));
 }
 
+std::string NameKey(const std::string& path) { return path; }
+
 int findfirst(const std::string& spec, ffblk* block, int /*attrib*/) {
   block->matches.clear();
   block->next = 0;

@@ -152,6 +152,8 @@ std::optional<std::string> FindExisting(const std::string& path) {
   return path;
 }
 
+std::string NameKey(const std::string& path) { return AsciiUpper(path); }
+
 int findfirst(const std::string& spec, ffblk* block, int /*attrib*/) {
   block->matches.clear();
   block->next = 0;
@@ -238,7 +240,10 @@ bool TextStream::PutLine(const std::string& line) {
 
 bool TextStream::Close() {
   if (file_ == nullptr) return true;
-  bool failed = std::ferror(file_) != 0;
+  // The C library of Windows may report success from fclose when its own
+  // final flush fell short (a full disk): flush first and ask.
+  bool failed = std::fflush(file_) != 0;
+  failed |= std::ferror(file_) != 0;
   failed |= std::fclose(file_) != 0;
   file_ = nullptr;
   return !failed;

@@ -25,7 +25,7 @@ void Install(const std::string& infile, const std::string& outfile) {
   std::string infpath = BackupPath(infile);
   std::printf("%ld change(s) made.\n", run.changesmade);
   dos::CopyPermissions(infile, outfile);
-  if (MakeBackup(infile, infpath)) run.backupsmade.insert(infpath);
+  if (MakeBackup(infile, infpath)) run.backupsmade.insert(dos::NameKey(infpath));
   // Fails, keeping the work file, where the input could not be moved away.
   dos::rename(outfile, infile);
 }
@@ -41,7 +41,7 @@ std::string BackupPath(const std::string& path) {
 void RenameFiles(const std::string& infile, const std::string& outfile) {
   if (run.options.ListOnly == 0 && run.changesmade > 0) {
     // A backup this run made must survive: FOO.C and FOO.H share FOO.bak.
-    if (run.backupsmade.count(BackupPath(infile)) != 0) {
+    if (run.backupsmade.count(dos::NameKey(BackupPath(infile))) != 0) {
       Pwarn("File %s left unchanged: its backup %s was made earlier in this run.\n", UpperCase(infile).c_str(),
             BackupPath(UpperCase(infile)).c_str());
       dos::remove(outfile);

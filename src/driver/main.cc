@@ -67,8 +67,9 @@ bool WouldReplaceItself(const std::string& path) {
 // run was asked to convert (FOO.C with FOO.cnv in the list).
 bool WorkFileIsListed(const std::string& path, const std::string& found_name,
                       const std::vector<std::string>& directory) {
-  std::string work_name = WorkFilePath(found_name);
-  if (std::find(directory.begin(), directory.end(), work_name) == directory.end()) return false;
+  std::string work_key = dos::NameKey(WorkFilePath(found_name));
+  auto names_work_file = [&](const std::string& name) { return dos::NameKey(name) == work_key; };
+  if (std::none_of(directory.begin(), directory.end(), names_work_file)) return false;
   Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", UpperCase(path).c_str(),
         WorkFilePath(UpperCase(path)).c_str());
   return true;
