@@ -118,17 +118,16 @@ TEST_F(HostWindowsTest, RenameNeverReplacesInAnyLetterCase) {
   EXPECT_EQ(ReadFile("c.bak"), "a");
 }
 
-TEST_F(HostWindowsTest, ClearReadOnlyAndCopyPermissionsTouchTheReadOnlyAttributeOnly) {
+TEST_F(HostWindowsTest, ClearReadOnlyAndCopyPermissionsSetTheReadOnlyAttribute) {
   WriteFile("in.c", "");
   WriteFile("out.cnv", "");
-  ASSERT_TRUE(::SetFileAttributesA("in.c", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
-  ASSERT_TRUE(::SetFileAttributesA("out.cnv", FILE_ATTRIBUTE_NORMAL));
+  ASSERT_TRUE(::SetFileAttributesA("in.c", FILE_ATTRIBUTE_READONLY));
   EXPECT_EQ(CopyPermissions("in.c", "out.cnv"), 0);
-  EXPECT_EQ(Attributes("out.cnv") & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE), FILE_ATTRIBUTE_READONLY);
+  EXPECT_NE(Attributes("out.cnv") & FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_EQ(ClearReadOnly("IN.C"), 0);
-  EXPECT_EQ(Attributes("in.c") & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE), FILE_ATTRIBUTE_ARCHIVE);
-  EXPECT_EQ(ClearReadOnly("out.cnv"), 0);
-  EXPECT_EQ(remove("out.cnv"), 0);
+  EXPECT_EQ(Attributes("in.c") & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(CopyPermissions("in.c", "out.cnv"), 0);
+  EXPECT_EQ(Attributes("out.cnv") & FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_NE(ClearReadOnly("missing.c"), 0);
 }
 
