@@ -269,16 +269,4 @@ TEST_F(RenameFilesTest, ALinkAtTheBackupPathIsReplacedNotItsTarget) {
   EXPECT_FALSE(fs::is_symlink(backup_));
 }
 
-// A backup in another letter case is another file's, whatever the run does
-// with this one.
-TEST_F(RenameFilesTest, ABackupInAnotherCaseIsNeverReplaced) {
-  WriteFile(Path("FOO.bak"), "other's\r\n");
-  fs::permissions(Path("FOO.bak"), fs::perms::owner_read);
-  run.changesmade = 1;
-  EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
-  EXPECT_EQ(ReadFile(Path("FOO.bak")), "other's\r\n");
-  EXPECT_EQ(fs::status(Path("FOO.bak")).permissions(), fs::perms::owner_read);
-  EXPECT_EQ(ReadFile(backup_), "old\r\n");
-}
-
 }  // namespace

@@ -102,6 +102,8 @@ int OutOfMemory() {
     Perr("Out of memory.\n");
   } catch (const ProcessExit& exit) {
     return exit.status;
+  } catch (const std::bad_alloc&) {
+    return 1;  // not even the message could be formed
   }
 }
 
