@@ -1,5 +1,7 @@
 // The services on an exact path: what they reach, and what they never touch.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -78,6 +80,30 @@ TEST_F(ExactPathTest, RemovesARegularFileOrALinkAsSpelledOnly) {
   EXPECT_FALSE(fs::exists(fs::symlink_status("Sub/file.bak")));
   EXPECT_FALSE(fs::exists(fs::symlink_status("Sub/link.bak")));
   EXPECT_FALSE(fs::exists(fs::symlink_status("Sub/dangling.bak")));
+}
+
+// Each closed standard descriptor is the null device afterwards; an open one
+// is left as it was. Run in a child process, whose descriptors are its own.
+TEST(StandardStreamsTest, ClosedOnesAreOpenedOnTheNullDevice) {
+  struct stat null_device;
+  ASSERT_EQ(::stat("/dev/null", &null_device), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int kept = ::open("/dev/zero", O_RDONLY);
+    bool ready = kept >= 0 && ::dup2(kept, 1) == 1 && ::close(0) == 0 && ::close(2) == 0;
+    OpenClosedStandardStreams();
+    struct stat st[3];
+    bool all = ready;
+    for (int fd = 0; fd <= 2; ++fd) all = all && ::fstat(fd, &st[fd]) == 0;
+    bool null0 = all && st[0].st_rdev == null_device.st_rdev && (::fcntl(0, F_GETFL) & O_ACCMODE) == O_RDONLY;
+    bool zero1 = all && st[1].st_rdev != null_device.st_rdev;
+    bool null2 = all && st[2].st_rdev == null_device.st_rdev && (::fcntl(2, F_GETFL) & O_ACCMODE) == O_WRONLY;
+    ::_exit(null0 && zero1 && null2 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
