@@ -272,7 +272,9 @@ std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path) 
   if (!host || !RemoveFormerWorkFile(*host)) return nullptr;
   int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  return std::unique_ptr<TextStream>(new TextStream(fd));
+  std::unique_ptr<TextStream> stream(new TextStream(fd));
+  stream->out_.reserve(kStreamBuffer + 2 * kLinePiece);
+  return stream;
 }
 
 TextStream::~TextStream() {
