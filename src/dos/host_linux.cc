@@ -209,7 +209,7 @@ void KeepOneSpelling(std::vector<std::string>& matches, const std::string& name)
 
 // The caller names a found file by joining it to the specification's drive
 // and directory; a name that splits back otherwise would reach another path
-// or none: "a\\b.c" holds a separator, and without a directory " x.c" loses
+// or none: "a\b.c" holds a separator, and without a directory " x.c" loses
 // its blank and "C:x.c" reads as a drive.
 bool SplitsBackWhole(const PathParts& spec, const std::string& name) {
   PathParts parts = fnsplit(spec.drive + spec.dir + name);

@@ -301,6 +301,42 @@ TEST_F(HostTest, ReadsTextWholeAcrossLargeReads) {
   EXPECT_FALSE(stream->ReadFailed());
 }
 
+// The pieces a text splits into: through each newline, at most 254 characters.
+std::vector<std::string> Pieces(const std::string& text) {
+  std::vector<std::string> pieces;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t newline = text.find('\n', at);
+    std::size_t length = newline == std::string::npos ? TextStream::kLinePiece : newline + 1 - at;
+    length = std::min(length, TextStream::kLinePiece);
+    pieces.push_back(text.substr(at, length));
+    at += length;
+  }
+  return pieces;
+}
+
+// A first read takes 64 KiB; whatever decides a byte lies beyond it.
+TEST_F(HostTest, ReadsTextWholeAtTheEdgeOfARead) {
+  const std::string head(65535, 'x');
+  const struct {
+    const char* what;
+    std::string tail;
+    std::string text;
+  } cases[] = {
+      {"CR LF across the edge", "\r\nz\n", "\nz\n"},
+      {"lone CR at the edge", "\ry\n", "\ry\n"},
+      {"CR at the end of the file", "\r", "\r"},
+      {"Ctrl-Z run across the edge, then text", "\x1A\x1Ay\n", "\x1A\x1Ay\n"},
+      {"Ctrl-Z run to the end of the file", "\x1A\x1A", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("in.txt", head + c.tail);
+    std::unique_ptr<TextStream> stream = TextStream::OpenForReading("in.txt");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(ReadLines(*stream), Pieces(head + c.text));
+  }
+}
+
 TEST_F(HostTest, WritesCrLfLineEnds) {
   fs::create_directory("src");
   std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("SRC/Out.cnv");
