@@ -24,8 +24,10 @@ struct ffblk {
 };
 
 // Ordinary files only: regular files and symbolic links to regular files,
-// no directories, no names beginning with '.'. Returns 0 while a file
-// matches, non-zero when none (more) does. Matches come in SearchOrderLess.
+// no directories, no names beginning with '.', and only names that fnsplit
+// gives back whole after joining them to the specification's drive and
+// directory (never one holding a '\\'). Returns 0 while a file matches,
+// non-zero when none (more) does. Matches come in SearchOrderLess.
 int findfirst(const std::string& spec, ffblk* block, int attrib);
 int findnext(ffblk* block);
 
