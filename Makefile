@@ -1,6 +1,7 @@
 # make demo   builds incwrap and runs it on the bundled example
 # make test   builds incwrap and runs every test
 # make bench  measures how a run grows with the number of files
+# make package builds the Debian package, $(BUILD)/incwrap_<version>_<arch>.deb
 # make windows       cross-compiles build-windows/incwrap.exe and its zip
 # make test-windows  runs the unit and end-to-end tests of it under wine
 
@@ -8,7 +9,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 WINDOWS_BUILD ?= build-windows
 
-.PHONY: all build demo test bench deps clean windows windows-deps test-windows
+.PHONY: all build demo test bench package deps clean windows windows-deps test-windows
 
 all: build
 
@@ -19,6 +20,7 @@ build:
 # The end-to-end tests fix the clock with faketime; bring it when it is missing.
 deps:
 	@command -v faketime >/dev/null || { apt-get update -qq && apt-get install -y -qq faketime; }
+	@command -v groff >/dev/null || { apt-get update -qq && apt-get install -y -qq groff; }
 
 demo: build
 	rm -rf $(BUILD)/demo
@@ -33,6 +35,10 @@ test: deps build
 
 bench: build
 	bench/scaling.sh $(BUILD)/incwrap
+
+# Needs dpkg-dev (dpkg-shlibdeps) and file.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # The Windows build: mingw-w64 to compile, wine to test.
 windows-deps: deps

@@ -4,8 +4,6 @@
 // case and takes drives and both separators; the directory search still uses
 // the program's own matcher over a plain listing, because the system's
 // patterns also match the 8.3 short names ("*.C" would find FOO.CPP).
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include <string>
 
 #include "dos/host.h"
+#include "dos/hostio.h"
 #include "dos/path.h"
 #include "dos/wildcard.h"
 
@@ -122,17 +121,6 @@ void KeepOneSpelling(std::vector<std::string>& matches, const std::string& name)
   matches.assign(1, chosen);
 }
 
-// A C stream over an open file handle; the stream owns the handle from then
-// on. Nothing is translated: the text rules are the program's own.
-std::FILE* StreamOver(Handle& handle, int flags, const char* mode) {
-  int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle.get()), flags | _O_BINARY);
-  if (fd < 0) return nullptr;
-  handle.release();
-  std::FILE* file = ::_fdopen(fd, mode);
-  if (file == nullptr) ::_close(fd);
-  return file;
-}
-
 // Makes room for a new work file: a regular file or a link there is removed
 // (the link itself, never what it leads to); a directory stays and fails.
 bool RemoveOldWorkFile(const std::string& path) {
@@ -143,6 +131,14 @@ bool RemoveOldWorkFile(const std::string& path) {
     ::SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
   }
   return ::DeleteFileA(path.c_str()) != 0;
+}
+
+// The caller names a found file by joining it to the specification's drive
+// and directory; a name that splits back otherwise would reach another path
+// or none (without a directory, " x.c" loses its blank).
+bool SplitsBackWhole(const PathParts& spec, const std::string& name) {
+  PathParts parts = fnsplit(spec.drive + spec.dir + name);
+  return parts.drive == spec.drive && parts.dir == spec.dir && parts.name + parts.ext == name;
 }
 
 }  // namespace
@@ -161,8 +157,9 @@ int findfirst(const std::string& spec, ffblk* block, int /*attrib*/) {
   if (sep == std::string::npos && HasDrive(spec)) sep = 1;  // "C:*.c": the current directory of drive C
   std::string dir = sep == std::string::npos ? std::string() : spec.substr(0, sep + 1);
   std::string pattern = spec.substr(dir.size());
+  PathParts parts = fnsplit(spec);
   for (const std::string& entry : ListOrdinaryFiles(dir)) {
-    if (MatchesWildcard(pattern, entry)) block->matches.push_back(entry);
+    if (MatchesWildcard(pattern, entry) && SplitsBackWhole(parts, entry)) block->matches.push_back(entry);
   }
   std::sort(block->matches.begin(), block->matches.end(), SearchOrderLess);
   if (!HasWildcard(pattern)) KeepOneSpelling(block->matches, pattern);
@@ -180,9 +177,7 @@ std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) 
   Handle handle(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!handle.valid() || !IsRegularFile(handle.get())) return nullptr;
-  std::FILE* file = StreamOver(handle, _O_RDONLY, "rb");
-  if (file == nullptr) return nullptr;
-  return std::unique_ptr<TextStream>(new TextStream(file));
+  return std::unique_ptr<TextStream>(new TextStream(::HandleToLong(handle.release())));
 }
 
 std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path) {
@@ -191,63 +186,32 @@ std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path) 
   Handle handle(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                               nullptr));
   if (!handle.valid()) return nullptr;
-  std::FILE* file = StreamOver(handle, _O_WRONLY, "wb");
-  if (file == nullptr) return nullptr;
-  return std::unique_ptr<TextStream>(new TextStream(file));
+  std::unique_ptr<TextStream> stream(new TextStream(::HandleToLong(handle.release())));
+  stream->out_.reserve(hostio::kStreamBuffer + 2 * kLinePiece);
+  return stream;
 }
 
-TextStream::~TextStream() {
-  if (file_ != nullptr) std::fclose(file_);
+namespace hostio {
+
+// A file is known to the shared stream code by a number: the handle, which
+// Windows keeps within 32 bits for exactly such uses.
+long Read(int file, char* buffer, std::size_t size) {
+  DWORD got = 0;
+  DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, kStreamBuffer));
+  if (!::ReadFile(::LongToHandle(file), buffer, wanted, &got, nullptr)) return -1;
+  return static_cast<long>(got);
 }
 
-bool TextStream::GetLine(std::string& line) {
-  line.clear();
-  if (file_ == nullptr || at_end_) return false;
-  while (line.size() < kLinePiece) {
-    int c = _getc_nolock(file_);
-    if (c == EOF) {
-      if (std::ferror(file_)) read_failed_ = true;
-      at_end_ = true;
-      break;
-    }
-    if (c == 0x1A) {
-      at_end_ = true;
-      break;
-    }
-    if (c == '\r') continue;
-    line.push_back(static_cast<char>(c));
-    if (c == '\n') break;
-  }
-  // A read error never hands on a line: the caller must not take a partial
-  // text for a whole one.
-  if (read_failed_) return false;
-  return !line.empty();
+long Write(int file, const char* data, std::size_t size) {
+  DWORD put = 0;
+  DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, kStreamBuffer));
+  if (!::WriteFile(::LongToHandle(file), data, wanted, &put, nullptr) || put == 0) return -1;
+  return static_cast<long>(put);
 }
 
-bool TextStream::PutLine(const std::string& line) {
-  if (file_ == nullptr) return false;
-  std::size_t start = 0;
-  while (start < line.size()) {
-    std::size_t newline = line.find('\n', start);
-    std::size_t end = newline == std::string::npos ? line.size() : newline;
-    if (end > start && std::fwrite(line.data() + start, 1, end - start, file_) != end - start) return false;
-    if (newline == std::string::npos) break;
-    if (std::fwrite("\r\n", 1, 2, file_) != 2) return false;
-    start = newline + 1;
-  }
-  return !std::ferror(file_);
-}
+bool Close(int file) { return ::CloseHandle(::LongToHandle(file)) != 0; }
 
-bool TextStream::Close() {
-  if (file_ == nullptr) return true;
-  // The C library of Windows may report success from fclose when its own
-  // final flush fell short (a full disk): flush first and ask.
-  bool failed = std::fflush(file_) != 0;
-  failed |= std::ferror(file_) != 0;
-  failed |= std::fclose(file_) != 0;
-  file_ = nullptr;
-  return !failed;
-}
+}  // namespace hostio
 
 int rename(const std::string& oldpath, const std::string& newpath) {
   if (IsDeviceName(oldpath) || IsDeviceName(newpath)) return -1;
@@ -306,6 +270,47 @@ std::string ProgramPath(const char* argv0) {
     buffer.resize(buffer.size() * 2);  // cut short: try a larger buffer
   }
   return argv0 != nullptr ? argv0 : "";
+}
+
+}  // namespace dos
+
+// One path as it is: the file system finds it without regard to case, so on
+// Windows a name differing only in letter case is the same file.
+namespace dos {
+
+EntryKind ExactEntryKind(const std::string& path) {
+  if (IsDeviceName(path)) return EntryKind::kOther;
+  DWORD attributes = AttributesOf(path);
+  if (!Exists(attributes)) return EntryKind::kNone;
+  if (Has(attributes, FILE_ATTRIBUTE_DIRECTORY)) return EntryKind::kDirectory;
+  if (Has(attributes, FILE_ATTRIBUTE_REPARSE_POINT)) return EntryKind::kSymbolicLink;
+  if (Has(attributes, FILE_ATTRIBUTE_DEVICE)) return EntryKind::kOther;
+  return EntryKind::kRegular;
+}
+
+int ClearReadOnlyExact(const std::string& path) {
+  if (ExactEntryKind(path) != EntryKind::kRegular) return -1;
+  return ClearReadOnly(path);
+}
+
+int RemoveExact(const std::string& path) {
+  EntryKind kind = ExactEntryKind(path);
+  if (kind != EntryKind::kRegular && kind != EntryKind::kSymbolicLink) return -1;
+  // DeleteFile removes a link itself, never what it leads to.
+  return ::DeleteFileA(path.c_str()) ? 0 : -1;
+}
+
+// A file the run opens never takes the place of a standard stream here, as
+// it could on Linux; a missing standard handle is still given the null
+// device, so that nothing writes through an unset one.
+void OpenClosedStandardStreams() {
+  for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    HANDLE current = ::GetStdHandle(which);
+    if (current != nullptr && current != INVALID_HANDLE_VALUE) continue;
+    HANDLE null_device = ::CreateFileA("NUL", which == STD_INPUT_HANDLE ? GENERIC_READ : GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (null_device != INVALID_HANDLE_VALUE) ::SetStdHandle(which, null_device);
+  }
 }
 
 }  // namespace dos

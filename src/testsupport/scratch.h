@@ -1,6 +1,7 @@
 // Files for unit tests: a directory of their own and whole-file access.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -28,6 +29,22 @@ class ScratchDirectory {
  private:
   std::filesystem::path path_;
   std::filesystem::path old_cwd_;  // empty unless entered
+};
+
+// While it lives, no file this process writes can grow beyond `bytes`: a
+// write past that fails (EFBIG), as on a full disk. Linux only
+// (filesize_linux.cc); elsewhere making one throws.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(std::uint64_t bytes);
+  ~FileSizeLimit();
+
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  std::uint64_t old_limit_ = 0;  // the limit before, as the host keeps it
+  void (*old_handler_)(int) = nullptr;
 };
 
 // Writes `bytes` as the whole file, making its directories as needed. A file
