@@ -160,7 +160,7 @@ TEST_F(RenameFilesTest, AFileWithoutChangesNeedsNoBackupSoSharingIsNoConflict) {
 std::string Shown(const fs::path& dir, const std::string& name) {
   std::string shown = dir.string();
   for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return shown + "/" + name;
+  return shown + static_cast<char>(fs::path::preferred_separator) + name;
 }
 
 TEST_F(RenameFilesTest, AnInputThatCannotBeMovedAwayEndsTheRunAsItWas) {
