@@ -233,17 +233,19 @@ EntryKind KindOf(int dir_fd, const dirent& entry) {
 }
 
 // Whether the path services give `name` back whole once it is joined to the
-// directory `dir` (as the caller will join it): "a\b.c" or, where `dir` is
-// empty, " x.c" and "C:x.c" would be split into other names.
-bool SurvivesSplit(const std::string& dir, const std::string& name) {
-  PathParts parts = fnsplit(dir + name);
-  return parts.drive + parts.dir == dir && parts.name + parts.ext == name;
+// caller's drive and directory: "a\b.c" or, where both are empty, " x.c" and
+// "C:x.c" would be split into other names.
+bool SurvivesSplit(const PathParts& at, const std::string& name) {
+  PathParts parts = fnsplit(at.drive + at.dir + name);
+  return parts.drive == at.drive && parts.dir == at.dir && parts.name + parts.ext == name;
 }
 
-bool DirectorySurvivesSplit(const std::string& dir, const std::string& name) {
-  std::string joined = dir + name + "/";
-  PathParts parts = fnsplit(joined);
-  return parts.drive + parts.dir == joined;
+// The same for a directory to enter: the paths below it must split into it.
+// The split takes a backslash for a separator, but the host does not.
+bool DirectorySurvivesSplit(const PathParts& at, const std::string& name) {
+  if (name.find('\\') != std::string::npos) return false;
+  PathParts parts = fnsplit(at.drive + at.dir + name + "/");
+  return parts.drive == at.drive && parts.dir == at.dir + name + "/";
 }
 
 // A directory already walked, by device and inode: a bind mount of a
@@ -269,10 +271,10 @@ struct TreeLevel {
 
 enum class LevelRead { kRead, kMissing, kUnreadable };
 
-// Lists `host_dir`. `shown` is the directory as the caller will join names
-// to it. Opening "dir/." rather than "dir" needs search permission too, so a
+// Lists `host_dir`. `shown` holds the drive and directory as the caller
+// will join names to them. Opening "dir/." rather than "dir" needs search permission too, so a
 // directory whose files could be listed but not opened counts as unreadable.
-LevelRead ReadTreeLevel(const std::string& host_dir, const std::string& shown, const std::string& pattern,
+LevelRead ReadTreeLevel(const std::string& host_dir, const PathParts& shown, const std::string& pattern,
                         std::unordered_set<DirectoryId, DirectoryIdHash>& walked, TreeLevel& level) {
   int fd = ::open(JoinPath(host_dir, ".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? LevelRead::kMissing : LevelRead::kUnreadable;
@@ -314,8 +316,8 @@ std::vector<std::string> FindInTree(const std::string& spec,
   std::optional<std::string> top = std::string();
   if (sep != std::string::npos) top = sep == 0 ? std::optional<std::string>("/") : FindExisting(spec.substr(0, sep));
   if (!top) return found;
-  PathParts spec_parts = fnsplit(spec);
-  std::string spec_dir = spec_parts.drive + spec_parts.dir;
+  PathParts shown = fnsplit(spec);
+  std::string spec_dir = shown.dir;
 
   std::unordered_set<DirectoryId, DirectoryIdHash> walked;
   // The directories still to walk, as paths below the top, the next on top.
@@ -325,7 +327,8 @@ std::vector<std::string> FindInTree(const std::string& spec,
     pending.pop_back();
     std::string prefix = below.empty() ? below : below + "/";
     TreeLevel level;
-    LevelRead read = ReadTreeLevel(JoinPath(*top, below), spec_dir + prefix, pattern, walked, level);
+    shown.dir = spec_dir + prefix;
+    LevelRead read = ReadTreeLevel(JoinPath(*top, below), shown, pattern, walked, level);
     if (read == LevelRead::kUnreadable) unreadable(below);
     if (read != LevelRead::kRead) continue;
     std::sort(level.files.begin(), level.files.end(), SearchOrderLess);
