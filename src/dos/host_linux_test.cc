@@ -295,7 +295,7 @@ class DeepChain {
   int home_ = -1;
 };
 
-TEST_F(HostTest, TreeSearchReportsDirectoriesItCannotReadAndGoesOn) {
+TEST_F(HostTest, TreeSearchReportsADirectoryItCannotOpenAndGoesOn) {
   WriteSelfNamed({"t/a.c", "t/deep/b.c", "t/zz/c.c"});
   {
     // Opening fails for a path longer than PATH_MAX whoever runs the test.
@@ -308,7 +308,11 @@ TEST_F(HostTest, TreeSearchReportsDirectoriesItCannotReadAndGoesOn) {
     EXPECT_GT(below.size() + 2, static_cast<std::size_t>(PATH_MAX)) << below;
     EXPECT_NE(below.back(), '/');
   }
+}
+
+TEST_F(HostTest, TreeSearchReportsDirectoriesWithoutReadOrSearchPermission) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root; the end-to-end tree cases cover them";
+  WriteSelfNamed({"t/a.c", "t/deep/b.c", "t/zz/c.c"});
   fs::create_directory("t/shut");
   fs::create_directory("t/listonly");
   WriteSelfNamed({"t/listonly/l.c"});
