@@ -1,6 +1,6 @@
 # make demo   builds incwrap and runs it on the bundled example
 # make test   builds incwrap and runs every test
-# make bench  measures how a run grows with the number of files
+# make bench  measures how a run grows with the number of files and directories
 
 BUILD ?= build
 CMAKE_FLAGS ?=
@@ -30,6 +30,7 @@ test: deps build
 
 bench: build
 	bench/scaling.sh $(BUILD)/incwrap
+	bench/tree_scaling.sh $(BUILD)/incwrap
 
 clean:
 	rm -rf $(BUILD)
