@@ -210,26 +210,26 @@ namespace {
 // What the tree search makes of a directory entry. A symbolic link counts as
 // the regular file it points to, never as a directory, so the walk neither
 // loops nor leaves the tree.
-enum class EntryKind { kOther, kFile, kDirectory };
+enum class TreeEntry { kOther, kFile, kDirectory };
 
-EntryKind KindOf(int dir_fd, const dirent& entry) {
+TreeEntry TreeEntryOf(int dir_fd, const dirent& entry) {
   switch (entry.d_type) {
     case DT_REG:
-      return EntryKind::kFile;
+      return TreeEntry::kFile;
     case DT_DIR:
-      return EntryKind::kDirectory;
+      return TreeEntry::kDirectory;
     case DT_LNK:
     case DT_UNKNOWN:
       break;
     default:
-      return EntryKind::kOther;
+      return TreeEntry::kOther;
   }
   struct stat st;
-  if (::fstatat(dir_fd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::kOther;
-  if (S_ISREG(st.st_mode)) return EntryKind::kFile;
-  if (S_ISDIR(st.st_mode)) return EntryKind::kDirectory;
-  if (!S_ISLNK(st.st_mode) || ::fstatat(dir_fd, entry.d_name, &st, 0) != 0) return EntryKind::kOther;
-  return S_ISREG(st.st_mode) ? EntryKind::kFile : EntryKind::kOther;
+  if (::fstatat(dir_fd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return TreeEntry::kOther;
+  if (S_ISREG(st.st_mode)) return TreeEntry::kFile;
+  if (S_ISDIR(st.st_mode)) return TreeEntry::kDirectory;
+  if (!S_ISLNK(st.st_mode) || ::fstatat(dir_fd, entry.d_name, &st, 0) != 0) return TreeEntry::kOther;
+  return S_ISREG(st.st_mode) ? TreeEntry::kFile : TreeEntry::kOther;
 }
 
 // Whether the path services give `name` back whole once it is joined to the
@@ -296,9 +296,9 @@ LevelRead ReadTreeLevel(const std::string& host_dir, const PathParts& shown, con
     if (name[0] == '.') continue;
     bool matches = MatchesWildcard(pattern, name);
     if (!matches && entry->d_type == DT_LNK) continue;
-    EntryKind kind = KindOf(::dirfd(handle), *entry);
-    if (kind == EntryKind::kFile && matches && SurvivesSplit(shown, name)) level.files.push_back(name);
-    if (kind == EntryKind::kDirectory && DirectorySurvivesSplit(shown, name)) level.subdirectories.push_back(name);
+    TreeEntry kind = TreeEntryOf(::dirfd(handle), *entry);
+    if (kind == TreeEntry::kFile && matches && SurvivesSplit(shown, name)) level.files.push_back(name);
+    if (kind == TreeEntry::kDirectory && DirectorySurvivesSplit(shown, name)) level.subdirectories.push_back(name);
   }
   bool failed = errno != 0;
   ::closedir(handle);
@@ -479,6 +479,57 @@ std::string ProgramPath(const char* argv0) {
     return buffer;
   }
   return argv0 != nullptr ? argv0 : "";
+}
+
+}  // namespace dos
+
+namespace dos {
+
+namespace {
+
+// The lstat of the exact path, or nothing when no entry is there.
+std::optional<struct stat> ExactStatus(const std::string& path, std::string& host) {
+  std::optional<std::string> found = CreationPath(path);
+  if (!found) return std::nullopt;
+  host = *found;
+  struct stat st;
+  if (::lstat(host.c_str(), &st) != 0) return std::nullopt;
+  return st;
+}
+
+}  // namespace
+
+EntryKind ExactEntryKind(const std::string& path) {
+  std::string host;
+  std::optional<struct stat> st = ExactStatus(path, host);
+  if (!st) return EntryKind::kNone;
+  if (S_ISREG(st->st_mode)) return EntryKind::kRegular;
+  if (S_ISDIR(st->st_mode)) return EntryKind::kDirectory;
+  if (S_ISLNK(st->st_mode)) return EntryKind::kSymbolicLink;
+  return EntryKind::kOther;
+}
+
+int ClearReadOnlyExact(const std::string& path) {
+  std::string host;
+  std::optional<struct stat> st = ExactStatus(path, host);
+  if (!st || !S_ISREG(st->st_mode)) return -1;
+  return ::chmod(host.c_str(), (st->st_mode & 07777) | S_IWUSR);
+}
+
+int RemoveExact(const std::string& path) {
+  std::string host;
+  std::optional<struct stat> st = ExactStatus(path, host);
+  if (!st || !(S_ISREG(st->st_mode) || S_ISLNK(st->st_mode))) return -1;
+  return ::unlink(host.c_str());
+}
+
+void OpenClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // Opened in order, the null device takes the lowest free number: this one.
+    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened != fd && opened >= 0) ::close(opened);
+  }
 }
 
 }  // namespace dos
