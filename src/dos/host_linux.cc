@@ -272,8 +272,9 @@ struct TreeLevel {
 enum class LevelRead { kRead, kMissing, kUnreadable };
 
 // Lists `host_dir`. `shown` holds the drive and directory as the caller
-// will join names to them. Opening "dir/." rather than "dir" needs search permission too, so a
-// directory whose files could be listed but not opened counts as unreadable.
+// will join names to them. Opening "dir/." rather than "dir" needs search
+// permission too, so a directory whose files could be listed but not opened
+// counts as unreadable.
 LevelRead ReadTreeLevel(const std::string& host_dir, const PathParts& shown, const std::string& pattern,
                         std::unordered_set<DirectoryId, DirectoryIdHash>& walked, TreeLevel& level) {
   int fd = ::open(JoinPath(host_dir, ".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
