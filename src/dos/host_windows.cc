@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "dos/host.h"
 #include "dos/hostio.h"
@@ -94,19 +96,41 @@ bool IsOrdinaryEntry(const std::string& dir, const WIN32_FIND_DATAA& entry) {
   return true;
 }
 
-// The names of the ordinary files in `dir`, which is empty, a drive ("C:")
-// or ends in a separator.
-std::vector<std::string> ListOrdinaryFiles(const std::string& dir) {
-  std::vector<std::string> names;
+// What a directory holds for the search: its ordinary files, and the
+// directories a tree search enters: neither links (reparse points), which
+// could lead out of the tree or round in a loop, nor hidden or system ones,
+// nor names beginning with '.'.
+struct Listing {
+  std::vector<std::string> files;
+  std::vector<std::string> subdirectories;
+};
+
+enum class ListingRead { kRead, kMissing, kUnreadable };
+
+bool IsEnteredDirectory(const WIN32_FIND_DATAA& entry) {
+  const DWORD excluded = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  return Has(entry.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY) && !Has(entry.dwFileAttributes, excluded) &&
+         entry.cFileName[0] != '.';
+}
+
+// Lists `dir`, which is empty, a drive ("C:") or ends in a separator.
+ListingRead ListDirectory(const std::string& dir, Listing& listing) {
   WIN32_FIND_DATAA entry;
   HANDLE search = ::FindFirstFileExA((dir + "*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
                                      FIND_FIRST_EX_LARGE_FETCH);
-  if (search == INVALID_HANDLE_VALUE) return names;
+  if (search == INVALID_HANDLE_VALUE) {
+    DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return ListingRead::kRead;  // an empty drive root
+    return error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY ? ListingRead::kMissing
+                                                                     : ListingRead::kUnreadable;
+  }
   do {
-    if (IsOrdinaryEntry(dir, entry)) names.push_back(entry.cFileName);
+    if (IsOrdinaryEntry(dir, entry)) listing.files.push_back(entry.cFileName);
+    if (IsEnteredDirectory(entry)) listing.subdirectories.push_back(entry.cFileName);
   } while (::FindNextFileA(search, &entry));
+  bool failed = ::GetLastError() != ERROR_NO_MORE_FILES;
   ::FindClose(search);
-  return names;
+  return failed ? ListingRead::kUnreadable : ListingRead::kRead;
 }
 
 bool HasWildcard(const std::string& pattern) { return pattern.find_first_of("?*") != std::string::npos; }
@@ -141,6 +165,19 @@ bool SplitsBackWhole(const PathParts& spec, const std::string& name) {
   return parts.drive == spec.drive && parts.dir == spec.dir && parts.name + parts.ext == name;
 }
 
+// The drive and directory of a specification, up to and with its last
+// separator: "C:*.c" searches the current directory of drive C.
+std::string DirectoryOf(const std::string& spec) {
+  std::size_t sep = spec.find_last_of("\\/");
+  if (sep == std::string::npos && HasDrive(spec)) sep = 1;
+  return sep == std::string::npos ? std::string() : spec.substr(0, sep + 1);
+}
+
+bool DirectorySplitsBackWhole(const PathParts& at, const std::string& name) {
+  PathParts parts = fnsplit(at.drive + at.dir + name + "/");
+  return parts.drive == at.drive && parts.dir == at.dir + name + "/";
+}
+
 }  // namespace
 
 std::optional<std::string> FindExisting(const std::string& path) {
@@ -153,17 +190,51 @@ std::string NameKey(const std::string& path) { return AsciiUpper(path); }
 int findfirst(const std::string& spec, ffblk* block, int /*attrib*/) {
   block->matches.clear();
   block->next = 0;
-  std::size_t sep = spec.find_last_of("\\/");
-  if (sep == std::string::npos && HasDrive(spec)) sep = 1;  // "C:*.c": the current directory of drive C
-  std::string dir = sep == std::string::npos ? std::string() : spec.substr(0, sep + 1);
+  std::string dir = DirectoryOf(spec);
   std::string pattern = spec.substr(dir.size());
   PathParts parts = fnsplit(spec);
-  for (const std::string& entry : ListOrdinaryFiles(dir)) {
+  Listing listing;
+  ListDirectory(dir, listing);
+  for (const std::string& entry : listing.files) {
     if (MatchesWildcard(pattern, entry) && SplitsBackWhole(parts, entry)) block->matches.push_back(entry);
   }
   std::sort(block->matches.begin(), block->matches.end(), SearchOrderLess);
   if (!HasWildcard(pattern)) KeepOneSpelling(block->matches, pattern);
   return findnext(block);
+}
+
+std::vector<std::string> FindInTree(const std::string& spec,
+                                    const std::function<void(const std::string&)>& unreadable) {
+  std::vector<std::string> found;
+  std::string dir = DirectoryOf(spec);
+  std::string pattern = spec.substr(dir.size());
+  PathParts shown = fnsplit(spec);
+  std::string spec_dir = shown.dir;
+  // The directories still to walk, as paths below the top, the next on top.
+  std::vector<std::string> pending(1);
+  while (!pending.empty()) {
+    std::string below = std::move(pending.back());
+    pending.pop_back();
+    std::string prefix = below.empty() ? below : below + "/";
+    Listing listing;
+    ListingRead read = ListDirectory(dir + prefix, listing);
+    if (read == ListingRead::kUnreadable) unreadable(below);
+    if (read != ListingRead::kRead) continue;
+    shown.dir = spec_dir + prefix;
+    std::vector<std::string> files;
+    for (const std::string& name : listing.files) {
+      if (MatchesWildcard(pattern, name) && SplitsBackWhole(shown, name)) files.push_back(name);
+    }
+    std::sort(files.begin(), files.end(), SearchOrderLess);
+    if (!HasWildcard(pattern)) KeepOneSpelling(files, pattern);
+    for (const std::string& name : files) found.push_back(prefix + name);
+    std::vector<std::string>& subdirectories = listing.subdirectories;
+    std::sort(subdirectories.begin(), subdirectories.end(), SearchOrderLess);
+    for (auto sub = subdirectories.rbegin(); sub != subdirectories.rend(); ++sub) {
+      if (DirectorySplitsBackWhole(shown, *sub)) pending.push_back(prefix + *sub);
+    }
+  }
+  return found;
 }
 
 int findnext(ffblk* block) {

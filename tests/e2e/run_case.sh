@@ -22,6 +22,10 @@
 #   setup    shell text sourced in the working directory right before the
 #            program starts: modes, links, limits; "${prog[@]}" runs the
 #            program (optional)
+#   unprivileged  present: the program runs as a user that file permissions
+#            bind; as root that is nobody (uid 65534), given the working
+#            directory, and the case is skipped (status 77) where it cannot
+#            be run that way (optional)
 #   clock    the local time of the run for faketime (default below)
 #   stdout   the expected console output; @PROG@ stands for the program's
 #            own upper-cased path, @PROGDIR@ for its upper-cased folder,
@@ -90,6 +94,22 @@ if [ -f "$case_dir/with_defaults" ]; then
 fi
 [ -d "$case_dir/before" ] && cp -a "$case_dir/before/." "$work/run/"
 
+# As root, the user who runs the program must reach its copy and own the
+# working directory; setpriv drops every privilege.
+as_user=()
+if [ -f "$case_dir/unprivileged" ] && [ "$host" != linux ]; then
+  echo "$name: skipped on $host: it runs the program as another Linux user, whom file permissions bind"
+  exit 77
+fi
+if [ -f "$case_dir/unprivileged" ] && [ "$(id -u)" = 0 ]; then
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  chmod a+x "$work" && chmod a+rx "$work/prog"
+  if ! "${as_user[@]}" test -x "$work/prog/$program_name" 2>/dev/null; then
+    echo "$name: skipped: cannot run the program as an unprivileged user here"
+    exit 77
+  fi
+fi
+
 run_dir=$(host_path "$work/run")
 args=()
 [ -s "$case_dir/args" ] && mapfile -t args < "$case_dir/args"
@@ -99,7 +119,8 @@ clock=$(cat "$case_dir/clock" 2>/dev/null || echo '1992-03-07 13:45:00')
 (
   cd "$work/run" || exit 99
   if [ -f "$case_dir/setup" ]; then . "$case_dir/setup"; fi
-  TZ=UTC0 exec faketime "$clock" "${prog[@]}" "${args[@]}" < /dev/null
+  if [ "${#as_user[@]}" -gt 0 ]; then chown -R -h 65534:65534 . || exit 99; fi
+  TZ=UTC0 exec "${as_user[@]}" faketime "$clock" "${prog[@]}" "${args[@]}" < /dev/null
 ) > "$work/stdout.raw"
 status=$?
 
