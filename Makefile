@@ -1,11 +1,12 @@
 # make demo   builds incwrap and runs it on the bundled example
 # make test   builds incwrap and runs every test
 # make bench  measures a run against the bare file operations (bench/README.md)
+# make package builds the Debian package, $(BUILD)/incwrap_<version>_<arch>.deb
 
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test bench deps clean
+.PHONY: all build demo test bench package deps clean
 
 all: build
 
@@ -16,6 +17,7 @@ build:
 # The end-to-end tests fix the clock with faketime; bring it when it is missing.
 deps:
 	@command -v faketime >/dev/null || { apt-get update -qq && apt-get install -y -qq faketime; }
+	@command -v groff >/dev/null || { apt-get update -qq && apt-get install -y -qq groff; }
 
 demo: build
 	rm -rf $(BUILD)/demo
@@ -34,6 +36,10 @@ bench:
 	cmake --build $(BUILD) -j2 --target incwrap incwrap_baseline incwrap_corpus
 	@command -v strace >/dev/null && [ -x /usr/bin/time ] || { apt-get update -qq && apt-get install -y -qq strace time; }
 	python3 bench/run.py $(BUILD) $(BENCH_ARGS)
+
+# Needs dpkg-dev (dpkg-shlibdeps) and file.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)
