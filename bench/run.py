@@ -57,7 +57,7 @@ class Bench:
             if not os.access(tool, os.X_OK):
                 sys.exit(f"{tool} is missing: run `make bench`")
         os.makedirs(self.corpus_dir, exist_ok=True)
-        shutil.rmtree(self.run_dir, ignore_errors=True)
+        self.clear()
 
     # --- corpora -----------------------------------------------------------
 
@@ -79,9 +79,12 @@ class Bench:
 
     # --- one measured run ----------------------------------------------------
 
+    def clear(self):
+        subprocess.run(["rm", "-rf", self.run_dir], check=True)
+
     def fresh_copy(self, template, layout):
         """A copy of TEMPLATE to work on; returns (root, tree)."""
-        shutil.rmtree(self.run_dir, ignore_errors=True)
+        self.clear()
         os.makedirs(self.run_dir)
         tree = os.path.join(self.run_dir, "Sub" if layout == "sub" else "tree")
         subprocess.run(["cp", "-a", template, tree], check=True)
@@ -120,7 +123,7 @@ class Bench:
         process.returncode = os.waitstatus_to_exitcode(status)
         if process.returncode != 0:
             sys.exit(f"{' '.join(argv[:3])}... failed with status {process.returncode}")
-        shutil.rmtree(self.run_dir, ignore_errors=True)
+        self.clear()
         peak = int(open(peak_file).read().split()[-1]) if rss else 0
         return wall, usage.ru_utime + usage.ru_stime, peak
 
@@ -149,7 +152,7 @@ class Bench:
 
     def scaling(self):
         sizes = [1000, 10000] if self.quick else [1000, 10000, 100000]
-        reps = {1000: 9, 10000: 5, 100000: 3}
+        reps = {1000: 9, 10000: 5, 100000: 2}
         rows = {}
         for n in sizes:
             template = self.corpus(f"small{n}", n, 40)
@@ -186,7 +189,7 @@ class Bench:
         report = os.path.join(self.build, "bench", "strace.txt")
         subprocess.run(["strace", "-f", "-c", "-o", report] + argv, cwd=cwd, stdout=subprocess.DEVNULL,
                        check=True)
-        shutil.rmtree(self.run_dir, ignore_errors=True)
+        self.clear()
         counts = {}
         with open(report) as f:
             for line in f:

@@ -1,9 +1,10 @@
 // incwrap: rewrites the includes of listed UNIX headers in C sources into a
 // wrapper text that serves the DOS header under DOS.
-#include <algorithm>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/runstate.h"
@@ -67,20 +68,37 @@ bool WouldReplaceItself(const std::string& path) {
 // Opening the work file would empty it: it must not be another file this
 // run was asked to convert (FOO.C with FOO.cnv in the list).
 bool WorkFileIsListed(const std::string& path, const std::string& found_name,
-                      const std::vector<std::string>& directory) {
-  std::string work_name = WorkFilePath(found_name);
-  if (std::find(directory.begin(), directory.end(), work_name) == directory.end()) return false;
+                      const std::unordered_set<std::string>& listed) {
+  if (listed.count(WorkFilePath(found_name)) == 0) return false;
   Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", UpperCase(path).c_str(),
         WorkFilePath(UpperCase(path)).c_str());
   return true;
 }
 
+// The specification's directory with its letters as spelled on disk, where
+// only letter case tells the two apart: every file operation then finds the
+// directory at once ('SUB/*.C' with Sub on disk), and every message, being
+// upper-cased, reads the same.
+std::string DirectoryAsOnDisk(const dos::PathParts& spec) {
+  if (!spec.drive.empty() || spec.dir.size() < 2) return spec.dir;
+  std::optional<std::string> found = dos::FindExisting(spec.dir.substr(0, spec.dir.size() - 1));
+  if (!found || found->size() + 1 != spec.dir.size()) return spec.dir;
+  std::string dir = spec.dir;
+  for (std::size_t i = 0; i < found->size(); ++i) {
+    char on_disk = (*found)[i];
+    if (dir[i] == on_disk || (dir[i] == '\\' && on_disk == '/')) continue;
+    if (UpperCase(std::string(1, dir[i])) != UpperCase(std::string(1, on_disk))) return spec.dir;
+    dir[i] = on_disk;
+  }
+  return dir;
+}
+
 void ConvertFile(const dos::PathParts& spec, const std::string& found_name,
-                 const std::vector<std::string>& directory) {
+                 const std::unordered_set<std::string>& listed) {
   run.inputfile = spec.drive + spec.dir + found_name;
   std::printf("\n%s:\n", UpperCase(run.inputfile).c_str());
   if (WouldReplaceItself(run.inputfile)) return;
-  if (WorkFileIsListed(run.inputfile, found_name, directory)) return;
+  if (WorkFileIsListed(run.inputfile, found_name, listed)) return;
   ProcessInfile(run.inputfile);
   RenameFiles(run.inputfile, run.outputfile);
 }
@@ -91,7 +109,9 @@ int Run(int argc, char** argv) {
   LoadSupportFiles();
   std::vector<std::string> directory = ExpandSpecification();
   dos::PathParts spec = dos::fnsplit(run.inputfile);
-  for (const std::string& found_name : directory) ConvertFile(spec, found_name, directory);
+  spec.dir = DirectoryAsOnDisk(spec);
+  std::unordered_set<std::string> listed(directory.begin(), directory.end());
+  for (const std::string& found_name : directory) ConvertFile(spec, found_name, listed);
   return 0;
 }
 
