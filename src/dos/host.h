@@ -74,6 +74,7 @@ class TextStream {
   explicit TextStream(int fd) : fd_(fd) {}
   static std::unique_ptr<TextStream> OpenRegular(const std::string& host);
   bool Fill();
+  std::size_t NextByte(char c, std::size_t& at);
   void TakeCarriageReturn(std::string& line);
   void TakeCtrlZRun();
   bool Flush();
@@ -83,6 +84,9 @@ class TextStream {
   std::size_t in_begin_ = 0;
   std::size_t in_end_ = 0;
   std::size_t ctrl_z_data_ = 0;  // Ctrl-Z bytes read as data, not yet handed on
+  // Where in in_ the next carriage return and Ctrl-Z are (see NextByte).
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+  std::size_t cr_at_ = kUnknown, ctrl_z_at_ = kUnknown;
   bool at_end_ = false;
   bool read_failed_ = false;
   bool regular_ = false;  // a regular file: a short read is its end

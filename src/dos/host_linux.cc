@@ -354,8 +354,19 @@ TextStream::~TextStream() {
   ::close(fd_);
 }
 
+// Where the next byte `c` of the unread text is, or in_end_: found once per
+// read buffer, not once per line, and found again only when passed.
+std::size_t TextStream::NextByte(char c, std::size_t& at) {
+  if (at == kUnknown || at < in_begin_) {
+    const void* found = std::memchr(in_.data() + in_begin_, c, in_end_ - in_begin_);
+    at = found == nullptr ? in_end_ : static_cast<std::size_t>(static_cast<const char*>(found) - in_.data());
+  }
+  return at;
+}
+
 // Reads more text after the unread part; false at the end or on an error.
 bool TextStream::Fill() {
+  cr_at_ = ctrl_z_at_ = kUnknown;
   if (in_.empty()) in_.resize(kStreamBuffer);
   if (in_begin_ > 0) {
     std::memmove(in_.data(), in_.data() + in_begin_, in_end_ - in_begin_);
@@ -424,12 +435,8 @@ bool TextStream::GetLine(std::string& line) {
     const void* newline = std::memchr(text, '\n', span);
     if (newline != nullptr) span = static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1;
     // Up to the first carriage return or Ctrl-Z, the text is taken as it is.
-    std::size_t plain = span;
-    for (char special : {'\r', kCtrlZ}) {
-      if (const void* at = std::memchr(text, special, plain)) {
-        plain = static_cast<std::size_t>(static_cast<const char*>(at) - text);
-      }
-    }
+    std::size_t special = std::min(NextByte('\r', cr_at_), NextByte(kCtrlZ, ctrl_z_at_));
+    std::size_t plain = std::min(span, special - in_begin_);
     line.append(text, plain);
     in_begin_ += plain;
     if (plain == span) {
