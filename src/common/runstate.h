@@ -8,8 +8,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "dos/host.h"
@@ -77,6 +79,11 @@ struct RunState {
 
   // Backups made by this run, so that a later file never replaces one.
   std::set<std::string> backupsmade;
+
+  // For each directory whose files were asked whether they share a backup:
+  // its ordinary files by name before the extension (see FileSharingTheBackup).
+  using FilesByStem = std::unordered_map<std::string, std::vector<std::string>>;
+  std::map<std::string, FilesByStem> filesbystem;
 };
 
 extern RunState run;

@@ -26,18 +26,34 @@ bool IsWorkOrBackupName(const dos::PathParts& parts) {
   return ext == ".CNV" || ext == ".BAK";
 }
 
+// The ordinary files of a directory by their name before the extension as
+// spelled, the first two of each in search order, .cnv and .bak names aside.
+// Listed once per run: the run itself adds and removes no other names.
+const RunState::FilesByStem& FilesOfDirectory(const std::string& directory) {
+  auto listed = run.filesbystem.find(directory);
+  if (listed != run.filesbystem.end()) return listed->second;
+  RunState::FilesByStem& stems = run.filesbystem[directory];
+  dos::ffblk block;
+  for (int found = dos::findfirst(directory + "*", &block, 0); found == 0; found = dos::findnext(&block)) {
+    dos::PathParts parts = dos::fnsplit(block.ff_name);
+    if (IsWorkOrBackupName(parts)) continue;
+    std::vector<std::string>& names = stems[parts.name];
+    if (names.size() < 2) names.push_back(block.ff_name);
+  }
+  return stems;
+}
+
 // The first other ordinary file beside the input, in search order, whose name
 // before the extension is the input's as spelled: a file whose former content
 // a backup found at the input's backup path may be.
 std::optional<std::string> FileSharingTheBackup(const std::string& infile) {
   dos::PathParts input = dos::fnsplit(infile);
-  std::string input_name = input.name + input.ext;
-  dos::ffblk block;
-  for (int found = dos::findfirst(input.drive + input.dir + "*", &block, 0); found == 0;
-       found = dos::findnext(&block)) {
-    dos::PathParts other = dos::fnsplit(block.ff_name);
-    if (block.ff_name == input_name || other.name != input.name || IsWorkOrBackupName(other)) continue;
-    return input.drive + input.dir + block.ff_name;
+  std::string directory = input.drive + input.dir;
+  const RunState::FilesByStem& stems = FilesOfDirectory(directory);
+  auto names = stems.find(input.name);
+  if (names == stems.end()) return std::nullopt;
+  for (const std::string& name : names->second) {
+    if (name != input.name + input.ext) return directory + name;
   }
   return std::nullopt;
 }
