@@ -42,15 +42,26 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-std::vector<std::string> ListDirectory(const std::string& dir) {
-  std::vector<std::string> names;
+struct DirectoryEntry {
+  std::string name;
+  unsigned char type;  // d_type: DT_UNKNOWN where the file system does not tell
+};
+
+std::vector<DirectoryEntry> ListEntries(const std::string& dir) {
+  std::vector<DirectoryEntry> entries;
   DIR* handle = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (handle == nullptr) return names;
+  if (handle == nullptr) return entries;
   while (const dirent* entry = ::readdir(handle)) {
     std::string entry_name = entry->d_name;
-    if (entry_name != "." && entry_name != "..") names.push_back(entry_name);
+    if (entry_name != "." && entry_name != "..") entries.push_back({std::move(entry_name), entry->d_type});
   }
   ::closedir(handle);
+  return entries;
+}
+
+std::vector<std::string> ListDirectory(const std::string& dir) {
+  std::vector<std::string> names;
+  for (DirectoryEntry& entry : ListEntries(dir)) names.push_back(std::move(entry.name));
   return names;
 }
 
@@ -188,6 +199,29 @@ bool RemoveFormerWorkFile(const std::string& path) {
   return ::unlink(path.c_str()) == 0;
 }
 
+// File systems without RENAME_NOREPLACE: link() refuses an existing name.
+int RenameByLink(const std::string& from, const std::string& to) {
+  if (::link(from.c_str(), to.c_str()) != 0) return -1;
+  return ::unlink(from.c_str()) == 0 ? 0 : -1;
+}
+
+// Gives an open file the permission bits and, where the system allows (as
+// root), the owner and group of its source, else the group alone where the
+// owner may give it. Set-ID bits on a file of another owner or group would
+// run its text with rights its author never had.
+void GiveOwnerAndMode(int fd, unsigned long mode, unsigned long uid, unsigned long gid) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return;
+  if (st.st_uid != uid || st.st_gid != gid) {
+    if (::fchown(fd, static_cast<uid_t>(uid), static_cast<gid_t>(gid)) != 0) {
+      ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(gid));
+    }
+    if (::fstat(fd, &st) != 0) return;
+  }
+  if (st.st_uid != uid || st.st_gid != gid) mode &= ~static_cast<unsigned long>(S_ISUID | S_ISGID);
+  if ((st.st_mode & 07777) != mode) ::fchmod(fd, static_cast<mode_t>(mode));
+}
+
 std::tm LocalNow() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -222,8 +256,6 @@ std::optional<std::string> FindExisting(const std::string& path) {
   return ResolveHostPath(ToHostSeparators(path));
 }
 
-std::string NameKey(const std::string& path) { return path; }
-
 int findfirst(const std::string& spec, ffblk* block, int /*attrib*/) {
   block->matches.clear();
   block->next = 0;
@@ -234,10 +266,13 @@ int findfirst(const std::string& spec, ffblk* block, int /*attrib*/) {
     if (sep != std::string::npos) dir = sep == 0 ? std::optional<std::string>("/") : FindExisting(spec.substr(0, sep));
     if (dir) {
       PathParts parts = fnsplit(spec);
-      for (const std::string& entry : ListDirectory(*dir)) {
-        if (entry[0] == '.' || !MatchesWildcard(pattern, entry)) continue;
-        if (!SplitsBackWhole(parts, entry)) continue;
-        if (IsOrdinaryFile(JoinPath(*dir, entry))) block->matches.push_back(entry);
+      for (DirectoryEntry& entry : ListEntries(*dir)) {
+        if (entry.name[0] == '.' || !MatchesWildcard(pattern, entry.name)) continue;
+        if (!SplitsBackWhole(parts, entry.name)) continue;
+        // The entry's type answers for all but links and file systems that do not tell.
+        bool ordinary = entry.type == DT_REG ||
+                        ((entry.type == DT_LNK || entry.type == DT_UNKNOWN) && IsOrdinaryFile(JoinPath(*dir, entry.name)));
+        if (ordinary) block->matches.push_back(std::move(entry.name));
       }
     }
     std::sort(block->matches.begin(), block->matches.end(), SearchOrderLess);
@@ -385,38 +420,72 @@ std::vector<std::string> FindInTree(const std::string& spec,
 std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) {
   std::optional<std::string> host = FindExisting(path);
   if (!host || !IsOrdinaryFile(*host)) return nullptr;
-  // Without a writer a FIFO would block the open; the entry may also have
-  // changed since it was looked at, hence the second look at what opened.
-  int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  int flags = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return nullptr;
-  }
-  return std::unique_ptr<TextStream>(new TextStream(fd));
+  return OpenRegular(*host);
 }
 
-std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path) {
-  std::optional<std::string> host = CreationPath(path);
-  if (!host || !RemoveFormerWorkFile(*host)) return nullptr;
-  int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+std::unique_ptr<TextStream> TextStream::OpenListedForReading(const std::string& path) {
+  if (HasDrive(path)) return nullptr;
+  std::unique_ptr<TextStream> stream = OpenRegular(ToHostSeparators(path));
+  if (stream || errno != ENOENT) return stream;
+  // Not there as spelled: a directory typed in another letter case.
+  return OpenForReading(path);
+}
+
+// Without a writer a FIFO would block the open; the entry may also have
+// changed since it was looked at, hence the look at what opened. On a
+// regular file O_NONBLOCK changes nothing, so it stays set.
+std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
+  int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return nullptr;
+  }
   std::unique_ptr<TextStream> stream(new TextStream(fd));
-  stream->out_.reserve(hostio::kStreamBuffer + 2 * kLinePiece);
+  stream->mode_ = st.st_mode & 07777;
+  stream->uid_ = st.st_uid;
+  stream->gid_ = st.st_gid;
+  stream->regular_ = true;
   return stream;
 }
 
+std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path) {
+  if (HasDrive(path)) return nullptr;
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  // The directory as spelled first: the open tells whether it is there.
+  std::string host = ToHostSeparators(path);
+  int fd = ::open(host.c_str(), kFlags, 0666);
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    std::optional<std::string> found = CreationPath(path);
+    if (!found) return nullptr;
+    host = *found;
+    fd = ::open(host.c_str(), kFlags, 0666);
+  }
+  // Something is there already: a former work file goes, anything else stays.
+  if (fd < 0 && errno == EEXIST && RemoveFormerWorkFile(host)) fd = ::open(host.c_str(), kFlags, 0666);
+  if (fd < 0) return nullptr;
+  // The text buffer grows to what the file needs, at most about hostio::kStreamBuffer.
+  return std::unique_ptr<TextStream>(new TextStream(fd));
+}
+
 int rename(const std::string& oldpath, const std::string& newpath) {
-  std::optional<std::string> from = FindExisting(oldpath);
-  std::optional<std::string> to = CreationPath(newpath);
-  if (!from || !to) return -1;
-  if (::renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (HasDrive(oldpath) || HasDrive(newpath)) return -1;
+  // The names as spelled first: the call itself tells whether they are there.
+  std::string from = ToHostSeparators(oldpath);
+  std::string to = ToHostSeparators(newpath);
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno == ENOENT || errno == ENOTDIR) {
+    std::optional<std::string> found_from = FindExisting(oldpath);
+    std::optional<std::string> found_to = CreationPath(newpath);
+    if (!found_from || !found_to) return -1;
+    from = *found_from;
+    to = *found_to;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  }
   if (errno != EINVAL && errno != ENOSYS) return -1;
-  // File systems without RENAME_NOREPLACE: link() refuses an existing name.
-  if (::link(from->c_str(), to->c_str()) != 0) return -1;
-  return ::unlink(from->c_str()) == 0 ? 0 : -1;
+  return RenameByLink(from, to);
 }
 
 int remove(const std::string& path) {
@@ -468,6 +537,8 @@ void gettime(time* t) {
   t->ti_min = now.tm_min;
 }
 
+std::string NameKey(const std::string& path) { return path; }
+
 namespace hostio {
 
 long Read(int file, char* buffer, std::size_t size) {
@@ -486,6 +557,10 @@ long Write(int file, const char* data, std::size_t size) {
 }
 
 bool Close(int file) { return ::close(file) == 0; }
+
+void GiveOwnerAndMode(int file, unsigned long mode, unsigned long uid, unsigned long gid) {
+  dos::GiveOwnerAndMode(file, mode, uid, gid);
+}
 
 }  // namespace hostio
 

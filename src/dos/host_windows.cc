@@ -245,10 +245,24 @@ int findnext(ffblk* block) {
 
 std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) {
   if (path.empty() || IsDeviceName(path)) return nullptr;
-  Handle handle(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+  return OpenRegular(path);
+}
+
+// The file system finds the name in any case itself: nothing to save here.
+std::unique_ptr<TextStream> TextStream::OpenListedForReading(const std::string& path) { return OpenForReading(path); }
+
+std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
+  Handle handle(::CreateFileA(host.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!handle.valid() || !IsRegularFile(handle.get())) return nullptr;
-  return std::unique_ptr<TextStream>(new TextStream(::HandleToLong(handle.release())));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!handle.valid() || !IsRegularFile(handle.get()) || !::GetFileInformationByHandle(handle.get(), &info)) {
+    return nullptr;
+  }
+  std::unique_ptr<TextStream> stream(new TextStream(::HandleToLong(handle.release())));
+  // What Windows keeps of a file's permissions: whether it is read-only.
+  stream->mode_ = info.dwFileAttributes & FILE_ATTRIBUTE_READONLY;
+  stream->regular_ = true;
+  return stream;
 }
 
 std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path) {
@@ -257,9 +271,7 @@ std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path) 
   Handle handle(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                               nullptr));
   if (!handle.valid()) return nullptr;
-  std::unique_ptr<TextStream> stream(new TextStream(::HandleToLong(handle.release())));
-  stream->out_.reserve(hostio::kStreamBuffer + 2 * kLinePiece);
-  return stream;
+  return std::unique_ptr<TextStream>(new TextStream(::HandleToLong(handle.release())));
 }
 
 namespace hostio {
@@ -268,19 +280,31 @@ namespace hostio {
 // Windows keeps within 32 bits for exactly such uses.
 long Read(int file, char* buffer, std::size_t size) {
   DWORD got = 0;
-  DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, kStreamBuffer));
+  DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
   if (!::ReadFile(::LongToHandle(file), buffer, wanted, &got, nullptr)) return -1;
   return static_cast<long>(got);
 }
 
 long Write(int file, const char* data, std::size_t size) {
   DWORD put = 0;
-  DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, kStreamBuffer));
+  DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
   if (!::WriteFile(::LongToHandle(file), data, wanted, &put, nullptr) || put == 0) return -1;
   return static_cast<long>(put);
 }
 
 bool Close(int file) { return ::CloseHandle(::LongToHandle(file)) != 0; }
+
+// The mode is the read-only attribute of the file read; Windows has no owner
+// or group to give.
+void GiveOwnerAndMode(int file, unsigned long mode, unsigned long /*uid*/, unsigned long /*gid*/) {
+  FILE_BASIC_INFO info;
+  HANDLE handle = ::LongToHandle(file);
+  if (!::GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof info)) return;
+  DWORD wanted = (info.FileAttributes & ~FILE_ATTRIBUTE_READONLY) | (mode & FILE_ATTRIBUTE_READONLY);
+  if (wanted == info.FileAttributes) return;
+  info.FileAttributes = wanted != 0 ? wanted : FILE_ATTRIBUTE_NORMAL;
+  ::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info);
+}
 
 }  // namespace hostio
 

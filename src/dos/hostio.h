@@ -18,5 +18,8 @@ long Read(int file, char* buffer, std::size_t size);
 long Write(int file, const char* data, std::size_t size);
 // False when the system reports an error in closing.
 bool Close(int file);
+// Gives an open file the permissions of a file read (TextStream's mode_,
+// uid_, gid_ as the host's OpenRegular took them).
+void GiveOwnerAndMode(int file, unsigned long mode, unsigned long uid, unsigned long gid);
 
 }  // namespace dos::hostio

@@ -15,27 +15,51 @@ constexpr char kCtrlZ = 0x1A;
 
 }  // namespace
 
+void TextStream::KeepPermissionsOf(const TextStream& source) {
+  permissions_from_ = true;
+  mode_ = source.mode_;
+  uid_ = source.uid_;
+  gid_ = source.gid_;
+}
+
 TextStream::~TextStream() {
   if (fd_ < 0) return;
   Flush();
   hostio::Close(fd_);
 }
 
+// Where the next byte `c` of the unread text is, or in_end_: found once per
+// read buffer, not once per line, and found again only when passed.
+std::size_t TextStream::NextByte(char c, std::size_t& at) {
+  if (at == kUnknown || at < in_begin_) {
+    const void* found = std::memchr(in_.data() + in_begin_, c, in_end_ - in_begin_);
+    at = found == nullptr ? in_end_ : static_cast<std::size_t>(static_cast<const char*>(found) - in_.data());
+  }
+  return at;
+}
+
 // Reads more text after the unread part; false at the end or on an error.
 bool TextStream::Fill() {
+  cr_at_ = ctrl_z_at_ = kUnknown;
   if (in_.empty()) in_.resize(hostio::kStreamBuffer);
   if (in_begin_ > 0) {
     std::memmove(in_.data(), in_.data() + in_begin_, in_end_ - in_begin_);
     in_end_ -= in_begin_;
     in_begin_ = 0;
   }
-  long got = hostio::Read(fd_, in_.data() + in_end_, in_.size() - in_end_);
-  if (got > 0) {
-    in_end_ += static_cast<std::size_t>(got);
-    return true;
+  if (drained_) return false;
+  for (;;) {
+    std::size_t room = in_.size() - in_end_;
+    long got = hostio::Read(fd_, in_.data() + in_end_, room);
+    if (got > 0) {
+      in_end_ += static_cast<std::size_t>(got);
+      // A regular file gives less than asked only at its end: no read to hear it again.
+      drained_ = regular_ && static_cast<std::size_t>(got) < room;
+      return true;
+    }
+    if (got < 0) read_failed_ = true;
+    return false;
   }
-  if (got < 0) read_failed_ = true;
-  return false;
 }
 
 // At a carriage return: dropped where a newline follows, else data.
@@ -84,12 +108,8 @@ bool TextStream::GetLine(std::string& line) {
     const void* newline = std::memchr(text, '\n', span);
     if (newline != nullptr) span = static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1;
     // Up to the first carriage return or Ctrl-Z, the text is taken as it is.
-    std::size_t plain = span;
-    for (char special : {'\r', kCtrlZ}) {
-      if (const void* at = std::memchr(text, special, plain)) {
-        plain = static_cast<std::size_t>(static_cast<const char*>(at) - text);
-      }
-    }
+    std::size_t special = std::min(NextByte('\r', cr_at_), NextByte(kCtrlZ, ctrl_z_at_));
+    std::size_t plain = std::min(span, special - in_begin_);
     line.append(text, plain);
     in_begin_ += plain;
     if (plain == span) {
@@ -146,6 +166,8 @@ bool TextStream::PutLine(const std::string& line) {
 bool TextStream::Close() {
   if (fd_ < 0) return true;
   bool written = Flush();
+  // After the last write, which would clear set-ID bits again.
+  if (permissions_from_) hostio::GiveOwnerAndMode(fd_, mode_, uid_, gid_);
   written &= hostio::Close(fd_);
   fd_ = -1;
   return written;
