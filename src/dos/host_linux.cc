@@ -450,7 +450,6 @@ std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
   stream->mode_ = st.st_mode & 07777;
   stream->uid_ = st.st_uid;
   stream->gid_ = st.st_gid;
-  stream->regular_ = true;
   return stream;
 }
 
@@ -505,14 +504,13 @@ bool TextStream::Fill() {
     in_end_ -= in_begin_;
     in_begin_ = 0;
   }
-  if (drained_) return false;
   for (;;) {
     std::size_t room = in_.size() - in_end_;
     ssize_t got = ::read(fd_, in_.data() + in_end_, room);
     if (got > 0) {
+      // A short read is not taken for the end: some file systems give less
+      // than asked in the middle of a file. Only a read of nothing ends it.
       in_end_ += static_cast<std::size_t>(got);
-      // A regular file gives less than asked only at its end: no read to hear it again.
-      drained_ = regular_ && static_cast<std::size_t>(got) < room;
       return true;
     }
     if (got < 0 && errno == EINTR) continue;
