@@ -104,8 +104,6 @@ class TextStream {
   std::size_t cr_at_ = kUnknown, ctrl_z_at_ = kUnknown;
   bool at_end_ = false;
   bool read_failed_ = false;
-  bool regular_ = false;  // a regular file: a short read is its end
-  bool drained_ = false;  // its end has been read
   // The permissions of a file read, or to give on Close.
   unsigned long mode_ = 0, uid_ = 0, gid_ = 0;
   bool permissions_from_ = false;

@@ -447,7 +447,6 @@ std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
   stream->mode_ = st.st_mode & 07777;
   stream->uid_ = st.st_uid;
   stream->gid_ = st.st_gid;
-  stream->regular_ = true;
   return stream;
 }
 

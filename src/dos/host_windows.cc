@@ -261,7 +261,6 @@ std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
   std::unique_ptr<TextStream> stream(new TextStream(::HandleToLong(handle.release())));
   // What Windows keeps of a file's permissions: whether it is read-only.
   stream->mode_ = info.dwFileAttributes & FILE_ATTRIBUTE_READONLY;
-  stream->regular_ = true;
   return stream;
 }
 

@@ -47,19 +47,15 @@ bool TextStream::Fill() {
     in_end_ -= in_begin_;
     in_begin_ = 0;
   }
-  if (drained_) return false;
-  for (;;) {
-    std::size_t room = in_.size() - in_end_;
-    long got = hostio::Read(fd_, in_.data() + in_end_, room);
-    if (got > 0) {
-      in_end_ += static_cast<std::size_t>(got);
-      // A regular file gives less than asked only at its end: no read to hear it again.
-      drained_ = regular_ && static_cast<std::size_t>(got) < room;
-      return true;
-    }
-    if (got < 0) read_failed_ = true;
-    return false;
+  long got = hostio::Read(fd_, in_.data() + in_end_, in_.size() - in_end_);
+  if (got > 0) {
+    // A short read is not taken for the end: some file systems give less
+    // than asked in the middle of a file. Only a read of nothing ends it.
+    in_end_ += static_cast<std::size_t>(got);
+    return true;
   }
+  if (got < 0) read_failed_ = true;
+  return false;
 }
 
 // At a carriage return: dropped where a newline follows, else data.
