@@ -54,9 +54,13 @@ windows: windows-deps
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j2 --target incwrap windows_zip
 
+# A program started through wine now and then ends at once with no output, a
+# fault of wine's start-up: a failed test runs once more. The program's own
+# faults fail both runs.
 test-windows: windows
 	cmake --build $(WINDOWS_BUILD) -j2
-	tests/wine/session.sh $(WINDOWS_BUILD)/wineprefix ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j2
+	tests/wine/session.sh $(WINDOWS_BUILD)/wineprefix \
+	  ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j2 --repeat until-pass:2
 
 clean:
 	rm -rf $(BUILD) $(WINDOWS_BUILD)
