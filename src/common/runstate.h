@@ -78,7 +78,8 @@ struct RunState {
   };
   std::vector<ExpandedWrapper> expandedwrapper;
 
-  // Backups made by this run, so that a later file never replaces one.
+  // Backups made by this run, so that a later file never replaces one; held
+  // as dos::NameKey gives them.
   std::set<std::string> backupsmade;
 
   // For each directory whose files were asked whether they share a backup:

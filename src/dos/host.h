@@ -125,6 +125,11 @@ int CopyPermissions(const std::string& from, const std::string& to);
 // nothing when it names no entry.
 std::optional<std::string> FindExisting(const std::string& path);
 
+// The form in which this host's file system tells names apart: two paths of
+// one directory with the same key name the same file. Linux keeps names as
+// spelled; Windows ignores letter case.
+std::string NameKey(const std::string& path);
+
 struct date {
   int da_year;
   int da_mon;

@@ -16,16 +16,13 @@
 #include <unordered_set>
 
 #include "dos/host.h"
+#include "dos/hostio.h"
 #include "dos/path.h"
 #include "dos/wildcard.h"
 
 namespace dos {
 
 namespace {
-
-constexpr char kCtrlZ = 0x1A;
-// Reads and writes go to the system in pieces of this size.
-constexpr std::size_t kStreamBuffer = 64 * 1024;
 
 bool HasDrive(const std::string& path) { return path.size() >= 2 && path[1] == ':'; }
 
@@ -468,168 +465,8 @@ std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path) 
   // Something is there already: a former work file goes, anything else stays.
   if (fd < 0 && errno == EEXIST && RemoveFormerWorkFile(host)) fd = ::open(host.c_str(), kFlags, 0666);
   if (fd < 0) return nullptr;
-  // The text buffer grows to what the file needs, at most about kStreamBuffer.
+  // The text buffer grows to what the file needs, at most about hostio::kStreamBuffer.
   return std::unique_ptr<TextStream>(new TextStream(fd));
-}
-
-void TextStream::KeepPermissionsOf(const TextStream& source) {
-  permissions_from_ = true;
-  mode_ = source.mode_;
-  uid_ = source.uid_;
-  gid_ = source.gid_;
-}
-
-TextStream::~TextStream() {
-  if (fd_ < 0) return;
-  Flush();
-  ::close(fd_);
-}
-
-// Where the next byte `c` of the unread text is, or in_end_: found once per
-// read buffer, not once per line, and found again only when passed.
-std::size_t TextStream::NextByte(char c, std::size_t& at) {
-  if (at == kUnknown || at < in_begin_) {
-    const void* found = std::memchr(in_.data() + in_begin_, c, in_end_ - in_begin_);
-    at = found == nullptr ? in_end_ : static_cast<std::size_t>(static_cast<const char*>(found) - in_.data());
-  }
-  return at;
-}
-
-// Reads more text after the unread part; false at the end or on an error.
-bool TextStream::Fill() {
-  cr_at_ = ctrl_z_at_ = kUnknown;
-  if (in_.empty()) in_.resize(kStreamBuffer);
-  if (in_begin_ > 0) {
-    std::memmove(in_.data(), in_.data() + in_begin_, in_end_ - in_begin_);
-    in_end_ -= in_begin_;
-    in_begin_ = 0;
-  }
-  for (;;) {
-    std::size_t room = in_.size() - in_end_;
-    ssize_t got = ::read(fd_, in_.data() + in_end_, room);
-    if (got > 0) {
-      // A short read is not taken for the end: some file systems give less
-      // than asked in the middle of a file. Only a read of nothing ends it.
-      in_end_ += static_cast<std::size_t>(got);
-      return true;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) read_failed_ = true;
-    return false;
-  }
-}
-
-// At a carriage return: dropped where a newline follows, else data.
-void TextStream::TakeCarriageReturn(std::string& line) {
-  if (in_end_ - in_begin_ < 2) Fill();
-  if (read_failed_) return;
-  bool before_newline = in_end_ - in_begin_ >= 2 && in_[in_begin_ + 1] == '\n';
-  if (!before_newline) line.push_back('\r');
-  ++in_begin_;
-}
-
-// At a Ctrl-Z: the run of them ends the text where the file ends with it,
-// else it is data. Only its length is kept, so any run fits.
-void TextStream::TakeCtrlZRun() {
-  std::size_t run = 0;
-  for (;;) {
-    while (in_begin_ < in_end_ && in_[in_begin_] == kCtrlZ) {
-      ++in_begin_;
-      ++run;
-    }
-    if (in_begin_ < in_end_) break;
-    if (!Fill()) {
-      at_end_ = true;
-      return;
-    }
-  }
-  ctrl_z_data_ = run;
-}
-
-bool TextStream::GetLine(std::string& line) {
-  line.clear();
-  if (fd_ < 0) return false;
-  while (line.size() < kLinePiece && !at_end_ && !read_failed_) {
-    if (ctrl_z_data_ > 0) {
-      std::size_t count = std::min(ctrl_z_data_, kLinePiece - line.size());
-      line.append(count, kCtrlZ);
-      ctrl_z_data_ -= count;
-      continue;
-    }
-    if (in_begin_ == in_end_ && !Fill()) {
-      at_end_ = true;
-      break;
-    }
-    const char* text = in_.data() + in_begin_;
-    std::size_t span = std::min(in_end_ - in_begin_, kLinePiece - line.size());
-    const void* newline = std::memchr(text, '\n', span);
-    if (newline != nullptr) span = static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1;
-    // Up to the first carriage return or Ctrl-Z, the text is taken as it is.
-    std::size_t special = std::min(NextByte('\r', cr_at_), NextByte(kCtrlZ, ctrl_z_at_));
-    std::size_t plain = std::min(span, special - in_begin_);
-    line.append(text, plain);
-    in_begin_ += plain;
-    if (plain == span) {
-      if (newline != nullptr) break;
-    } else if (text[plain] == '\r') {
-      TakeCarriageReturn(line);
-    } else {
-      TakeCtrlZRun();
-    }
-  }
-  // A read error never hands on a line: the caller must not take a partial
-  // text for a whole one.
-  if (read_failed_) {
-    at_end_ = true;
-    return false;
-  }
-  return !line.empty();
-}
-
-// Hands the buffered text to the system; a failure sticks to the stream.
-bool TextStream::Flush() {
-  std::size_t done = 0;
-  while (done < out_.size() && !write_failed_) {
-    ssize_t put = ::write(fd_, out_.data() + done, out_.size() - done);
-    if (put > 0) {
-      done += static_cast<std::size_t>(put);
-    } else if (put < 0 && errno == EINTR) {
-      continue;
-    } else {
-      write_failed_ = true;
-    }
-  }
-  out_.clear();
-  return !write_failed_;
-}
-
-bool TextStream::PutLine(const std::string& line) {
-  if (fd_ < 0 || write_failed_) return false;
-  const char* text = line.data();
-  std::size_t left = line.size();
-  while (left > 0) {
-    const void* newline = std::memchr(text, '\n', left);
-    std::size_t length = newline == nullptr ? left : static_cast<std::size_t>(static_cast<const char*>(newline) - text);
-    out_.append(text, length);
-    if (newline != nullptr) {
-      out_.append("\r\n", 2);
-      ++length;
-    }
-    text += length;
-    left -= length;
-  }
-  if (out_.size() >= kStreamBuffer) return Flush();
-  return true;
-}
-
-bool TextStream::Close() {
-  if (fd_ < 0) return true;
-  bool written = Flush();
-  // After the last write, which would clear set-ID bits again.
-  if (permissions_from_) GiveOwnerAndMode(fd_, mode_, uid_, gid_);
-  written &= ::close(fd_) == 0;
-  fd_ = -1;
-  return written;
 }
 
 int rename(const std::string& oldpath, const std::string& newpath) {
@@ -698,6 +535,33 @@ void gettime(time* t) {
   t->ti_hour = now.tm_hour;
   t->ti_min = now.tm_min;
 }
+
+std::string NameKey(const std::string& path) { return path; }
+
+namespace hostio {
+
+long Read(int file, char* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t got = ::read(file, buffer, size);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+long Write(int file, const char* data, std::size_t size) {
+  for (;;) {
+    ssize_t put = ::write(file, data, size);
+    if (put > 0) return put;
+    if (put == 0 || errno != EINTR) return -1;
+  }
+}
+
+bool Close(int file) { return ::close(file) == 0; }
+
+void GiveOwnerAndMode(int file, unsigned long mode, unsigned long uid, unsigned long gid) {
+  dos::GiveOwnerAndMode(file, mode, uid, gid);
+}
+
+}  // namespace hostio
 
 std::string ProgramPath(const char* argv0) {
   std::string buffer(PATH_MAX, '\0');

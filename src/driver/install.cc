@@ -27,7 +27,7 @@ bool IsWorkOrBackupName(const dos::PathParts& parts) {
 }
 
 // The ordinary files of a directory by their name before the extension as
-// spelled, the first two of each in search order, .cnv and .bak names aside.
+// the file system tells names apart (dos::NameKey), the first two of each in search order, .cnv and .bak names aside.
 // Listed once per run: the run itself adds and removes no other names.
 const RunState::FilesByStem& FilesOfDirectory(const std::string& directory) {
   auto listed = run.filesbystem.find(directory);
@@ -37,7 +37,7 @@ const RunState::FilesByStem& FilesOfDirectory(const std::string& directory) {
   for (int found = dos::findfirst(directory + "*", &block, 0); found == 0; found = dos::findnext(&block)) {
     dos::PathParts parts = dos::fnsplit(block.ff_name);
     if (IsWorkOrBackupName(parts)) continue;
-    std::vector<std::string>& names = stems[parts.name];
+    std::vector<std::string>& names = stems[dos::NameKey(parts.name)];
     if (names.size() < 2) names.push_back(block.ff_name);
   }
   return stems;
@@ -50,17 +50,17 @@ std::optional<std::string> FileSharingTheBackup(const std::string& infile) {
   dos::PathParts input = dos::fnsplit(infile);
   std::string directory = input.drive + input.dir;
   const RunState::FilesByStem& stems = FilesOfDirectory(directory);
-  auto names = stems.find(input.name);
+  auto names = stems.find(dos::NameKey(input.name));
   if (names == stems.end()) return std::nullopt;
   for (const std::string& name : names->second) {
-    if (name != input.name + input.ext) return directory + name;
+    if (dos::NameKey(name) != dos::NameKey(input.name + input.ext)) return directory + name;
   }
   return std::nullopt;
 }
 
 // A backup of this run's making never gets replaced.
 bool BackupMadeThisRun(const std::string& infile, const std::string& infpath) {
-  if (run.backupsmade.count(infpath) == 0) return false;
+  if (run.backupsmade.count(dos::NameKey(infpath)) == 0) return false;
   Pwarn("File %s left unchanged: its backup %s was made earlier in this run.\n", UpperCase(infile).c_str(),
         ShownPath(infpath).c_str());
   return true;
@@ -111,7 +111,7 @@ bool Install(const std::string& infile, const std::string& outfile, const std::s
     dos::RemoveExact(outfile);
     Perr("Cannot rename %s to %s\n", ShownPath(outfile).c_str(), UpperCase(infile).c_str());
   }
-  run.backupsmade.insert(infpath);
+  run.backupsmade.insert(dos::NameKey(infpath));
   return true;
 }
 

@@ -132,10 +132,10 @@ TEST_F(RenameFilesTest, ABackupMadeEarlierInThisRunSurvives) {
   WriteFile(header, "header\r\n");
   WriteFile(header_work, "converted header\r\n");
   run.changesmade = 2;
-  std::string shown = dir_.string();
+  std::string shown = Path("FOO");  // the directory with the host's separator
   for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(Rename(header, header_work),
-            "Warning -File " + shown + "/FOO.H left unchanged: its backup " + shown + "/FOO.bak was made earlier in this run.\n");
+            "Warning -File " + shown + ".H left unchanged: its backup " + shown + ".bak was made earlier in this run.\n");
   EXPECT_EQ(Files(), (std::map<std::string, std::string>{
                          {"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}, {"Foo.h", "header\r\n"}}));
 }
@@ -161,7 +161,7 @@ TEST_F(RenameFilesTest, AFileWithoutChangesNeedsNoBackupSoSharingIsNoConflict) {
 std::string Shown(const fs::path& dir, const std::string& name) {
   std::string shown = dir.string();
   for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return shown + "/" + name;
+  return shown + static_cast<char>(fs::path::preferred_separator) + name;
 }
 
 TEST_F(RenameFilesTest, AnInputThatCannotBeMovedAwayEndsTheRunAsItWas) {

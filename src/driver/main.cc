@@ -86,7 +86,7 @@ bool WouldReplaceItself(const std::string& path) {
 // counts.
 bool WorkFileIsListed(const std::string& path, const std::string& found_path,
                       const std::unordered_set<std::string>& listed) {
-  if (listed.count(WorkFilePath(found_path)) == 0) return false;
+  if (listed.count(dos::NameKey(WorkFilePath(found_path))) == 0) return false;
   Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", UpperCase(path).c_str(),
         WorkFilePath(UpperCase(path)).c_str());
   return true;
@@ -127,7 +127,10 @@ int Run(int argc, char** argv) {
   dos::PathParts spec = dos::fnsplit(run.inputfile);
   std::vector<std::string> directory = ExpandSpecification(spec);
   spec.dir = DirectoryAsOnDisk(spec);
-  std::unordered_set<std::string> listed(directory.begin(), directory.end());
+  // As the file system tells names apart: on Windows Foo.h's work file
+  // Foo.cnv is a listed foo.cnv.
+  std::unordered_set<std::string> listed;
+  for (const std::string& found_path : directory) listed.insert(dos::NameKey(found_path));
   for (const std::string& found_path : directory) ConvertFile(spec, found_path, listed);
   return 0;
 }

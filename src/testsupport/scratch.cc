@@ -1,24 +1,34 @@
 #include "testsupport/scratch.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cerrno>
-#include <csignal>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <system_error>
 
 namespace testsupport {
 
 namespace fs = std::filesystem;
 
-ScratchDirectory::ScratchDirectory(std::string_view name, Mode mode) {
-  std::string pattern = (fs::temp_directory_path() / ("incwrap-" + std::string(name) + "-XXXXXX")).string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(), "cannot make a directory " + pattern);
+namespace {
+
+// A directory that did not exist before, made by this call: a name that is
+// taken, by another test running at the same time too, is passed over.
+fs::path MakeUniqueDirectory(const std::string& prefix) {
+  static std::mt19937_64 random{std::random_device{}()};
+  std::error_code error;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path candidate = fs::temp_directory_path() / (prefix + std::to_string(random() % 1000000000));
+    if (fs::create_directory(candidate, error)) return candidate;
   }
-  path_ = pattern;
+  throw std::system_error(error, "cannot make a directory " + prefix + "...");
+}
+
+}  // namespace
+
+ScratchDirectory::ScratchDirectory(std::string_view name, Mode mode) {
+  path_ = MakeUniqueDirectory("incwrap-" + std::string(name) + "-");
   if (mode == kEnter) {
     try {
       old_cwd_ = fs::current_path();
@@ -55,20 +65,6 @@ void WriteFile(const fs::path& file, const std::string& bytes) {
 std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-FileSizeLimit::FileSizeLimit(rlim_t bytes) {
-  if (::getrlimit(RLIMIT_FSIZE, &old_limit_) != 0) throw std::system_error(errno, std::generic_category(), "getrlimit");
-  // Without this the process would end on SIGXFSZ instead of seeing the error.
-  old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit = old_limit_;
-  limit.rlim_cur = bytes;
-  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::system_error(errno, std::generic_category(), "setrlimit");
-}
-
-FileSizeLimit::~FileSizeLimit() {
-  ::setrlimit(RLIMIT_FSIZE, &old_limit_);
-  std::signal(SIGXFSZ, old_handler_);
 }
 
 }  // namespace testsupport

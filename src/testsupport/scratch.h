@@ -1,8 +1,7 @@
 // Files for unit tests: a directory of their own and whole-file access.
 #pragma once
 
-#include <sys/resource.h>
-
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -33,17 +32,18 @@ class ScratchDirectory {
 };
 
 // While it lives, no file this process writes can grow beyond `bytes`: a
-// write past that fails (EFBIG), as on a full disk.
+// write past that fails (EFBIG), as on a full disk. Linux only
+// (filesize_linux.cc); elsewhere making one throws.
 class FileSizeLimit {
  public:
-  explicit FileSizeLimit(rlim_t bytes);
+  explicit FileSizeLimit(std::uint64_t bytes);
   ~FileSizeLimit();
 
   FileSizeLimit(const FileSizeLimit&) = delete;
   FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
  private:
-  rlimit old_limit_{};
+  std::uint64_t old_limit_ = 0;  // the limit before, as the host keeps it
   void (*old_handler_)(int) = nullptr;
 };
 

@@ -4,34 +4,90 @@
 #   run_case.sh PROGRAM CASEDIR          compare with the expected results
 #   ACCEPT=1 run_case.sh PROGRAM CASEDIR write the actual results as expected
 #
+# Settings from the environment:
+#   INCWRAP_HOST      the host PROGRAM was built for: linux (default) or
+#                     windows
+#   INCWRAP_LAUNCHER  words put before PROGRAM to run it, such as "wine"
+#                     (default: none)
+#
 # A case folder holds:
-#   args     the arguments, one to a line
+#   args     the arguments, one to a line; @RUNDIR@ stands for the working
+#            directory as the host writes it (optional)
+#   only_on  the one host the case can hold on, on its first line, and why
+#            on the lines after; elsewhere the case is skipped (optional)
 #   before/  the working directory before the run (optional)
 #   prog/    files beside the program, such as support files (optional)
 #   with_defaults  present: the default support files that the build puts
 #            beside PROGRAM are put beside the copy too (optional)
 #   setup    shell text sourced in the working directory right before the
-#            program starts: modes, links, limits (optional)
+#            program starts: modes, links, limits; "${prog[@]}" runs the
+#            program (optional)
 #   unprivileged  present: the program runs as a user that file permissions
 #            bind; as root that is nobody (uid 65534), given the working
 #            directory, and the case is skipped (status 77) where it cannot
 #            be run that way (optional)
 #   clock    the local time of the run for faketime (default below)
 #   stdout   the expected console output; @PROG@ stands for the program's
-#            own upper-cased path, @PROGDIR@ for its upper-cased folder
+#            own upper-cased path, @PROGDIR@ for its upper-cased folder,
+#            followed by the host's separator where "@PROGDIR@/" is written,
+#            @RUNDIR@ for the upper-cased working directory
 #   status   the expected exit status
 #   after/   the working directory afterwards, byte for byte (absent: empty)
 #   check    shell text run in the working directory afterwards; it must
-#            succeed (optional)
+#            succeed (optional). `to_host_console < FILE` gives the console
+#            text of an expected file as this host prints it.
+#
+# The console of Windows is a text stream: its lines end in CR LF, and the
+# banner names Windows. Expected console text is written as on Linux and
+# mapped to that; stdout.windows, status.windows and after.windows/, where
+# present, are the expected results on Windows as they are, unmapped.
+#
+# Exit status: 0 when the case holds, 1 when not, 77 when it was skipped.
 set -u
 program=$(realpath "$1")
 case_dir=$(realpath "$2")
 name=$(basename "$case_dir")
+host=${INCWRAP_HOST:-linux}
+read -r -a launcher <<< "${INCWRAP_LAUNCHER:-}"
+
+if [ -f "$case_dir/only_on" ]; then
+  only_on=$(head -n 1 "$case_dir/only_on")
+  if [ "$only_on" != "$host" ]; then
+    echo "$name: skipped on $host, holds on $only_on only: $(tail -n +2 "$case_dir/only_on" | tr '\n' ' ')"
+    exit 77
+  fi
+fi
+
+# Where the host's expected result differs from the common one.
+expected() {
+  if [ -e "$case_dir/$1.$host" ]; then echo "$case_dir/$1.$host"; else echo "$case_dir/$1"; fi
+}
+
+# Console text written as on Linux, as this host prints it.
+to_host_console() {
+  if [ "$host" = windows ]; then
+    perl -pe 's/^(ZAzevuru .* for )Linux(, by )/$1Windows$2/; s/\n/\r\n/'
+  else
+    cat
+  fi
+}
+export -f to_host_console
+export host
+
+# A path as the program sees it on this host: wine shows the file system's
+# root as drive Z:.
+host_path() {
+  if [ "$host" = windows ]; then printf 'Z:%s' "${1//\//\\}"; else printf '%s' "$1"; fi
+}
+separator=/
+[ "$host" = windows ] && separator='\'
 
 work=$(mktemp -d)
 trap 'chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir "$work/run" "$work/prog" "$work/empty"
-cp "$program" "$work/prog/incwrap"
+program_name=$(basename "$program")
+cp "$program" "$work/prog/$program_name"
+prog=("${launcher[@]}" "$work/prog/$program_name")
 [ -d "$case_dir/prog" ] && cp -a "$case_dir/prog/." "$work/prog/"
 if [ -f "$case_dir/with_defaults" ]; then
   cp "$(dirname "$program")/XLATEHDR.TXT" "$(dirname "$program")/WRAPPER.TXT" "$work/prog/"
@@ -41,55 +97,74 @@ fi
 # As root, the user who runs the program must reach its copy and own the
 # working directory; setpriv drops every privilege.
 as_user=()
+if [ -f "$case_dir/unprivileged" ] && [ "$host" != linux ]; then
+  echo "$name: skipped on $host: it runs the program as another Linux user, whom file permissions bind"
+  exit 77
+fi
 if [ -f "$case_dir/unprivileged" ] && [ "$(id -u)" = 0 ]; then
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
   chmod a+x "$work" && chmod a+rx "$work/prog"
-  if ! "${as_user[@]}" test -x "$work/prog/incwrap" 2>/dev/null; then
+  if ! "${as_user[@]}" test -x "$work/prog/$program_name" 2>/dev/null; then
     echo "$name: skipped: cannot run the program as an unprivileged user here"
     exit 77
   fi
 fi
 
+run_dir=$(host_path "$work/run")
 args=()
 [ -s "$case_dir/args" ] && mapfile -t args < "$case_dir/args"
+args=("${args[@]//@RUNDIR@/$run_dir}")
 clock=$(cat "$case_dir/clock" 2>/dev/null || echo '1992-03-07 13:45:00')
 
 (
   cd "$work/run" || exit 99
   if [ -f "$case_dir/setup" ]; then . "$case_dir/setup"; fi
   if [ "${#as_user[@]}" -gt 0 ]; then chown -R -h 65534:65534 . || exit 99; fi
-  TZ=UTC0 exec "${as_user[@]}" faketime "$clock" "$work/prog/incwrap" "${args[@]}" < /dev/null
+  TZ=UTC0 exec "${as_user[@]}" faketime "$clock" "${prog[@]}" "${args[@]}" < /dev/null
 ) > "$work/stdout.raw"
 status=$?
 
-prog_dir_upper=$(printf '%s' "$work/prog" | tr 'a-z' 'A-Z')
-PROGDIR="$prog_dir_upper" perl -0777 -pe 's/\Q$ENV{PROGDIR}\E\/INCWRAP\b/\@PROG\@/g; s/\Q$ENV{PROGDIR}\E/\@PROGDIR\@/g' \
-  "$work/stdout.raw" > "$work/stdout"
+upper() { printf '%s' "$1" | tr 'a-z' 'A-Z'; }
+PROG=$(upper "$(host_path "$work/prog/$program_name")") PROGDIR=$(upper "$(host_path "$work/prog")") \
+  SEP=$separator RUNDIR=$(upper "$run_dir") perl -0777 -pe '
+    s/\Q$ENV{PROG}\E\b/\@PROG\@/g;
+    s/\Q$ENV{PROGDIR}$ENV{SEP}\E/\@PROGDIR\@\//g;
+    s/\Q$ENV{PROGDIR}\E/\@PROGDIR\@/g;
+    s/\Q$ENV{RUNDIR}\E/\@RUNDIR\@/g' "$work/stdout.raw" > "$work/stdout"
 
+# On Linux the common results are written, elsewhere the host's own.
 if [ "${ACCEPT:-}" = 1 ]; then
-  cp "$work/stdout" "$case_dir/stdout"
-  echo "$status" > "$case_dir/status"
-  rm -rf "$case_dir/after"
+  suffix=
+  [ "$host" = linux ] || suffix=.$host
+  cp "$work/stdout" "$case_dir/stdout$suffix"
+  echo "$status" > "$case_dir/status$suffix"
+  rm -rf "$case_dir/after$suffix"
   if [ -n "$(ls -A "$work/run")" ]; then
-    mkdir "$case_dir/after"
-    cp -a "$work/run/." "$case_dir/after/"
+    mkdir "$case_dir/after$suffix"
+    cp -a "$work/run/." "$case_dir/after$suffix/"
   fi
   echo "$name: accepted (status $status)"
   exit 0
 fi
 
 failed=0
-if ! cmp -s "$case_dir/stdout" "$work/stdout"; then
+expected_stdout=$(expected stdout)
+if [ "$expected_stdout" = "$case_dir/stdout" ]; then
+  to_host_console < "$expected_stdout" > "$work/stdout.expected"
+else
+  cp "$expected_stdout" "$work/stdout.expected"
+fi
+if ! cmp -s "$work/stdout.expected" "$work/stdout"; then
   echo "$name: console output differs (- expected, + actual):"
-  diff -u --text "$case_dir/stdout" "$work/stdout" | cat -A | head -60
+  diff -u --text "$work/stdout.expected" "$work/stdout" | cat -A | head -60
   failed=1
 fi
-expected_status=$(cat "$case_dir/status")
+expected_status=$(cat "$(expected status)")
 if [ "$status" != "$expected_status" ]; then
   echo "$name: exit status $status, expected $expected_status"
   failed=1
 fi
-expected_after="$case_dir/after"
+expected_after=$(expected after)
 [ -d "$expected_after" ] || expected_after="$work/empty"
 if ! diff -r --no-dereference -q "$expected_after" "$work/run" > "$work/files.diff" 2>&1; then
   echo "$name: files afterwards differ:"

@@ -1,0 +1,410 @@
+// Windows provision of the DOS services, through the byte-oriented "A"
+// functions of the Win32 API, so that names stay byte strings as everywhere
+// else in the program. The file system itself finds names without regard to
+// case and takes drives and both separators; the directory search still uses
+// the program's own matcher over a plain listing, because the system's
+// patterns also match the 8.3 short names ("*.C" would find FOO.CPP).
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dos/host.h"
+#include "dos/hostio.h"
+#include "dos/path.h"
+#include "dos/wildcard.h"
+
+namespace dos {
+
+namespace {
+
+bool HasDrive(const std::string& path) { return path.size() >= 2 && path[1] == ':'; }
+
+// The last component of a path, after any drive and directory.
+std::string LastComponent(const std::string& path) {
+  std::size_t start = path.find_last_of("\\/");
+  if (start != std::string::npos) return path.substr(start + 1);
+  return HasDrive(path) ? path.substr(2) : path;
+}
+
+// Windows opens a device, not a file, for these names in any directory and
+// with any extension ("nul.c", "C:\src\com1.h"). Reading one may block on a
+// console or a port, and writing one sends the text away.
+bool IsDeviceName(const std::string& path) {
+  std::string base = LastComponent(path);
+  base = base.substr(0, base.find('.'));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  base = AsciiUpper(base);
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+  return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) && base[3] >= '1' &&
+         base[3] <= '9';
+}
+
+DWORD AttributesOf(const std::string& path) { return ::GetFileAttributesA(path.c_str()); }
+
+bool Exists(DWORD attributes) { return attributes != INVALID_FILE_ATTRIBUTES; }
+bool Has(DWORD attributes, DWORD flag) { return (attributes & flag) != 0; }
+
+// Closes a handle when it goes.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  ~Handle() {
+    if (valid()) ::CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+  HANDLE release() {
+    HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return handle;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// A file on a disk that is not a directory: no console, pipe or port.
+bool IsRegularFile(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  return ::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &info) &&
+         !Has(info.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Whether a link (reparse point) leads to a regular file: it is opened
+// through, as reading it would be.
+bool LinkLeadsToRegularFile(const std::string& path) {
+  Handle target(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return target.valid() && IsRegularFile(target.get());
+}
+
+// What the search lists: ordinary files, neither directories nor hidden or
+// system files, and no names beginning with '.', which Linux hides.
+bool IsOrdinaryEntry(const std::string& dir, const WIN32_FIND_DATAA& entry) {
+  const std::string name = entry.cFileName;
+  const DWORD excluded = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+  if (name.empty() || name[0] == '.' || Has(entry.dwFileAttributes, excluded) || IsDeviceName(name)) return false;
+  if (Has(entry.dwFileAttributes, FILE_ATTRIBUTE_REPARSE_POINT)) return LinkLeadsToRegularFile(dir + name);
+  return true;
+}
+
+// What a directory holds for the search: its ordinary files, and the
+// directories a tree search enters: neither links (reparse points), which
+// could lead out of the tree or round in a loop, nor hidden or system ones,
+// nor names beginning with '.'.
+struct Listing {
+  std::vector<std::string> files;
+  std::vector<std::string> subdirectories;
+};
+
+enum class ListingRead { kRead, kMissing, kUnreadable };
+
+bool IsEnteredDirectory(const WIN32_FIND_DATAA& entry) {
+  const DWORD excluded = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  return Has(entry.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY) && !Has(entry.dwFileAttributes, excluded) &&
+         entry.cFileName[0] != '.';
+}
+
+// Lists `dir`, which is empty, a drive ("C:") or ends in a separator.
+ListingRead ListDirectory(const std::string& dir, Listing& listing) {
+  WIN32_FIND_DATAA entry;
+  HANDLE search = ::FindFirstFileExA((dir + "*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
+                                     FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) {
+    DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return ListingRead::kRead;  // an empty drive root
+    return error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY ? ListingRead::kMissing
+                                                                     : ListingRead::kUnreadable;
+  }
+  do {
+    if (IsOrdinaryEntry(dir, entry)) listing.files.push_back(entry.cFileName);
+    if (IsEnteredDirectory(entry)) listing.subdirectories.push_back(entry.cFileName);
+  } while (::FindNextFileA(search, &entry));
+  bool failed = ::GetLastError() != ERROR_NO_MORE_FILES;
+  ::FindClose(search);
+  return failed ? ListingRead::kUnreadable : ListingRead::kRead;
+}
+
+bool HasWildcard(const std::string& pattern) { return pattern.find_first_of("?*") != std::string::npos; }
+
+// A name without wildcards names one file, as an open would find it: the
+// exact spelling, else the first in byte order. On a case-insensitive file
+// system there is only ever one.
+void KeepOneSpelling(std::vector<std::string>& matches, const std::string& name) {
+  if (matches.size() < 2) return;
+  auto exact = std::find(matches.begin(), matches.end(), name);
+  std::string chosen = exact != matches.end() ? *exact : *std::min_element(matches.begin(), matches.end());
+  matches.assign(1, chosen);
+}
+
+// Makes room for a new work file: a regular file or a link there is removed
+// (the link itself, never what it leads to); a directory stays and fails.
+bool RemoveOldWorkFile(const std::string& path) {
+  DWORD attributes = AttributesOf(path);
+  if (!Exists(attributes)) return true;
+  if (Has(attributes, FILE_ATTRIBUTE_DIRECTORY)) return false;
+  if (Has(attributes, FILE_ATTRIBUTE_READONLY) && !Has(attributes, FILE_ATTRIBUTE_REPARSE_POINT)) {
+    ::SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  }
+  return ::DeleteFileA(path.c_str()) != 0;
+}
+
+// The caller names a found file by joining it to the specification's drive
+// and directory; a name that splits back otherwise would reach another path
+// or none (without a directory, " x.c" loses its blank).
+bool SplitsBackWhole(const PathParts& spec, const std::string& name) {
+  PathParts parts = fnsplit(spec.drive + spec.dir + name);
+  return parts.drive == spec.drive && parts.dir == spec.dir && parts.name + parts.ext == name;
+}
+
+// The drive and directory of a specification, up to and with its last
+// separator: "C:*.c" searches the current directory of drive C.
+std::string DirectoryOf(const std::string& spec) {
+  std::size_t sep = spec.find_last_of("\\/");
+  if (sep == std::string::npos && HasDrive(spec)) sep = 1;
+  return sep == std::string::npos ? std::string() : spec.substr(0, sep + 1);
+}
+
+bool DirectorySplitsBackWhole(const PathParts& at, const std::string& name) {
+  PathParts parts = fnsplit(at.drive + at.dir + name + "/");
+  return parts.drive == at.drive && parts.dir == at.dir + name + "/";
+}
+
+}  // namespace
+
+std::optional<std::string> FindExisting(const std::string& path) {
+  if (path.empty() || !Exists(AttributesOf(path))) return std::nullopt;
+  return path;
+}
+
+std::string NameKey(const std::string& path) { return AsciiUpper(path); }
+
+int findfirst(const std::string& spec, ffblk* block, int /*attrib*/) {
+  block->matches.clear();
+  block->next = 0;
+  std::string dir = DirectoryOf(spec);
+  std::string pattern = spec.substr(dir.size());
+  PathParts parts = fnsplit(spec);
+  Listing listing;
+  ListDirectory(dir, listing);
+  for (const std::string& entry : listing.files) {
+    if (MatchesWildcard(pattern, entry) && SplitsBackWhole(parts, entry)) block->matches.push_back(entry);
+  }
+  std::sort(block->matches.begin(), block->matches.end(), SearchOrderLess);
+  if (!HasWildcard(pattern)) KeepOneSpelling(block->matches, pattern);
+  return findnext(block);
+}
+
+std::vector<std::string> FindInTree(const std::string& spec,
+                                    const std::function<void(const std::string&)>& unreadable) {
+  std::vector<std::string> found;
+  std::string dir = DirectoryOf(spec);
+  std::string pattern = spec.substr(dir.size());
+  PathParts shown = fnsplit(spec);
+  std::string spec_dir = shown.dir;
+  // The directories still to walk, as paths below the top, the next on top.
+  std::vector<std::string> pending(1);
+  while (!pending.empty()) {
+    std::string below = std::move(pending.back());
+    pending.pop_back();
+    std::string prefix = below.empty() ? below : below + "/";
+    Listing listing;
+    ListingRead read = ListDirectory(dir + prefix, listing);
+    if (read == ListingRead::kUnreadable) unreadable(below);
+    if (read != ListingRead::kRead) continue;
+    shown.dir = spec_dir + prefix;
+    std::vector<std::string> files;
+    for (const std::string& name : listing.files) {
+      if (MatchesWildcard(pattern, name) && SplitsBackWhole(shown, name)) files.push_back(name);
+    }
+    std::sort(files.begin(), files.end(), SearchOrderLess);
+    if (!HasWildcard(pattern)) KeepOneSpelling(files, pattern);
+    for (const std::string& name : files) found.push_back(prefix + name);
+    std::vector<std::string>& subdirectories = listing.subdirectories;
+    std::sort(subdirectories.begin(), subdirectories.end(), SearchOrderLess);
+    for (auto sub = subdirectories.rbegin(); sub != subdirectories.rend(); ++sub) {
+      if (DirectorySplitsBackWhole(shown, *sub)) pending.push_back(prefix + *sub);
+    }
+  }
+  return found;
+}
+
+int findnext(ffblk* block) {
+  if (block->next >= block->matches.size()) return -1;
+  block->ff_name = block->matches[block->next++];
+  return 0;
+}
+
+std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) {
+  if (path.empty() || IsDeviceName(path)) return nullptr;
+  return OpenRegular(path);
+}
+
+// The file system finds the name in any case itself: nothing to save here.
+std::unique_ptr<TextStream> TextStream::OpenListedForReading(const std::string& path) { return OpenForReading(path); }
+
+std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
+  Handle handle(::CreateFileA(host.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!handle.valid() || !IsRegularFile(handle.get()) || !::GetFileInformationByHandle(handle.get(), &info)) {
+    return nullptr;
+  }
+  std::unique_ptr<TextStream> stream(new TextStream(::HandleToLong(handle.release())));
+  // What Windows keeps of a file's permissions: whether it is read-only.
+  stream->mode_ = info.dwFileAttributes & FILE_ATTRIBUTE_READONLY;
+  return stream;
+}
+
+std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path) {
+  if (path.empty() || IsDeviceName(path) || !RemoveOldWorkFile(path)) return nullptr;
+  // CREATE_NEW fails on anything at the name, a link put there meanwhile too.
+  Handle handle(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                              nullptr));
+  if (!handle.valid()) return nullptr;
+  return std::unique_ptr<TextStream>(new TextStream(::HandleToLong(handle.release())));
+}
+
+namespace hostio {
+
+// A file is known to the shared stream code by a number: the handle, which
+// Windows keeps within 32 bits for exactly such uses.
+long Read(int file, char* buffer, std::size_t size) {
+  DWORD got = 0;
+  DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+  if (!::ReadFile(::LongToHandle(file), buffer, wanted, &got, nullptr)) return -1;
+  return static_cast<long>(got);
+}
+
+long Write(int file, const char* data, std::size_t size) {
+  DWORD put = 0;
+  DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+  if (!::WriteFile(::LongToHandle(file), data, wanted, &put, nullptr) || put == 0) return -1;
+  return static_cast<long>(put);
+}
+
+bool Close(int file) { return ::CloseHandle(::LongToHandle(file)) != 0; }
+
+// The mode is the read-only attribute of the file read; Windows has no owner
+// or group to give.
+void GiveOwnerAndMode(int file, unsigned long mode, unsigned long /*uid*/, unsigned long /*gid*/) {
+  FILE_BASIC_INFO info;
+  HANDLE handle = ::LongToHandle(file);
+  if (!::GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof info)) return;
+  DWORD wanted = (info.FileAttributes & ~FILE_ATTRIBUTE_READONLY) | (mode & FILE_ATTRIBUTE_READONLY);
+  if (wanted == info.FileAttributes) return;
+  info.FileAttributes = wanted != 0 ? wanted : FILE_ATTRIBUTE_NORMAL;
+  ::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info);
+}
+
+}  // namespace hostio
+
+int rename(const std::string& oldpath, const std::string& newpath) {
+  if (IsDeviceName(oldpath) || IsDeviceName(newpath)) return -1;
+  // Without MOVEFILE_REPLACE_EXISTING the move fails where newpath exists.
+  return ::MoveFileExA(oldpath.c_str(), newpath.c_str(), 0) ? 0 : -1;
+}
+
+int remove(const std::string& path) {
+  if (IsDeviceName(path)) return -1;
+  return ::DeleteFileA(path.c_str()) ? 0 : -1;
+}
+
+int ClearReadOnly(const std::string& path) {
+  DWORD attributes = AttributesOf(path);
+  if (!Exists(attributes) || Has(attributes, FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) return -1;
+  if (!Has(attributes, FILE_ATTRIBUTE_READONLY)) return 0;
+  DWORD cleared = attributes & ~FILE_ATTRIBUTE_READONLY;
+  return ::SetFileAttributesA(path.c_str(), cleared != 0 ? cleared : FILE_ATTRIBUTE_NORMAL) ? 0 : -1;
+}
+
+// Windows has no permission bits; what a file's mode says here is only
+// whether it is read-only.
+int CopyPermissions(const std::string& from, const std::string& to) {
+  DWORD source = AttributesOf(from);
+  DWORD target = AttributesOf(to);
+  if (!Exists(source) || !Exists(target) || Has(target, FILE_ATTRIBUTE_REPARSE_POINT)) return -1;
+  DWORD wanted = (target & ~FILE_ATTRIBUTE_READONLY) | (source & FILE_ATTRIBUTE_READONLY);
+  if (wanted == target) return 0;
+  return ::SetFileAttributesA(to.c_str(), wanted != 0 ? wanted : FILE_ATTRIBUTE_NORMAL) ? 0 : -1;
+}
+
+void getdate(date* d) {
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  d->da_year = now.wYear;
+  d->da_mon = now.wMonth;
+  d->da_day = now.wDay;
+}
+
+void gettime(time* t) {
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  t->ti_hour = now.wHour;
+  t->ti_min = now.wMinute;
+}
+
+std::string ProgramPath(const char* argv0) {
+  std::string buffer(MAX_PATH, '\0');
+  for (;;) {
+    DWORD length = ::GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) break;
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      return buffer;
+    }
+    buffer.resize(buffer.size() * 2);  // cut short: try a larger buffer
+  }
+  return argv0 != nullptr ? argv0 : "";
+}
+
+}  // namespace dos
+
+// One path as it is: the file system finds it without regard to case, so on
+// Windows a name differing only in letter case is the same file.
+namespace dos {
+
+EntryKind ExactEntryKind(const std::string& path) {
+  if (IsDeviceName(path)) return EntryKind::kOther;
+  DWORD attributes = AttributesOf(path);
+  if (!Exists(attributes)) return EntryKind::kNone;
+  if (Has(attributes, FILE_ATTRIBUTE_DIRECTORY)) return EntryKind::kDirectory;
+  if (Has(attributes, FILE_ATTRIBUTE_REPARSE_POINT)) return EntryKind::kSymbolicLink;
+  if (Has(attributes, FILE_ATTRIBUTE_DEVICE)) return EntryKind::kOther;
+  return EntryKind::kRegular;
+}
+
+int ClearReadOnlyExact(const std::string& path) {
+  if (ExactEntryKind(path) != EntryKind::kRegular) return -1;
+  return ClearReadOnly(path);
+}
+
+int RemoveExact(const std::string& path) {
+  EntryKind kind = ExactEntryKind(path);
+  if (kind != EntryKind::kRegular && kind != EntryKind::kSymbolicLink) return -1;
+  // DeleteFile removes a link itself, never what it leads to.
+  return ::DeleteFileA(path.c_str()) ? 0 : -1;
+}
+
+// A file the run opens never takes the place of a standard stream here, as
+// it could on Linux; a missing standard handle is still given the null
+// device, so that nothing writes through an unset one.
+void OpenClosedStandardStreams() {
+  for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    HANDLE current = ::GetStdHandle(which);
+    if (current != nullptr && current != INVALID_HANDLE_VALUE) continue;
+    HANDLE null_device = ::CreateFileA("NUL", which == STD_INPUT_HANDLE ? GENERIC_READ : GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (null_device != INVALID_HANDLE_VALUE) ::SetStdHandle(which, null_device);
+  }
+}
+
+}  // namespace dos

@@ -1,0 +1,150 @@
+// The Windows file services: what differs from Linux. Every test runs in a
+// fresh temporary directory that is also the working directory.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "dos/host.h"
+#include "testsupport/scratch.h"
+
+namespace dos {
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+class HostWindowsTest : public ::testing::Test {
+ protected:
+  static std::vector<std::string> Search(const std::string& spec) {
+    std::vector<std::string> found;
+    ffblk block;
+    if (findfirst(spec, &block, 0) != 0) return found;
+    do found.push_back(block.ff_name);
+    while (findnext(&block) == 0);
+    return found;
+  }
+
+  static DWORD Attributes(const std::string& path) { return ::GetFileAttributesA(path.c_str()); }
+
+  static std::string CurrentDrive() {
+    char buffer[MAX_PATH];
+    DWORD length = ::GetCurrentDirectoryA(MAX_PATH, buffer);
+    EXPECT_GE(length, 2u);
+    return std::string(buffer, 2);
+  }
+
+  testsupport::ScratchDirectory scratch_{"host-windows", testsupport::ScratchDirectory::kEnter};
+};
+
+TEST_F(HostWindowsTest, DeviceNamesAreNeverOpened) {
+  for (const char* name : {"CON", "nul", "Aux.c", "prn.txt", "COM1", "com9.h", "LPT1.C", "lpt9", "NUL .c", "sub\\con.c",
+                           "C:nul"}) {
+    EXPECT_EQ(TextStream::OpenForReading(name), nullptr) << name;
+    EXPECT_EQ(TextStream::OpenForWriting(name), nullptr) << name;
+  }
+  // Names that only begin like a device are files.
+  for (const char* name : {"CONSOLE.C", "com10.c", "lpt0.c", "nulls.h"}) {
+    std::unique_ptr<TextStream> stream = TextStream::OpenForWriting(name);
+    ASSERT_NE(stream, nullptr) << name;
+    EXPECT_TRUE(stream->PutLine("x\n"));
+    EXPECT_TRUE(stream->Close());
+    EXPECT_EQ(ReadFile(name), "x\r\n") << name;
+  }
+}
+
+TEST_F(HostWindowsTest, TheSearchTakesADriveAndBothSeparators) {
+  WriteFile("a.c", "");
+  WriteFile("sub/b.c", "");
+  WriteFile("sub/c.h", "");
+  std::string drive = CurrentDrive();
+  EXPECT_EQ(Search(drive + "*.c"), std::vector<std::string>{"a.c"});
+  EXPECT_EQ(Search(drive + "sub\\*.c"), std::vector<std::string>{"b.c"});
+  EXPECT_EQ(Search("sub/*.*"), (std::vector<std::string>{"b.c", "c.h"}));
+  EXPECT_EQ(Search("SUB\\B.C"), std::vector<std::string>{"b.c"});  // the name as on disk
+}
+
+TEST_F(HostWindowsTest, TheSearchListsOrdinaryFilesOnly) {
+  WriteFile("plain.c", "");
+  WriteFile("hidden.c", "");
+  WriteFile("system.c", "");
+  WriteFile("readonly.c", "");
+  ASSERT_TRUE(::CreateDirectoryA("dir.c", nullptr));
+  ASSERT_TRUE(::SetFileAttributesA("hidden.c", FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(::SetFileAttributesA("system.c", FILE_ATTRIBUTE_SYSTEM));
+  ASSERT_TRUE(::SetFileAttributesA("readonly.c", FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(Search("*.c"), (std::vector<std::string>{"plain.c", "readonly.c"}));
+  ASSERT_TRUE(::SetFileAttributesA("readonly.c", FILE_ATTRIBUTE_NORMAL));
+}
+
+TEST_F(HostWindowsTest, ADirectoryIsNeitherReadNorReplacedByTheWorkFile) {
+  ASSERT_TRUE(::CreateDirectoryA("dir.c", nullptr));
+  EXPECT_EQ(TextStream::OpenForReading("dir.c"), nullptr);
+  EXPECT_EQ(TextStream::OpenForWriting("dir.c"), nullptr);
+  EXPECT_NE(Attributes("dir.c") & FILE_ATTRIBUTE_DIRECTORY, 0u);
+}
+
+// A hard link shares its content: writing the work file in place would
+// change the other name too.
+TEST_F(HostWindowsTest, TheWorkFileIsCreatedAnew) {
+  WriteFile("notes.txt", "notes\r\n");
+  ASSERT_TRUE(::CreateHardLinkA("foo.cnv", "notes.txt", nullptr));
+  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("foo.cnv");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(stream->PutLine("converted\n"));
+  EXPECT_TRUE(stream->Close());
+  EXPECT_EQ(ReadFile("foo.cnv"), "converted\r\n");
+  EXPECT_EQ(ReadFile("notes.txt"), "notes\r\n");
+}
+
+TEST_F(HostWindowsTest, AReadOnlyWorkFileIsReplaced) {
+  WriteFile("foo.cnv", "old\r\n");
+  ASSERT_TRUE(::SetFileAttributesA("foo.cnv", FILE_ATTRIBUTE_READONLY));
+  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("FOO.CNV");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(stream->Close());
+  EXPECT_EQ(ReadFile("foo.cnv"), "");
+  EXPECT_EQ(Attributes("foo.cnv") & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
+TEST_F(HostWindowsTest, RenameNeverReplacesInAnyLetterCase) {
+  WriteFile("a.c", "a");
+  WriteFile("B.BAK", "b");
+  EXPECT_NE(rename("a.c", "b.bak"), 0);
+  EXPECT_EQ(ReadFile("a.c"), "a");
+  EXPECT_EQ(ReadFile("B.BAK"), "b");
+  EXPECT_EQ(rename("a.c", "c.bak"), 0);
+  EXPECT_EQ(ReadFile("c.bak"), "a");
+}
+
+TEST_F(HostWindowsTest, ClearReadOnlyAndCopyPermissionsSetTheReadOnlyAttribute) {
+  WriteFile("in.c", "");
+  WriteFile("out.cnv", "");
+  ASSERT_TRUE(::SetFileAttributesA("in.c", FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(CopyPermissions("in.c", "out.cnv"), 0);
+  EXPECT_NE(Attributes("out.cnv") & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(ClearReadOnly("IN.C"), 0);
+  EXPECT_EQ(Attributes("in.c") & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(CopyPermissions("in.c", "out.cnv"), 0);
+  EXPECT_EQ(Attributes("out.cnv") & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_NE(ClearReadOnly("missing.c"), 0);
+}
+
+TEST_F(HostWindowsTest, FindExistingFindsAnyLetterCaseThroughTheFileSystem) {
+  WriteFile("Sub/Name.TXT", "x");
+  EXPECT_TRUE(FindExisting("SUB\\NAME.txt"));
+  EXPECT_TRUE(FindExisting(CurrentDrive() + "sub/name.txt"));
+  EXPECT_FALSE(FindExisting("sub\\other.txt"));
+}
+
+TEST_F(HostWindowsTest, TheProgramPathIsAFullWindowsPath) {
+  std::string path = ProgramPath("ignored");
+  ASSERT_GT(path.size(), 3u);
+  EXPECT_EQ(path[1], ':');
+  EXPECT_EQ(path[2], '\\');
+  EXPECT_NE(path.find("dos_tests"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dos

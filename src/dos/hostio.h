@@ -1,0 +1,25 @@
+// The plain byte I/O of an open file, which each host provides beside its
+// file services (host_linux.cc, host_windows.cc). The text rules on top of
+// it are the same everywhere (textstream.cc).
+#pragma once
+
+#include <cstddef>
+
+namespace dos::hostio {
+
+// Reads and writes go to the system in pieces of this size.
+constexpr std::size_t kStreamBuffer = 64 * 1024;
+
+// Reads up to `size` bytes: the count read, 0 at the end of the file, -1 on
+// an error.
+long Read(int file, char* buffer, std::size_t size);
+// Writes some of the bytes, at least one: the count written, -1 on an error
+// (a full disk).
+long Write(int file, const char* data, std::size_t size);
+// False when the system reports an error in closing.
+bool Close(int file);
+// Gives an open file the permissions of a file read (TextStream's mode_,
+// uid_, gid_ as the host's OpenRegular took them).
+void GiveOwnerAndMode(int file, unsigned long mode, unsigned long uid, unsigned long gid);
+
+}  // namespace dos::hostio
