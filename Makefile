@@ -1,11 +1,13 @@
 # make demo   builds incwrap and runs it on the bundled example
 # make test   builds incwrap and runs every test
 # make bench  measures how a run grows with the number of files
+# make test-asan  runs every test against a clang build under ASan and UBSan
+# make fuzz SECONDS=n  runs each fuzz target for n seconds
 
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test bench deps clean
+.PHONY: all build demo test bench deps clean test-asan fuzz
 
 all: build
 
@@ -33,3 +35,18 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Sanitizer reports end the program with status 86, which no test expects,
+# so a report fails its test whatever status the test expects.
+# allocator_release_to_os_interval_ms=-1: ASan's allocator and libfaketime
+# deadlock otherwise. The preloaded libraries (faketime, the fault injector)
+# come before the ASan runtime, hence verify_asan_link_order=0.
+SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+export ASAN_OPTIONS ?= exitcode=86:allocator_release_to_os_interval_ms=-1:verify_asan_link_order=0:detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS ?= halt_on_error=1:exitcode=86:print_stacktrace=1
+
+test-asan: deps
+	cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
+	cmake --build build-asan -j2
+	ctest --test-dir build-asan --output-on-failure -j2

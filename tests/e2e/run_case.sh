@@ -34,6 +34,12 @@ if [ -f "$case_dir/with_defaults" ]; then
 fi
 [ -d "$case_dir/before" ] && cp -a "$case_dir/before/." "$work/run/"
 
+# Under the sanitizer build a report must end the program with a status of
+# its own (checked below); ASan's allocator deadlocks with libfaketime unless
+# it keeps its memory.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-exitcode=86:allocator_release_to_os_interval_ms=-1:verify_asan_link_order=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:exitcode=86:print_stacktrace=1}"
+
 args=()
 [ -s "$case_dir/args" ] && mapfile -t args < "$case_dir/args"
 clock=$(cat "$case_dir/clock" 2>/dev/null || echo '1992-03-07 13:45:00')
@@ -62,6 +68,12 @@ if [ "${ACCEPT:-}" = 1 ]; then
 fi
 
 failed=0
+# The sanitizer build ends with this status on a report (see the Makefile):
+# a failure whatever status the case expects.
+if [ "$status" = 86 ]; then
+  echo "$name: sanitizer report (exit status 86), see above"
+  failed=1
+fi
 if ! cmp -s "$case_dir/stdout" "$work/stdout"; then
   echo "$name: console output differs (- expected, + actual):"
   diff -u --text "$case_dir/stdout" "$work/stdout" | cat -A | head -60
