@@ -50,3 +50,11 @@ test-asan: deps
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
 	cmake --build build-asan -j2
 	ctest --test-dir build-asan --output-on-failure -j2
+
+# libFuzzer targets in a clang build of their own; each runs SECONDS seconds
+# after its seed corpus is replayed (SECONDS=0: replay only).
+SECONDS ?= 60
+fuzz:
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DINCWRAP_FUZZ=ON
+	cmake --build build-fuzz -j2 --target fuzz_all
+	fuzz/run.sh build-fuzz $(SECONDS)
