@@ -93,3 +93,27 @@ void gettime(time* t);
 std::string ProgramPath(const char* argv0);
 
 }  // namespace dos
+
+// Services on one exact path: its directory found as for a file the program
+// creates, its last component as spelled. A name that differs only in letter
+// case is never reached, so recovering one file cannot harm another.
+namespace dos {
+
+enum class EntryKind { kNone, kRegular, kDirectory, kSymbolicLink, kOther };
+
+// What stands at the exact path; a symbolic link is not followed.
+EntryKind ExactEntryKind(const std::string& path);
+
+// Clears the read-only attribute of a regular file at the exact path; fails
+// on anything else.
+int ClearReadOnlyExact(const std::string& path);
+
+// Removes a regular file or a symbolic link (never what it points to) at the
+// exact path; fails on a directory and on anything else.
+int RemoveExact(const std::string& path);
+
+// Opens each of the standard descriptors 0, 1 and 2 that is closed on the
+// null device, so that no file the run opens takes its number.
+void OpenClosedStandardStreams();
+
+}  // namespace dos

@@ -343,3 +343,54 @@ std::string ProgramPath(const char* argv0) {
 }
 
 }  // namespace dos
+
+namespace dos {
+
+namespace {
+
+// The lstat of the exact path, or nothing when no entry is there.
+std::optional<struct stat> ExactStatus(const std::string& path, std::string& host) {
+  std::optional<std::string> found = CreationPath(path);
+  if (!found) return std::nullopt;
+  host = *found;
+  struct stat st;
+  if (::lstat(host.c_str(), &st) != 0) return std::nullopt;
+  return st;
+}
+
+}  // namespace
+
+EntryKind ExactEntryKind(const std::string& path) {
+  std::string host;
+  std::optional<struct stat> st = ExactStatus(path, host);
+  if (!st) return EntryKind::kNone;
+  if (S_ISREG(st->st_mode)) return EntryKind::kRegular;
+  if (S_ISDIR(st->st_mode)) return EntryKind::kDirectory;
+  if (S_ISLNK(st->st_mode)) return EntryKind::kSymbolicLink;
+  return EntryKind::kOther;
+}
+
+int ClearReadOnlyExact(const std::string& path) {
+  std::string host;
+  std::optional<struct stat> st = ExactStatus(path, host);
+  if (!st || !S_ISREG(st->st_mode)) return -1;
+  return ::chmod(host.c_str(), (st->st_mode & 07777) | S_IWUSR);
+}
+
+int RemoveExact(const std::string& path) {
+  std::string host;
+  std::optional<struct stat> st = ExactStatus(path, host);
+  if (!st || !(S_ISREG(st->st_mode) || S_ISLNK(st->st_mode))) return -1;
+  return ::unlink(host.c_str());
+}
+
+void OpenClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // Opened in order, the null device takes the lowest free number: this one.
+    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened != fd && opened >= 0) ::close(opened);
+  }
+}
+
+}  // namespace dos

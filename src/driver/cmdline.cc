@@ -31,7 +31,7 @@ std::int16_t DepthNumber(const std::string& text) {
 
 // The text after "X=" in an option, or usage when the equals sign is missing.
 std::string OptionValue(const std::string& typed, const std::string& upper) {
-  if (upper.size() < 3 || upper[2] != '=') Usage();
+  if (upper.size() < 3 || upper[2] != '=') Usage(kUsageError);
   return typed.substr(3);
 }
 
@@ -41,22 +41,22 @@ void ParseOption(const std::string& typed) {
   switch (selector) {
     case '?':
     case 'H':
-      Usage();
+      Usage(kUsageAsked);
     case 'I':
-      if (upper.size() != 2) Usage();
+      if (upper.size() != 2) Usage(kUsageError);
       run.options.IgnoreCase = 1;
       break;
     case 'N':
-      if (upper != upper.substr(0, 1) + "NW") Usage();
+      if (upper != upper.substr(0, 1) + "NW") Usage(kUsageError);
       run.options.NoWrapCheck = 1;
       break;
     case 'L':
-      if (upper.size() != 2) Usage();
+      if (upper.size() != 2) Usage(kUsageError);
       run.options.ListOnly = 1;
       break;
     case 'D':
       run.options.Depth = DepthNumber(OptionValue(typed, upper));
-      if (run.options.Depth < 0) Usage();
+      if (run.options.Depth < 0) Usage(kUsageError);
       break;
     case 'C':
       run.conversionfile = OptionValue(typed, upper);
@@ -65,7 +65,7 @@ void ParseOption(const std::string& typed) {
       run.wrapperfile = OptionValue(typed, upper);
       break;
     default:
-      Usage();
+      Usage(kUsageError);
   }
 }
 
@@ -86,7 +86,7 @@ void ParseArguments(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
     if (argument.empty() || (argument[0] != '-' && argument[0] != '/')) {
-      if (have_input) Usage();
+      if (have_input) Usage(kUsageError);
       run.inputfile = argument;
       have_input = true;
       continue;
@@ -96,7 +96,7 @@ void ParseArguments(int argc, char** argv) {
   if (run.inputfile.empty()) Perr("No input file(s) specified.\n");
 }
 
-void Usage() {
+void Usage(int status) {
   std::printf("Usage: %s infile(s) [-i -nw -d=va -l ", UpperCase(run.name).c_str());
   std::printf("-w=file.ext -c=file.ext]\n");
   std::printf("\t-h -? \tbrings up this usage message.\n");
@@ -110,5 +110,5 @@ void Usage() {
   std::printf("\nWild cards are allowed in the input file spec.\n");
   std::printf("The arguments are not case sensitive.\n");
   std::fflush(stdout);
-  throw ProcessExit{0};
+  throw ProcessExit{status};
 }

@@ -6,8 +6,13 @@
 
 void ParseArguments(int argc, char** argv);
 
-// Prints the usage text and ends the run with status 0.
-[[noreturn]] void Usage();
+// Exit statuses after the usage text: asked for with -h or -?, or brought by
+// a wrong argument, which must not pass for a successful run.
+constexpr int kUsageAsked = 0;
+constexpr int kUsageError = 2;
+
+// Prints the usage text and ends the run with `status`.
+[[noreturn]] void Usage(int status);
 
 // Letters a to z become A to Z; every other byte is kept.
 std::string UpperCase(const std::string& intext);

@@ -25,7 +25,7 @@ const std::string kUsageText =
     "\nWild cards are allowed in the input file spec.\n"
     "The arguments are not case sensitive.\n";
 
-enum class Outcome { kParsed, kUsage, kNoInput };
+enum class Outcome { kParsed, kHelp, kUsage, kNoInput };
 
 // What the run state holds when ParseArguments returns or ends the run.
 struct State {
@@ -71,8 +71,17 @@ Result Parse(const std::vector<std::string>& args) {
       testsupport::RunCapturing([&] { ParseArguments(static_cast<int>(texts.size()), argv.data()); });
   Result result{Outcome::kParsed, captured.console, {}};
   if (captured.ended) {
-    result.outcome = captured.status == 0 ? Outcome::kUsage : Outcome::kNoInput;
-    EXPECT_TRUE(captured.status == 0 || captured.status == 1) << captured.status;
+    switch (captured.status) {
+      case 0:
+        result.outcome = Outcome::kHelp;
+        break;
+      case 2:
+        result.outcome = Outcome::kUsage;
+        break;
+      default:
+        result.outcome = Outcome::kNoInput;
+        EXPECT_EQ(captured.status, 1);
+    }
   }
   result.state = {run.options.IgnoreCase, run.options.Depth,  run.options.NoWrapCheck, run.options.ListOnly,
                   run.inputfile,          run.conversionfile, run.wrapperfile};
@@ -89,7 +98,8 @@ State In(const std::string& spec) { return State{.inputfile = spec}; }
 State Depth(std::int16_t depth) { return State{.Depth = depth, .inputfile = "a.c"}; }
 
 const Outcome kParsed = Outcome::kParsed;
-const Outcome kUsage = Outcome::kUsage;
+const Outcome kHelp = Outcome::kHelp;    // the usage text, status 0
+const Outcome kUsage = Outcome::kUsage;  // the usage text, status 2
 const Outcome kNoInput = Outcome::kNoInput;
 
 const Case kCases[] = {
@@ -172,13 +182,13 @@ const Case kCases[] = {
     {{"-a.c"}, kUsage, {}},
 
     // -h and -? whatever follows them and whatever else is given.
-    {{"-h"}, kUsage, {}},
-    {{"-H"}, kUsage, {}},
-    {{"/?"}, kUsage, {}},
-    {{"-help"}, kUsage, {}},
-    {{"-?x=1"}, kUsage, {}},
-    {{"a.c", "-i", "-?"}, kUsage, {}},
-    {{"-i", "-nw", "-l", "-d=2", "a.c", "/h"}, kUsage, {}},
+    {{"-h"}, kHelp, {}},
+    {{"-H"}, kHelp, {}},
+    {{"/?"}, kHelp, {}},
+    {{"-help"}, kHelp, {}},
+    {{"-?x=1"}, kHelp, {}},
+    {{"a.c", "-i", "-?"}, kHelp, {}},
+    {{"-i", "-nw", "-l", "-d=2", "a.c", "/h"}, kHelp, {}},
 
     // Two specifications, even with valid options between.
     {{"a.c", "b.c"}, kUsage, {}},
@@ -188,12 +198,12 @@ const Case kCases[] = {
     // Once an argument brings the usage text nothing after it is looked at:
     // no later option takes effect, and a missing specification is not
     // reported.
-    {{"-d=5", "-h", "-d=7", "-c=x", "-i"}, kUsage, State{.Depth = 5}},
+    {{"-d=5", "-h", "-d=7", "-c=x", "-i"}, kHelp, State{.Depth = 5}},
     {{"-c=one", "-x", "-c=two", "a.c"}, kUsage, State{.conversionfile = "one"}},
     {{"a.c", "b.c", "-l", "-z"}, kUsage, State{.inputfile = "a.c"}},
     {{"-x"}, kUsage, {}},
     {{"-d=40000"}, kUsage, {}},
-    {{"a.c", "-?", "b.c"}, kUsage, {}},
+    {{"a.c", "-?", "b.c"}, kHelp, {}},
 
     // No specification: the fatal error, after every option was taken.
     {{}, kNoInput, State{}},
@@ -210,6 +220,7 @@ TEST(ParseArgumentsTest, TableOfArgumentLists) {
       case Outcome::kParsed:
         EXPECT_EQ(result.console, "");
         break;
+      case Outcome::kHelp:
       case Outcome::kUsage:
         EXPECT_EQ(result.console, kUsageText);
         break;

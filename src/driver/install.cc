@@ -1,6 +1,7 @@
 #include "driver/install.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "common/runstate.h"
 #include "dos/host.h"
@@ -12,22 +13,79 @@ namespace {
 
 const char* const outext = ".bak";
 
+// A path as the messages show it: upper-cased, but with the extension the
+// program gave it (FOO.bak, FOO.cnv).
+std::string ShownPath(const std::string& path) {
+  dos::PathParts parts = dos::fnsplit(UpperCase(path));
+  parts.ext = dos::fnsplit(path).ext;
+  return dos::fnmerge(parts);
+}
+
+bool IsWorkOrBackupName(const dos::PathParts& parts) {
+  std::string ext = UpperCase(parts.ext);
+  return ext == ".CNV" || ext == ".BAK";
+}
+
+// The first other ordinary file beside the input, in search order, whose name
+// before the extension is the input's as spelled: a file whose former content
+// a backup found at the input's backup path may be.
+std::optional<std::string> FileSharingTheBackup(const std::string& infile) {
+  dos::PathParts input = dos::fnsplit(infile);
+  std::string input_name = input.name + input.ext;
+  dos::ffblk block;
+  for (int found = dos::findfirst(input.drive + input.dir + "*", &block, 0); found == 0;
+       found = dos::findnext(&block)) {
+    dos::PathParts other = dos::fnsplit(block.ff_name);
+    if (block.ff_name == input_name || other.name != input.name || IsWorkOrBackupName(other)) continue;
+    return input.drive + input.dir + block.ff_name;
+  }
+  return std::nullopt;
+}
+
+// A backup of this run's making never gets replaced, nor one that an earlier
+// run may have made for another file of the same name: FOO.C and FOO.H share
+// FOO.bak. Warns, in place of the summary line, when the input must stay.
+bool BackupMustSurvive(const std::string& infile, const std::string& infpath) {
+  if (run.backupsmade.count(infpath) != 0) {
+    Pwarn("File %s left unchanged: its backup %s was made earlier in this run.\n", UpperCase(infile).c_str(),
+          ShownPath(infpath).c_str());
+    return true;
+  }
+  dos::EntryKind kind = dos::ExactEntryKind(infpath);
+  // A directory there is no backup; the rename below reports it.
+  if (kind == dos::EntryKind::kNone || kind == dos::EntryKind::kDirectory) return false;
+  std::optional<std::string> sharing = FileSharingTheBackup(infile);
+  if (!sharing) return false;
+  Pwarn("File %s left unchanged: its backup %s may hold the former content of %s.\n", UpperCase(infile).c_str(),
+        ShownPath(infpath).c_str(), UpperCase(*sharing).c_str());
+  return true;
+}
+
 // Moves the input to its backup path, replacing a backup left by an earlier
-// run, even a read-only one.
+// run, even a read-only one. Only the exact backup path is cleared: a name
+// differing in case may be another file's only backup.
 bool MakeBackup(const std::string& infile, const std::string& infpath) {
   if (dos::rename(infile, infpath) == 0) return true;
-  dos::ClearReadOnly(infpath);
-  dos::remove(infpath);
+  dos::ClearReadOnlyExact(infpath);
+  dos::RemoveExact(infpath);
   return dos::rename(infile, infpath) == 0;
 }
 
-void Install(const std::string& infile, const std::string& outfile) {
-  std::string infpath = BackupPath(infile);
-  std::printf("%ld change(s) made.\n", run.changesmade);
+// Puts the work file in the input's place, the input kept at its backup
+// path. Where that cannot be done, the input stays where and as it was, the
+// work file goes, and the run ends.
+void Install(const std::string& infile, const std::string& outfile, const std::string& infpath) {
   dos::CopyPermissions(infile, outfile);
-  if (MakeBackup(infile, infpath)) run.backupsmade.insert(infpath);
-  // Fails, keeping the work file, where the input could not be moved away.
-  dos::rename(outfile, infile);
+  if (!MakeBackup(infile, infpath)) {
+    dos::RemoveExact(outfile);
+    Perr("Cannot rename %s to %s\n", UpperCase(infile).c_str(), ShownPath(infpath).c_str());
+  }
+  if (dos::rename(outfile, infile) != 0) {
+    dos::rename(infpath, infile);
+    dos::RemoveExact(outfile);
+    Perr("Cannot rename %s to %s\n", ShownPath(outfile).c_str(), UpperCase(infile).c_str());
+  }
+  run.backupsmade.insert(infpath);
 }
 
 }  // namespace
@@ -39,24 +97,23 @@ std::string BackupPath(const std::string& path) {
 }
 
 void RenameFiles(const std::string& infile, const std::string& outfile) {
-  if (run.options.ListOnly == 0 && run.changesmade > 0) {
-    // A backup this run made must survive: FOO.C and FOO.H share FOO.bak.
-    if (run.backupsmade.count(BackupPath(infile)) != 0) {
-      Pwarn("File %s left unchanged: its backup %s was made earlier in this run.\n", UpperCase(infile).c_str(),
-            BackupPath(UpperCase(infile)).c_str());
-      dos::remove(outfile);
-      return;
-    }
-    Install(infile, outfile);
-  } else if (run.options.ListOnly == 0) {
-    std::printf("No changes made.\n");
-    dos::remove(outfile);
-  } else {
+  if (run.options.ListOnly != 0) {
+    // List-only mode made no work file.
     if (run.changesmade > 0) {
       std::printf("%ld suggested change(s).\n", run.changesmade);
     } else {
       std::printf("No suggested changes.\n");
     }
-    dos::remove(outfile);
+  } else if (run.changesmade > 0) {
+    std::string infpath = BackupPath(infile);
+    if (BackupMustSurvive(infile, infpath)) {
+      dos::RemoveExact(outfile);
+      return;
+    }
+    Install(infile, outfile, infpath);
+    std::printf("%ld change(s) made.\n", run.changesmade);
+  } else {
+    std::printf("No changes made.\n");
+    dos::RemoveExact(outfile);
   }
 }

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "common/runstate.h"
+#include "driver/cmdline.h"
+#include "testsupport/capture.h"
 #include "testsupport/scratch.h"
 
 namespace {
@@ -83,8 +85,11 @@ TEST_P(OutcomeTest, PrintsTheSummaryAndInstallsOrDiscards) {
   using Map = std::map<std::string, std::string>;
   if (GetParam().installed) {
     EXPECT_EQ(Files(), (Map{{"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}}));
-  } else {
+  } else if (GetParam().list_only == 0) {
     EXPECT_EQ(Files(), (Map{{"Foo.c", "old\r\n"}}));
+  } else {
+    // List-only mode makes no work file: a file of that name is the user's.
+    EXPECT_EQ(Files(), (Map{{"Foo.c", "old\r\n"}, {"Foo.cnv", "new\r\n"}}));
   }
 }
 
@@ -145,21 +150,123 @@ TEST_F(RenameFilesTest, AFileWithoutChangesNeedsNoBackupSoSharingIsNoConflict) {
   run.changesmade = 0;
   EXPECT_EQ(Rename(header, work_), "No changes made.\n");
   run.options.ListOnly = 1;
-  WriteFile(work_, "header\r\n");
   run.changesmade = 1;
   EXPECT_EQ(Rename(header, work_), "1 suggested change(s).\n");
   EXPECT_EQ(Files(), (std::map<std::string, std::string>{
                          {"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}, {"Foo.h", "header\r\n"}}));
 }
 
-TEST_F(RenameFilesTest, AnInputThatCannotBeMovedAwayKeepsTheWorkFile) {
-  // A backup path that no rename can take: a non-empty directory.
+// The path as the messages show it: the scratch directory upper-cased.
+std::string Shown(const fs::path& dir, const std::string& name) {
+  std::string shown = dir.string();
+  for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return shown + "/" + name;
+}
+
+TEST_F(RenameFilesTest, AnInputThatCannotBeMovedAwayEndsTheRunAsItWas) {
+  // A backup path that no rename can take and that is no backup: a directory.
   fs::create_directories(backup_);
-  WriteFile(Path("Foo.bak/keep"), "");
+  WriteFile(Path("Foo.bak/keep"), "kept\r\n");
+  run.changesmade = 1;
+  testsupport::Captured captured = testsupport::RunCapturing([&] { RenameFiles(input_, work_); });
+  EXPECT_TRUE(captured.ended);
+  EXPECT_EQ(captured.status, 1);
+  EXPECT_EQ(captured.console,
+            " : Error - Cannot rename " + Shown(dir_, "FOO.C") + " to " + Shown(dir_, "FOO.bak") + "\n");
+  EXPECT_EQ(ReadFile(input_), "old\r\n");
+  EXPECT_FALSE(fs::exists(work_));
+  EXPECT_EQ(ReadFile(Path("Foo.bak/keep")), "kept\r\n");
+}
+
+TEST_F(RenameFilesTest, AWorkFileThatCannotBeInstalledLeavesTheInputAsItWas) {
+  // The input moves to its backup path, then the work file cannot follow:
+  // here it is gone by the time it is installed.
+  fs::remove(work_);
+  fs::permissions(input_, fs::perms(0640));
+  run.changesmade = 1;
+  testsupport::Captured captured = testsupport::RunCapturing([&] { RenameFiles(input_, work_); });
+  EXPECT_TRUE(captured.ended);
+  EXPECT_EQ(captured.status, 1);
+  EXPECT_EQ(captured.console,
+            " : Error - Cannot rename " + Shown(dir_, "FOO.cnv") + " to " + Shown(dir_, "FOO.C") + "\n");
+  EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"Foo.c", "old\r\n"}}));
+  EXPECT_EQ(fs::status(input_).permissions(), fs::perms(0640));
+}
+
+// Another file beside the input, and whether a backup found before the run
+// may hold its former content: same name before the extension as spelled,
+// and no work file or backup itself.
+struct Neighbour {
+  const char* name;
+  bool shares_backup;
+};
+
+class NeighbourTest : public RenameFilesTest, public testing::WithParamInterface<Neighbour> {};
+
+TEST_P(NeighbourTest, ABackupFoundBeforeTheRunIsReplacedOnlyWhenNoOtherFileMayOwnIt) {
+  WriteFile(backup_, "older\r\n");
+  WriteFile(Path(GetParam().name), "other\r\n");
+  run.changesmade = 1;
+  std::map<std::string, std::string> files = {{"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}, {GetParam().name, "other\r\n"}};
+  std::string console = "1 change(s) made.\n";
+  if (GetParam().shares_backup) {
+    files = {{"Foo.c", "old\r\n"}, {"Foo.bak", "older\r\n"}, {GetParam().name, "other\r\n"}};
+    console = "Warning -File " + Shown(dir_, "FOO.C") + " left unchanged: its backup " + Shown(dir_, "FOO.bak") +
+              " may hold the former content of " + Shown(dir_, UpperCase(GetParam().name)) + ".\n";
+  }
+  EXPECT_EQ(Rename(input_, work_), console);
+  EXPECT_EQ(Files(), files);
+}
+
+void PrintTo(const Neighbour& n, std::ostream* os) { *os << n.name; }
+
+INSTANTIATE_TEST_SUITE_P(Names, NeighbourTest,
+                         testing::Values(Neighbour{"Foo.h", true}, Neighbour{"Foo", true}, Neighbour{"Foo.c.h", false},
+                                         Neighbour{"Foo.", true}, Neighbour{"foo.h", false}, Neighbour{"FOO.H", false},
+                                         Neighbour{"Foo.CNV", false}, Neighbour{"Foo.Bak", false},
+                                         Neighbour{"Foo1.h", false}, Neighbour{"Fo.h", false}));
+
+TEST_F(RenameFilesTest, TheWarningNamesTheFirstSharingFileInSearchOrder) {
+  WriteFile(backup_, "older\r\n");
+  for (const char* name : {"Foo.y", "Foo.h", "Foo.bak2", "Foo.cnv"}) WriteFile(Path(name), "other\r\n");
+  run.changesmade = 1;
+  EXPECT_EQ(Rename(input_, work_), "Warning -File " + Shown(dir_, "FOO.C") + " left unchanged: its backup " +
+                                       Shown(dir_, "FOO.bak") + " may hold the former content of " +
+                                       Shown(dir_, "FOO.BAK2") + ".\n");
+}
+
+TEST_F(RenameFilesTest, ADirectoryOrALinkToOneSharesNoBackup) {
+  WriteFile(backup_, "older\r\n");
+  fs::create_directory(Path("Foo.d"));
+  fs::create_directory_symlink("Foo.d", Path("Foo.l"));
   run.changesmade = 1;
   EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
+  EXPECT_EQ(ReadFile(input_), "new\r\n");
+  EXPECT_EQ(ReadFile(backup_), "old\r\n");
+}
+
+TEST_F(RenameFilesTest, ALinkToAnOrdinaryFileSharesTheBackup) {
+  WriteFile(backup_, "older\r\n");
+  WriteFile(Path("elsewhere.txt"), "other\r\n");
+  fs::create_symlink("elsewhere.txt", Path("Foo.h"));
+  run.changesmade = 1;
+  EXPECT_EQ(Rename(input_, work_), "Warning -File " + Shown(dir_, "FOO.C") + " left unchanged: its backup " +
+                                       Shown(dir_, "FOO.bak") + " may hold the former content of " +
+                                       Shown(dir_, "FOO.H") + ".\n");
   EXPECT_EQ(ReadFile(input_), "old\r\n");
-  EXPECT_EQ(ReadFile(work_), "new\r\n");
+  EXPECT_FALSE(fs::exists(work_));
+}
+
+// A link at the backup path found before the run is replaced as a backup
+// file is: the link goes, never what it points to.
+TEST_F(RenameFilesTest, ALinkAtTheBackupPathIsReplacedNotItsTarget) {
+  WriteFile(Path("target.txt"), "target\r\n");
+  fs::create_symlink("target.txt", backup_);
+  run.changesmade = 1;
+  EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
+  EXPECT_EQ(Files(), (std::map<std::string, std::string>{
+                         {"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}, {"target.txt", "target\r\n"}}));
+  EXPECT_FALSE(fs::is_symlink(backup_));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // wrapper text that serves the DOS header under DOS.
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -94,18 +95,42 @@ int Run(int argc, char** argv) {
   return 0;
 }
 
+// A failed allocation is a fatal error like any other; the unwinding has
+// given back what the failed step held.
+int OutOfMemory() {
+  try {
+    Perr("Out of memory.\n");
+  } catch (const ProcessExit& exit) {
+    return exit.status;
+  } catch (const std::bad_alloc&) {
+    return 1;  // not even the message could be formed
+  }
+}
+
+// The report is the run's only account of what it did to each file: a report
+// that could not be written must not pass for a successful run.
+int CheckReportWritten(int status) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::fprintf(stderr, "%s : Error - Cannot write to standard output.\n", UpperCase(run.progname).c_str());
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Else the first files opened would take the numbers of closed standard
+  // streams, and the report would be written into a converted file.
+  dos::OpenClosedStandardStreams();
   int status;
   try {
     status = Run(argc, argv);
   } catch (const ProcessExit& exit) {
     status = exit.status;
+  } catch (const std::bad_alloc&) {
+    status = OutOfMemory();
   }
   // Closes, and so flushes, a work file a fatal error left open; nothing is removed.
   run.infile.reset();
   run.outfile.reset();
-  std::fflush(stdout);
-  return status;
+  return CheckReportWritten(status);
 }

@@ -47,6 +47,8 @@ int IsFileName(char c) {
 }
 
 void WriteOutputLine(const std::string& line) {
+  // List-only mode writes nothing.
+  if (!run.outfile) return;
   if (!run.outfile->PutLine(line)) Perr("Out of disk space.");
 }
 
@@ -84,8 +86,11 @@ void ProcessInfile(const std::string& filename) {
   run.outputfile = WorkFilePath(filename);
   run.infile = dos::TextStream::OpenForReading(filename);
   if (!run.infile) Perr("Cannot open input file %s", UpperCase(filename).c_str());
-  run.outfile = dos::TextStream::OpenForWriting(run.outputfile);
-  if (!run.outfile) Perr("Cannot open output file %s", WorkFilePath(UpperCase(filename)).c_str());
+  // List-only mode leaves every file on disk as it is: no work file.
+  if (run.options.ListOnly == 0) {
+    run.outfile = dos::TextStream::OpenForWriting(run.outputfile);
+    if (!run.outfile) Perr("Cannot open output file %s", WorkFilePath(UpperCase(filename)).c_str());
+  }
   run.changesmade = 0;
 
   long line_number = 0;
@@ -98,7 +103,7 @@ void ProcessInfile(const std::string& filename) {
   if (run.infile->ReadFailed()) Perr("Cannot read input file %s", UpperCase(filename).c_str());
   run.infile->Close();
   run.infile.reset();
-  bool written = run.outfile->Close();
+  bool written = !run.outfile || run.outfile->Close();
   run.outfile.reset();
   if (!written) Perr("Out of disk space.");
 }
