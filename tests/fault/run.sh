@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fails (or kills) the N-th file call on the user's files of a three-file
-# conversion, for N = 1, 2, ... until a run goes through untouched, and checks
+# Fails (or kills) the N-th file call on the user's files of a conversion
+# of three files and a header sharing one's backup path, for N = 1, 2, ...
+# until a run goes through untouched, and checks
 # what each run leaves:
 #   - every input's original bytes are at its own path or at its backup path;
 #   - no other file of the user changed, and no file appeared but backups and
@@ -14,7 +15,9 @@
 #     the backup, or (killed between the two renames of an installation) has
 #     its original at the backup path and its converted text at the work path.
 #
-#   run.sh PROGRAM INJECT_LIBRARY ENOSPC|EIO|EACCES|KILL
+#   run.sh PROGRAM INJECT_LIBRARY ENOSPC|EIO|EACCES|KILL [c]
+#
+# With "c" the header is left out and the specification is '*.c'.
 #
 # Exits 77 (skipped) where the library cannot take the calls over, as in a
 # sanitizer build, whose runtime comes first.
@@ -22,17 +25,28 @@ set -u
 program=$(realpath "$1")
 library=$(realpath "$2")
 mode=$3
+files=${4:-ch}
+spec='*.?'
 
 work=$(mktemp -d)
 trap 'chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir "$work/prog" "$work/orig" "$work/clean"
 cp "$program" "$work/prog/incwrap"
-cp "$(dirname "$program")/XLATEHDR.TXT" "$(dirname "$program")/WRAPPER.TXT" "$work/prog/"
-inputs=(one.c three.c two.c)
+# The same support files here and beside the program, where the program
+# looks when one here does not open; no $DATE or $TIME, so that every run
+# writes the same text whatever the clock says.
+printf 'unistd.h : io.h\nstrings.h : string.h\nsys/time.h : time.h\n' > "$work/prog/XLATEHDR.TXT"
+printf '#ifdef __MSDOS__\n#include <$MSDOSNAME>\n#else\n#include <$UNIXNAME>\n#endif\n' > "$work/prog/WRAPPER.TXT"
+inputs=(one.c three.c two.c two.h)
+if [ "$files" = c ]; then
+  inputs=(one.c three.c two.c)
+  spec='*.c'
+fi
 
 # one.c: CR LF lines, long enough for several writes; two.c: LF lines, an
-# include among its last lines; three.c: nothing to convert. The support
-# files and notes.txt are the user's too.
+# include among its last lines; three.c: nothing to convert; two.h: an
+# include, but two.c's backup takes two.bak first, so it stays as it is. The
+# support files and notes.txt are the user's too.
 make_fixture() {
   local dir=$1 i
   {
@@ -42,6 +56,7 @@ make_fixture() {
   } > "$dir/one.c"
   printf '#include <stdio.h>\nint two;\n#include <unistd.h>\n' > "$dir/two.c"
   printf 'int three;\n' > "$dir/three.c"
+  [ "$files" = c ] || printf '#include <unistd.h>\n' > "$dir/two.h"
   printf 'keep me\n' > "$dir/notes.txt"
   cp "$work/prog/XLATEHDR.TXT" "$work/prog/WRAPPER.TXT" "$dir/"
 }
@@ -51,7 +66,7 @@ make_fixture "$work/orig"
 # $work/console. Extra arguments are environment settings.
 run_program() {
   # The shell's own word on a killed child is noise here.
-  { (cd "$work/run" && exec env "$@" "$work/prog/incwrap" '*.c' < /dev/null > "$work/console" 2>&1); } 2> /dev/null
+  { (cd "$work/run" && exec env "$@" "$work/prog/incwrap" "$spec" < /dev/null > "$work/console" 2>&1); } 2> /dev/null
   status=$?
 }
 
@@ -80,14 +95,20 @@ run_program
 [ "$status" = 0 ] || { echo "untouched run failed with status $status"; cat "$work/console"; exit 1; }
 cp -a "$work/run/." "$work/clean/"
 for f in one.c two.c; do
-  [ -f "$work/clean/${f%.c}.bak" ] || { echo "fixture: $f should convert"; exit 1; }
+  cmp -s "$work/clean/$f" "$work/orig/$f" && { echo "fixture: $f should convert"; exit 1; }
 done
+if [ "$files" != c ]; then
+  cmp -s "$work/clean/two.h" "$work/orig/two.h" || { echo "fixture: two.h should stay as it is"; exit 1; }
+fi
+
+# Whether the untouched run converts the input.
+converted() { ! cmp -s "$work/clean/$1" "$work/orig/$1"; }
 
 # Checks that hold after any run: originals kept, nothing else touched.
 check_files() {
   local f base name
   for f in "${inputs[@]}"; do
-    base=${f%.c}
+    base=${f%.*}
     same "$work/run/$f" "$work/orig/$f" || same "$work/run/$base.bak" "$work/orig/$f" ||
       fail "the original of $f is neither at $f nor at $base.bak"
   done
@@ -106,9 +127,9 @@ check_files() {
 check_converted() {
   local f base
   for f in "${inputs[@]}"; do
-    base=${f%.c}
+    base=${f%.*}
     same "$work/run/$f" "$work/clean/$f" || fail "$f is not as an untouched run leaves it"
-    if [ -f "$work/clean/$base.bak" ]; then
+    if converted "$f"; then
       same "$work/run/$base.bak" "$work/orig/$f" || fail "$base.bak does not hold the original of $f"
     fi
   done
@@ -118,12 +139,12 @@ check_converted() {
 check_finished() {
   local f base
   for f in "${inputs[@]}"; do
-    base=${f%.c}
+    base=${f%.*}
     if [ ! -e "$work/run/$f" ] && same "$work/run/$base.bak" "$work/orig/$f" && same "$work/run/$base.cnv" "$work/clean/$f"; then
       continue
     fi
     same "$work/run/$f" "$work/clean/$f" || fail "$f is neither converted nor left between the renames"
-    if [ -f "$work/clean/$base.bak" ]; then
+    if converted "$f"; then
       same "$work/run/$base.bak" "$work/orig/$f" || fail "$base.bak does not hold the original of $f"
     fi
   done
