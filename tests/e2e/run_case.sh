@@ -40,6 +40,13 @@ fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-exitcode=86:allocator_release_to_os_interval_ms=-1:verify_asan_link_order=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:exitcode=86:print_stacktrace=1}"
 
+# ASan reserves terabytes of address space: a case that limits virtual
+# memory cannot run under it, and is skipped there (status 77).
+if [ -f "$case_dir/setup" ] && grep -q 'ulimit -v' "$case_dir/setup" && grep -qa __asan_init "$program"; then
+  echo "$name: skipped: it limits virtual memory, which the sanitizer build cannot run under"
+  exit 77
+fi
+
 args=()
 [ -s "$case_dir/args" ] && mapfile -t args < "$case_dir/args"
 clock=$(cat "$case_dir/clock" 2>/dev/null || echo '1992-03-07 13:45:00')
