@@ -1,13 +1,14 @@
 # make demo   builds incwrap and runs it on the bundled example
 # make test   builds incwrap and runs every test
 # make bench  measures how a run grows with the number of files
+# make package builds the Debian package, $(BUILD)/incwrap_<version>_<arch>.deb
 # make test-asan  runs every test against a clang build under ASan and UBSan
 # make fuzz SECONDS=n  runs each fuzz target for n seconds
 
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test bench deps clean test-asan fuzz
+.PHONY: all build demo test bench package deps clean test-asan fuzz
 
 all: build
 
@@ -18,6 +19,7 @@ build:
 # The end-to-end tests fix the clock with faketime; bring it when it is missing.
 deps:
 	@command -v faketime >/dev/null || { apt-get update -qq && apt-get install -y -qq faketime; }
+	@command -v groff >/dev/null || { apt-get update -qq && apt-get install -y -qq groff; }
 
 demo: build
 	rm -rf $(BUILD)/demo
@@ -32,6 +34,10 @@ test: deps build
 
 bench: build
 	bench/scaling.sh $(BUILD)/incwrap
+
+# Needs dpkg-dev (dpkg-shlibdeps) and file.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

@@ -182,7 +182,7 @@ TEST_F(ReadConversionFileTest, TextStreamRulesApply) {
     std::vector<Convert> entries;
   } cases[] = {
       {"CR LF line ends", "! c\r\nunistd.h : io.h\r\n\r\nsys/stat.h :\r\n", {{"unistd.h", "io.h"}, {"sys/stat.h", ""}}},
-      {"Ctrl-Z ends the file", "unistd.h : io.h\n\x1a" "not an entry\n", {{"unistd.h", "io.h"}}},
+      {"trailing Ctrl-Z run ends the file", "unistd.h : io.h\r\n\x1a\x1a", {{"unistd.h", "io.h"}}},
       {"last line without newline", "a.h : b.h\nc.h : d.h ;", {{"a.h", "b.h"}, {"c.h", "d.h"}}},
       {"empty file", "", {}},
       {"comments and empty lines only", "! one\n\n!two\n\n", {}},

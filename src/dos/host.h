@@ -24,20 +24,27 @@ struct ffblk {
 };
 
 // Ordinary files only: regular files and symbolic links to regular files,
-// no directories, no names beginning with '.'. Returns 0 while a file
-// matches, non-zero when none (more) does. Matches come in SearchOrderLess.
+// no directories, no names beginning with '.', and only names that fnsplit
+// gives back whole after joining them to the specification's drive and
+// directory (never one holding a '\\'). Returns 0 while a file matches,
+// non-zero when none (more) does. Matches come in SearchOrderLess.
 int findfirst(const std::string& spec, ffblk* block, int attrib);
 int findnext(ffblk* block);
 
-// A text stream as on DOS: reading drops carriage returns and ends at a
-// Ctrl-Z; writing puts a carriage return before each newline.
+// A text stream as on DOS, where any byte may be data: reading drops a
+// carriage return only where a newline follows it, and a Ctrl-Z ends the text
+// only where nothing but Ctrl-Z bytes follow it (the end-of-file mark of DOS
+// editors); every other carriage return and Ctrl-Z is read as it is. Writing
+// puts a carriage return before each newline.
 class TextStream {
  public:
   static constexpr std::size_t kLinePiece = 254;
 
-  // Fails on a missing file and on a directory.
+  // Regular files only, or a symbolic link to one: a missing file, a
+  // directory, a FIFO or a device does not open, and never blocks.
   static std::unique_ptr<TextStream> OpenForReading(const std::string& path);
-  // Creates or empties the file. Never follows a symbolic link at the path.
+  // Always a new file: a regular file or symbolic link at the path is removed
+  // first, never written through; anything else there makes it fail.
   static std::unique_ptr<TextStream> OpenForWriting(const std::string& path);
 
   ~TextStream();
@@ -57,10 +64,21 @@ class TextStream {
   bool Close();
 
  private:
-  explicit TextStream(std::FILE* file) : file_(file) {}
-  std::FILE* file_;
+  explicit TextStream(int fd) : fd_(fd) {}
+  bool Fill();
+  void TakeCarriageReturn(std::string& line);
+  void TakeCtrlZRun();
+  bool Flush();
+
+  int fd_;
+  std::vector<char> in_;  // read ahead: in_[in_begin_, in_end_) is unread
+  std::size_t in_begin_ = 0;
+  std::size_t in_end_ = 0;
+  std::size_t ctrl_z_data_ = 0;  // Ctrl-Z bytes read as data, not yet handed on
   bool at_end_ = false;
   bool read_failed_ = false;
+  std::string out_;  // written text not yet handed to the system
+  bool write_failed_ = false;
 };
 
 // Fails, leaving both files as they were, when newpath exists.
@@ -69,7 +87,8 @@ int remove(const std::string& path);
 // Clears the read-only attribute: gives the owner write permission and
 // changes nothing else. A symbolic link is left alone.
 int ClearReadOnly(const std::string& path);
-// Gives `to` the permission bits of `from`.
+// Gives `to` the permission bits of `from` and, where the system allows,
+// its owner and group; set-user-ID and set-group-ID only where both were kept.
 int CopyPermissions(const std::string& from, const std::string& to);
 
 // The on-disk path that `path` names, found without regard to case, or

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <string>
@@ -19,6 +20,10 @@
 namespace dos {
 
 namespace {
+
+constexpr char kCtrlZ = 0x1A;
+// Reads and writes go to the system in pieces of this size.
+constexpr std::size_t kStreamBuffer = 64 * 1024;
 
 bool HasDrive(const std::string& path) { return path.size() >= 2 && path[1] == ':'; }
 
@@ -50,17 +55,14 @@ std::vector<std::string> ListDirectory(const std::string& dir) {
   return names;
 }
 
-// The entry of `dir` spelled `name` in any letter case: the exact spelling
-// if present, else the first such entry in byte order.
-std::optional<std::string> FindInDirectory(const std::string& dir, const std::string& name) {
-  std::string exact = JoinPath(dir, name);
-  if (EntryExists(exact)) return exact;
+// The entry of `dir` spelled `name` in another letter case: the first such
+// entry in byte order.
+std::optional<std::string> FindOtherSpelling(const std::string& dir, const std::string& name) {
   std::optional<std::string> found;
   for (const std::string& entry : ListDirectory(dir)) {
     if (EqualsIgnoringCase(entry, name) && (!found || entry < *found)) found = entry;
   }
-  if (!found) return std::nullopt;
-  return JoinPath(dir, *found);
+  return found;
 }
 
 // Splits a host path at its last separator, trailing separators aside:
@@ -95,7 +97,35 @@ std::map<std::string, std::string>& FoundDirectories() {
   return found;
 }
 
-std::optional<std::string> ResolveHostPath(const std::string& host_path);
+// The on-disk path that `host_path` names, found component by component,
+// each in the exact spelling if present, else the first other spelling in
+// byte order. Built in place, so a path of any depth costs time and memory
+// in proportion to its length.
+std::optional<std::string> WalkHostPath(const std::string& host_path) {
+  std::string found = host_path[0] == '/' ? "/" : "";
+  std::size_t start = 0;
+  while (start < host_path.size()) {
+    std::size_t end = host_path.find('/', start);
+    if (end == std::string::npos) end = host_path.size();
+    if (end > start) {
+      std::size_t parent_size = found.size();
+      if (!found.empty() && found.back() != '/') found += '/';
+      found.append(host_path, start, end - start);
+      if (!EntryExists(found)) {
+        std::string name = host_path.substr(start, end - start);
+        if (IsDotName(name)) return std::nullopt;
+        found.resize(parent_size);
+        std::optional<std::string> entry = FindOtherSpelling(found, name);
+        if (!entry) return std::nullopt;
+        if (!found.empty() && found.back() != '/') found += '/';
+        found += *entry;
+      }
+    }
+    start = end + 1;
+  }
+  if (found.empty()) return std::nullopt;
+  return found;
+}
 
 // The host path of the directory `dir` names, found without regard to case.
 std::optional<std::string> ResolveDirectory(const std::string& dir) {
@@ -103,12 +133,12 @@ std::optional<std::string> ResolveDirectory(const std::string& dir) {
   std::string key = dir;
   if (dir[0] != '/') {
     std::string cwd = WorkingDirectory();
-    if (cwd.empty()) return ResolveHostPath(dir);
+    if (cwd.empty()) return WalkHostPath(dir);
     key = cwd + '\0' + dir;
   }
   auto cached = FoundDirectories().find(key);
   if (cached != FoundDirectories().end() && EntryExists(cached->second)) return cached->second;
-  std::optional<std::string> found = ResolveHostPath(dir);
+  std::optional<std::string> found = WalkHostPath(dir);
   if (found) FoundDirectories()[key] = *found;
   return found;
 }
@@ -121,12 +151,12 @@ std::optional<std::string> ResolveHostPath(const std::string& host_path) {
   if (last.empty() || last == "/") return std::nullopt;
   std::optional<std::string> dir = ResolveDirectory(parent);
   if (!dir) return std::nullopt;
-  if (IsDotName(last)) {
-    std::string path = JoinPath(*dir, last);
-    if (!EntryExists(path)) return std::nullopt;
-    return path;
-  }
-  return FindInDirectory(*dir, last);
+  std::string path = JoinPath(*dir, last);
+  if (EntryExists(path)) return path;
+  if (IsDotName(last)) return std::nullopt;
+  std::optional<std::string> entry = FindOtherSpelling(*dir, last);
+  if (!entry) return std::nullopt;
+  return JoinPath(*dir, *entry);
 }
 
 // The host path for a file the program creates: the directory found without
@@ -149,6 +179,16 @@ bool IsOrdinaryFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Makes room for a new work file: a regular file or symbolic link there goes
+// (written through, it would change every other name of the same file);
+// anything else stays and the work file cannot be made.
+bool RemoveFormerWorkFile(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;
+  return ::unlink(path.c_str()) == 0;
+}
+
 std::tm LocalNow() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -167,6 +207,15 @@ void KeepOneSpelling(std::vector<std::string>& matches, const std::string& name)
   matches.assign(1, chosen);
 }
 
+// The caller names a found file by joining it to the specification's drive
+// and directory; a name that splits back otherwise would reach another path
+// or none: "a\b.c" holds a separator, and without a directory " x.c" loses
+// its blank and "C:x.c" reads as a drive.
+bool SplitsBackWhole(const PathParts& spec, const std::string& name) {
+  PathParts parts = fnsplit(spec.drive + spec.dir + name);
+  return parts.drive == spec.drive && parts.dir == spec.dir && parts.name + parts.ext == name;
+}
+
 }  // namespace
 
 std::optional<std::string> FindExisting(const std::string& path) {
@@ -183,11 +232,10 @@ int findfirst(const std::string& spec, ffblk* block, int /*attrib*/) {
     std::optional<std::string> dir = std::string();
     if (sep != std::string::npos) dir = sep == 0 ? std::optional<std::string>("/") : FindExisting(spec.substr(0, sep));
     if (dir) {
+      PathParts parts = fnsplit(spec);
       for (const std::string& entry : ListDirectory(*dir)) {
         if (entry[0] == '.' || !MatchesWildcard(pattern, entry)) continue;
-        // Without a directory before it, "C:x.c" would name a drive, which no
-        // later open could reach.
-        if (sep == std::string::npos && HasDrive(entry)) continue;
+        if (!SplitsBackWhole(parts, entry)) continue;
         if (IsOrdinaryFile(JoinPath(*dir, entry))) block->matches.push_back(entry);
       }
     }
@@ -205,83 +253,169 @@ int findnext(ffblk* block) {
 
 std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) {
   std::optional<std::string> host = FindExisting(path);
-  if (!host) return nullptr;
-  int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  if (!host || !IsOrdinaryFile(*host)) return nullptr;
+  // Without a writer a FIFO would block the open; the entry may also have
+  // changed since it was looked at, hence the second look at what opened.
+  int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return nullptr;
   }
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (file == nullptr) {
-    ::close(fd);
-    return nullptr;
-  }
-  return std::unique_ptr<TextStream>(new TextStream(file));
+  return std::unique_ptr<TextStream>(new TextStream(fd));
 }
 
 std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path) {
   std::optional<std::string> host = CreationPath(path);
-  if (!host) return nullptr;
-  int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (!host || !RemoveFormerWorkFile(*host)) return nullptr;
+  int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (file == nullptr) {
-    ::close(fd);
-    return nullptr;
-  }
-  return std::unique_ptr<TextStream>(new TextStream(file));
+  std::unique_ptr<TextStream> stream(new TextStream(fd));
+  stream->out_.reserve(kStreamBuffer + 2 * kLinePiece);
+  return stream;
 }
 
 TextStream::~TextStream() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (fd_ < 0) return;
+  Flush();
+  ::close(fd_);
+}
+
+// Reads more text after the unread part; false at the end or on an error.
+bool TextStream::Fill() {
+  if (in_.empty()) in_.resize(kStreamBuffer);
+  if (in_begin_ > 0) {
+    std::memmove(in_.data(), in_.data() + in_begin_, in_end_ - in_begin_);
+    in_end_ -= in_begin_;
+    in_begin_ = 0;
+  }
+  for (;;) {
+    ssize_t got = ::read(fd_, in_.data() + in_end_, in_.size() - in_end_);
+    if (got > 0) {
+      in_end_ += static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) read_failed_ = true;
+    return false;
+  }
+}
+
+// At a carriage return: dropped where a newline follows, else data.
+void TextStream::TakeCarriageReturn(std::string& line) {
+  if (in_end_ - in_begin_ < 2) Fill();
+  if (read_failed_) return;
+  bool before_newline = in_end_ - in_begin_ >= 2 && in_[in_begin_ + 1] == '\n';
+  if (!before_newline) line.push_back('\r');
+  ++in_begin_;
+}
+
+// At a Ctrl-Z: the run of them ends the text where the file ends with it,
+// else it is data. Only its length is kept, so any run fits.
+void TextStream::TakeCtrlZRun() {
+  std::size_t run = 0;
+  for (;;) {
+    while (in_begin_ < in_end_ && in_[in_begin_] == kCtrlZ) {
+      ++in_begin_;
+      ++run;
+    }
+    if (in_begin_ < in_end_) break;
+    if (!Fill()) {
+      at_end_ = true;
+      return;
+    }
+  }
+  ctrl_z_data_ = run;
 }
 
 bool TextStream::GetLine(std::string& line) {
   line.clear();
-  if (file_ == nullptr || at_end_) return false;
-  while (line.size() < kLinePiece) {
-    int c = getc_unlocked(file_);
-    if (c == EOF) {
-      if (std::ferror(file_)) read_failed_ = true;
+  if (fd_ < 0) return false;
+  while (line.size() < kLinePiece && !at_end_ && !read_failed_) {
+    if (ctrl_z_data_ > 0) {
+      std::size_t count = std::min(ctrl_z_data_, kLinePiece - line.size());
+      line.append(count, kCtrlZ);
+      ctrl_z_data_ -= count;
+      continue;
+    }
+    if (in_begin_ == in_end_ && !Fill()) {
       at_end_ = true;
       break;
     }
-    if (c == 0x1A) {
-      at_end_ = true;
-      break;
+    const char* text = in_.data() + in_begin_;
+    std::size_t span = std::min(in_end_ - in_begin_, kLinePiece - line.size());
+    const void* newline = std::memchr(text, '\n', span);
+    if (newline != nullptr) span = static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1;
+    // Up to the first carriage return or Ctrl-Z, the text is taken as it is.
+    std::size_t plain = span;
+    for (char special : {'\r', kCtrlZ}) {
+      if (const void* at = std::memchr(text, special, plain)) {
+        plain = static_cast<std::size_t>(static_cast<const char*>(at) - text);
+      }
     }
-    if (c == '\r') continue;
-    line.push_back(static_cast<char>(c));
-    if (c == '\n') break;
+    line.append(text, plain);
+    in_begin_ += plain;
+    if (plain == span) {
+      if (newline != nullptr) break;
+    } else if (text[plain] == '\r') {
+      TakeCarriageReturn(line);
+    } else {
+      TakeCtrlZRun();
+    }
   }
   // A read error never hands on a line: the caller must not take a partial
   // text for a whole one.
-  if (read_failed_) return false;
+  if (read_failed_) {
+    at_end_ = true;
+    return false;
+  }
   return !line.empty();
 }
 
-bool TextStream::PutLine(const std::string& line) {
-  if (file_ == nullptr) return false;
-  std::size_t start = 0;
-  while (start < line.size()) {
-    std::size_t newline = line.find('\n', start);
-    std::size_t end = newline == std::string::npos ? line.size() : newline;
-    if (end > start && std::fwrite(line.data() + start, 1, end - start, file_) != end - start) return false;
-    if (newline == std::string::npos) break;
-    if (std::fwrite("\r\n", 1, 2, file_) != 2) return false;
-    start = newline + 1;
+// Hands the buffered text to the system; a failure sticks to the stream.
+bool TextStream::Flush() {
+  std::size_t done = 0;
+  while (done < out_.size() && !write_failed_) {
+    ssize_t put = ::write(fd_, out_.data() + done, out_.size() - done);
+    if (put > 0) {
+      done += static_cast<std::size_t>(put);
+    } else if (put < 0 && errno == EINTR) {
+      continue;
+    } else {
+      write_failed_ = true;
+    }
   }
-  return !std::ferror(file_);
+  out_.clear();
+  return !write_failed_;
+}
+
+bool TextStream::PutLine(const std::string& line) {
+  if (fd_ < 0 || write_failed_) return false;
+  const char* text = line.data();
+  std::size_t left = line.size();
+  while (left > 0) {
+    const void* newline = std::memchr(text, '\n', left);
+    std::size_t length = newline == nullptr ? left : static_cast<std::size_t>(static_cast<const char*>(newline) - text);
+    out_.append(text, length);
+    if (newline != nullptr) {
+      out_.append("\r\n", 2);
+      ++length;
+    }
+    text += length;
+    left -= length;
+  }
+  if (out_.size() >= kStreamBuffer) return Flush();
+  return true;
 }
 
 bool TextStream::Close() {
-  if (file_ == nullptr) return true;
-  bool failed = std::ferror(file_) != 0;
-  failed |= std::fclose(file_) != 0;
-  file_ = nullptr;
-  return !failed;
+  if (fd_ < 0) return true;
+  bool written = Flush();
+  written &= ::close(fd_) == 0;
+  fd_ = -1;
+  return written;
 }
 
 int rename(const std::string& oldpath, const std::string& newpath) {
@@ -316,7 +450,19 @@ int CopyPermissions(const std::string& from, const std::string& to) {
   struct stat source_st, target_st;
   if (::stat(source->c_str(), &source_st) != 0) return -1;
   if (::lstat(target->c_str(), &target_st) != 0 || S_ISLNK(target_st.st_mode)) return -1;
-  return ::chmod(target->c_str(), source_st.st_mode & 07777);
+  if (target_st.st_uid != source_st.st_uid || target_st.st_gid != source_st.st_gid) {
+    // Owner and group where allowed (as root), else the group alone where
+    // the owner may give it.
+    if (::lchown(target->c_str(), source_st.st_uid, source_st.st_gid) != 0) {
+      ::lchown(target->c_str(), static_cast<uid_t>(-1), source_st.st_gid);
+    }
+    if (::lstat(target->c_str(), &target_st) != 0) return -1;
+  }
+  mode_t mode = source_st.st_mode & 07777;
+  // Set-ID bits on a file of another owner or group would run its text with
+  // rights its author never had.
+  if (target_st.st_uid != source_st.st_uid || target_st.st_gid != source_st.st_gid) mode &= ~(S_ISUID | S_ISGID);
+  return ::chmod(target->c_str(), mode);
 }
 
 void getdate(date* d) {

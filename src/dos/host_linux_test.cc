@@ -1,5 +1,7 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -180,11 +182,32 @@ TEST_F(HostTest, SearchFindsEachSpellingAsItsOwnFile) {
   }
 }
 
-TEST_F(HostTest, SearchSkipsNamesThatWouldReadAsADrive) {
-  WriteSelfNamed({"C:x.c", "d/C:x.c"});
-  EXPECT_EQ(Search("*.c"), std::vector<std::string>{});
-  EXPECT_EQ(Search("d/*.c"), std::vector<std::string>{"C:x.c"});
+// A found name is reached again by joining it to the specification's drive
+// and directory; names that would split otherwise are not listed.
+TEST_F(HostTest, SearchListsOnlyNamesThatSplitBackWhole) {
+  WriteSelfNamed({"C:x.c", "d/C:x.c", "a\\b.c", "a/b.c", " blank.c", "d/ blank.c", "d/x\\y.c", "ok.c", "d/ok.c"});
+  EXPECT_EQ(Search("*.c"), std::vector<std::string>{"ok.c"});
+  EXPECT_EQ(Search("*"), std::vector<std::string>{"ok.c"});
+  EXPECT_EQ(Search(" blank.c"), std::vector<std::string>{});
+  EXPECT_EQ(Search("a\\b.c"), std::vector<std::string>{"b.c"}) << "names a/b.c";
+  EXPECT_EQ(Search("d/*.c"), (std::vector<std::string>{" blank.c", "C:x.c", "ok.c"}));
+  EXPECT_EQ(Search("D\\*.C"), (std::vector<std::string>{" blank.c", "C:x.c", "ok.c"}));
   EXPECT_NE(TextStream::OpenForReading("D/C:X.C"), nullptr);
+}
+
+// Each component is looked up in turn; a path far deeper than the system
+// takes is simply not found.
+TEST_F(HostTest, DeepPathsAreNotFound) {
+  std::string deep;
+  for (int k = 0; k < 20000; ++k) deep += "a/";
+  EXPECT_EQ(FindExisting(deep + "x.c"), std::nullopt);
+  EXPECT_EQ(Search(deep + "*.c"), std::vector<std::string>{});
+  fs::create_directory_symlink(".", "a");
+  WriteFile("x.c", "x");
+  EXPECT_EQ(FindExisting("a/A/a/X.C"), "a/a/a/x.c");
+  EXPECT_EQ(FindExisting(deep + "x.c"), std::nullopt);
+  EXPECT_EQ(TextStream::OpenForReading(deep + "X.C"), nullptr);
+  EXPECT_EQ(TextStream::OpenForWriting(deep + "x.cnv"), nullptr);
 }
 
 TEST_F(HostTest, DirectoryLookupFollowsTheWorkingDirectoryAndRenames) {
@@ -218,20 +241,29 @@ TEST_F(HostTest, ReadsTextAsOnDos) {
       {"CR LF line ends", "one\r\ntwo\r\n", {"one\n", "two\n"}},
       {"plain line ends", "one\ntwo\n", {"one\n", "two\n"}},
       {"last line without newline", "one\ntwo", {"one\n", "two"}},
-      {"CR dropped everywhere", "\ra\rb\r\r\nc\r", {"ab\n", "c"}},
+      {"lone CR is data", "\ra\rb\r\r\nc\r", {"\ra\rb\r\n", "c\r"}},
+      {"CR at the end of the file", "one\r", {"one\r"}},
+      {"CR before a Ctrl-Z end mark", "one\r\x1A"s, {"one\r"}},
       {"empty lines kept", "\n\r\n\n", {"\n", "\n", "\n"}},
-      {"Ctrl-Z ends the text", "one\n\x1Atwo\n"s, {"one\n"}},
-      {"Ctrl-Z within a line", "ab\x1A" "cd\n"s, {"ab"}},
-      {"Ctrl-Z at the start", "\x1A" "one\n"s, {}},
-      {"NUL bytes kept", "a\0b\n\0\n"s, {"a\0b\n"s, "\0\n"s}},
+      {"Ctrl-Z mid-file is data", "one\n\x1Atwo\n"s, {"one\n", "\x1Atwo\n"s}},
+      {"Ctrl-Z within a line", "ab\x1A\x1A" "cd\n"s, {"ab\x1A\x1A" "cd\n"s}},
+      {"Ctrl-Z then CR LF", "a\x1A\r\nb\x1A\x1A\n"s, {"a\x1A\n"s, "b\x1A\x1A\n"s}},
+      {"trailing Ctrl-Z run ends the text", "one\r\ntwo\x1A\x1A\x1A"s, {"one\n", "two"}},
+      {"only Ctrl-Z", "\x1A\x1A"s, {}},
+      {"NUL bytes kept", "a\0b\n\0\n\0"s, {"a\0b\n"s, "\0\n"s, "\0"s}},
       {"300-character line", std::string(300, 'x') + "\n", {x254, std::string(46, 'x') + "\n"}},
       {"exactly 254 characters", x254 + "\n", {x254, "\n"}},
+      {"255 characters", x254 + "y\n", {x254, "y\n"}},
       {"253 characters", std::string(253, 'x') + "\n", {std::string(253, 'x') + "\n"}},
-      {"CR not counted in a piece", std::string(253, 'x') + "\r\n", {std::string(253, 'x') + "\n"}},
-      {"CRs within a long line", std::string(200, 'x') + std::string(100, '\r') + std::string(60, 'y') + "\n",
-       {std::string(200, 'x') + std::string(54, 'y'), "yyyyyy\n"}},
+      {"CR LF not counted in a piece", std::string(253, 'x') + "\r\n", {std::string(253, 'x') + "\n"}},
+      {"CR LF across a piece boundary", x254 + "\r\nz\n", {x254, "\n", "z\n"}},
+      {"lone CR fills a piece", std::string(253, 'x') + "\ry\n", {std::string(253, 'x') + "\r", "y\n"}},
+      {"lone CRs within a long line", std::string(200, 'x') + std::string(100, '\r') + "\n",
+       {std::string(200, 'x') + std::string(54, '\r'), std::string(45, '\r') + "\n"}},
       {"two full pieces", std::string(508, 'x'), {x254, x254}},
-      {"Ctrl-Z after a full piece", x254 + "\x1A" "more\n", {x254}},
+      {"Ctrl-Z run across pieces", x254 + std::string(300, '\x1A') + "m\n",
+       {x254, std::string(254, '\x1A'), std::string(46, '\x1A') + "m\n"}},
+      {"Ctrl-Z after a full piece", x254 + "\x1A" "more\n", {x254, "\x1A" "more\n"}},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -243,6 +275,65 @@ TEST_F(HostTest, ReadsTextAsOnDos) {
     std::string line = "stale";
     EXPECT_FALSE(stream->GetLine(line)) << "the end stays the end";
     EXPECT_TRUE(line.empty());
+  }
+}
+
+// The rules hold where the text crosses the read-ahead buffer, whatever its size.
+TEST_F(HostTest, ReadsTextWholeAcrossLargeReads) {
+  std::string bytes;
+  std::vector<std::string> lines;
+  for (std::size_t size = 1; bytes.size() < 300000; size = size * 7 % 251 + 1) {
+    std::string text(size, 'a' + size % 26);
+    bytes += text + (size % 3 == 0 ? "\r\n" : size % 3 == 1 ? "\n" : "\r\x1A\n");
+    lines.push_back(text + (size % 3 == 2 ? "\r\x1A\n" : "\n"));
+  }
+  // A Ctrl-Z run longer than any buffer is data where text follows it ...
+  bytes += std::string(200000, '\x1A') + "\r\n";
+  for (int k = 0; k < 787; ++k) lines.push_back(std::string(254, '\x1A'));
+  lines.push_back(std::string(200000 - 787 * 254, '\x1A') + "\n");
+  // ... and the end of the text where the file ends with it.
+  bytes += "last" + std::string(200000, '\x1A');
+  lines.push_back("last");
+  WriteFile("in.txt", bytes);
+  std::unique_ptr<TextStream> stream = TextStream::OpenForReading("in.txt");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(ReadLines(*stream), lines);
+  EXPECT_FALSE(stream->ReadFailed());
+}
+
+// The pieces a text splits into: through each newline, at most 254 characters.
+std::vector<std::string> Pieces(const std::string& text) {
+  std::vector<std::string> pieces;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t newline = text.find('\n', at);
+    std::size_t length = newline == std::string::npos ? TextStream::kLinePiece : newline + 1 - at;
+    length = std::min(length, TextStream::kLinePiece);
+    pieces.push_back(text.substr(at, length));
+    at += length;
+  }
+  return pieces;
+}
+
+// A first read takes 64 KiB; whatever decides a byte lies beyond it.
+TEST_F(HostTest, ReadsTextWholeAtTheEdgeOfARead) {
+  const std::string head(65535, 'x');
+  const struct {
+    const char* what;
+    std::string tail;
+    std::string text;
+  } cases[] = {
+      {"CR LF across the edge", "\r\nz\n", "\nz\n"},
+      {"lone CR at the edge", "\ry\n", "\ry\n"},
+      {"CR at the end of the file", "\r", "\r"},
+      {"Ctrl-Z run across the edge, then text", "\x1A\x1Ay\n", "\x1A\x1Ay\n"},
+      {"Ctrl-Z run to the end of the file", "\x1A\x1A", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("in.txt", head + c.tail);
+    std::unique_ptr<TextStream> stream = TextStream::OpenForReading("in.txt");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(ReadLines(*stream), Pieces(head + c.text));
   }
 }
 
@@ -258,8 +349,9 @@ TEST_F(HostTest, WritesCrLfLineEnds) {
   EXPECT_EQ(ReadFile("src/Out.cnv"), "first\r\nno end joined\r\n\r\na\0b\r\n\x1A\r\ncr\r\r\ntail"s);
 }
 
-TEST_F(HostTest, WritingEmptiesAFileAndLeavesOtherSpellingsAlone) {
+TEST_F(HostTest, WritingMakesANewFileAndLeavesOtherSpellingsAlone) {
   WriteFile("src/work.cnv", "old content that is longer\r\n");
+  ASSERT_EQ(::link("src/work.cnv", "notes.txt"), 0);
   WriteFile("src/WORK.CNV", "other file\r\n");
   std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("Src/work.cnv");
   ASSERT_NE(stream, nullptr);
@@ -267,6 +359,7 @@ TEST_F(HostTest, WritingEmptiesAFileAndLeavesOtherSpellingsAlone) {
   EXPECT_TRUE(stream->Close());
   EXPECT_EQ(ReadFile("src/work.cnv"), "new\r\n");
   EXPECT_EQ(ReadFile("src/WORK.CNV"), "other file\r\n");
+  EXPECT_EQ(ReadFile("notes.txt"), "old content that is longer\r\n") << "another name of the former file";
 
   EXPECT_EQ(TextStream::OpenForWriting("C:new.cnv"), nullptr);
   EXPECT_EQ(TextStream::OpenForWriting("nodir/new.cnv"), nullptr);
@@ -285,21 +378,50 @@ TEST_F(HostTest, DirectoriesDoNotOpenAsFiles) {
   EXPECT_TRUE(fs::is_directory("src/sub"));
 }
 
-TEST_F(HostTest, WritingNeverFollowsASymbolicLink) {
+TEST_F(HostTest, WritingReplacesASymbolicLinkNeverItsTarget) {
   WriteFile("target.txt", "keep\n");
   Link("target.txt", "link.cnv");
   Link("created.txt", "dangling.cnv");
   for (const char* name : {"link.cnv", "dangling.cnv"}) {
     std::unique_ptr<TextStream> stream = TextStream::OpenForWriting(name);
-    if (stream) {
-      stream->PutLine("written\n");
-      stream->Close();
-    }
-    EXPECT_EQ(stream, nullptr) << name;
-    EXPECT_TRUE(fs::is_symlink(name)) << name;
+    ASSERT_NE(stream, nullptr) << name;
+    EXPECT_TRUE(stream->PutLine("written\n"));
+    EXPECT_TRUE(stream->Close());
+    EXPECT_FALSE(fs::is_symlink(name)) << name;
+    EXPECT_EQ(ReadFile(name), "written\r\n") << name;
   }
   EXPECT_EQ(ReadFile("target.txt"), "keep\n");
   EXPECT_FALSE(fs::exists("created.txt"));
+}
+
+// A FIFO without a reader would block an open for writing; none of these
+// may be replaced or written to.
+TEST_F(HostTest, WritingFailsAtOnceOnAnyOtherKindOfEntry) {
+  ASSERT_EQ(::mkfifo("fifo.cnv", 0644), 0);
+  ASSERT_EQ(::mknod("sock.cnv", S_IFSOCK | 0644, 0), 0);
+  fs::create_directory("dir.cnv");
+  Link("/dev/null", "null.cnv");
+  for (const char* name : {"fifo.cnv", "sock.cnv", "dir.cnv", "/dev/null"}) {
+    EXPECT_EQ(TextStream::OpenForWriting(name), nullptr) << name;
+  }
+  EXPECT_TRUE(fs::is_fifo("fifo.cnv"));
+  EXPECT_TRUE(fs::is_socket("sock.cnv"));
+  EXPECT_TRUE(fs::is_directory("dir.cnv"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(HostTest, ReadsRegularFilesOnlyAndNeverBlocks) {
+  WriteFile("real.txt", "text\n");
+  Link("real.txt", "link.txt");
+  ASSERT_EQ(::mkfifo("fifo.txt", 0644), 0);
+  Link("fifo.txt", "tofifo.txt");
+  Link("/dev/zero", "zero.txt");
+  for (const char* name : {"fifo.txt", "FIFO.TXT", "tofifo.txt", "zero.txt", "/dev/zero", "/dev/null"}) {
+    EXPECT_EQ(TextStream::OpenForReading(name), nullptr) << name;
+  }
+  std::unique_ptr<TextStream> stream = TextStream::OpenForReading("LINK.TXT");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(ReadLines(*stream), std::vector<std::string>{"text\n"});
 }
 
 TEST_F(HostTest, RenameNeverReplacesAndRemoveDeletes) {
@@ -358,6 +480,39 @@ TEST_F(HostTest, ClearReadOnlyLeavesASymbolicLinkAlone) {
   EXPECT_NE(ClearReadOnly("missing.txt"), 0);
 }
 
+// Root may give the work file the input's owner; the set-ID bits come along
+// only where owner and group were kept.
+TEST_F(HostTest, CopyPermissionsGivesOwnerAndSetIdBitsTogether) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
+  WriteFile("in.c", "in");
+  WriteFile("in.cnv", "out");
+  ASSERT_EQ(::chown("in.c", 12345, 23456), 0);
+  SetMode("in.c", 06755);
+  EXPECT_EQ(CopyPermissions("IN.C", "in.cnv"), 0);
+  struct stat st;
+  ASSERT_EQ(::lstat("in.cnv", &st), 0);
+  EXPECT_EQ(st.st_uid, 12345u);
+  EXPECT_EQ(st.st_gid, 23456u);
+  EXPECT_EQ(st.st_mode & 07777, 06755u);
+
+  // Someone else, who cannot give the file away, keeps the bits but the set-IDs.
+  ASSERT_EQ(::chown(".", 34567, 34567), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool ok = ::setgroups(0, nullptr) == 0 && ::setgid(34567) == 0 && ::setuid(34567) == 0;
+    std::unique_ptr<TextStream> stream = ok ? TextStream::OpenForWriting("mine.cnv") : nullptr;
+    ok = ok && stream && stream->Close() && CopyPermissions("in.c", "mine.cnv") == 0;
+    struct stat mine;
+    ok = ok && ::lstat("mine.cnv", &mine) == 0 && mine.st_uid == 34567 && mine.st_gid == 34567 &&
+         (mine.st_mode & 07777) == 0755;
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "as another user: owner kept, set-ID bits dropped";
+}
+
 TEST_F(HostTest, CopyPermissionsGivesTheSourceMode) {
   WriteFile("Input.c", "in");
   WriteFile("input.cnv", "out");
@@ -370,16 +525,22 @@ TEST_F(HostTest, CopyPermissionsGivesTheSourceMode) {
 }
 
 TEST_F(HostTest, ReportsAWriteFailure) {
-  // /dev/full takes the open and fails every write with ENOSPC.
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  const std::string lines[] = {"short line\n", std::string(100000, 'x') + "\n"};
+  testsupport::FileSizeLimit full(1024);
+  const std::string lines[] = {std::string(1030, 'x') + "\n", std::string(100000, 'x') + "\n"};
   for (const std::string& line : lines) {
-    std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("/dev/full");
+    std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("full.cnv");
     ASSERT_NE(stream, nullptr);
     bool put = stream->PutLine(line);
     bool closed = stream->Close();
     EXPECT_FALSE(put && closed) << "line of " << line.size() << " characters";
+    EXPECT_FALSE(stream->PutLine("more\n")) << "a failed stream stays failed";
   }
+  // A failure shows on the line that reaches the file, or at the close.
+  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("full.cnv");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_FALSE(stream->PutLine(std::string(100000, 'x')));
+  EXPECT_FALSE(stream->PutLine("more\n"));
+  EXPECT_EQ(fs::file_size("full.cnv"), 1024u);
 }
 
 TEST_F(HostTest, ReportsAReadFailure) {

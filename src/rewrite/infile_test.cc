@@ -211,10 +211,10 @@ TEST_F(LineTest, NumbersComeFromTheCaller) {
 }
 
 TEST_F(LineTest, AFailedWriteEndsTheRun) {
-  run.outfile = dos::TextStream::OpenForWriting("/dev/full");
-  ASSERT_TRUE(run.outfile);
+  // Room for the captured console, not for the line.
+  testsupport::FileSizeLimit full(4096);
   run.progname = "/bin/incwrap";
-  // Longer than any stream buffer, so the write reaches the device at once.
+  // Longer than any stream buffer, so the write reaches the file at once.
   std::string line(1 << 20, 'x');
   testsupport::Captured captured = testsupport::RunCapturing([&] { WriteOutputLine(line); });
   if (captured.ended) {

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -54,6 +55,20 @@ void WriteFile(const fs::path& file, const std::string& bytes) {
 std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+  if (::getrlimit(RLIMIT_FSIZE, &old_limit_) != 0) throw std::system_error(errno, std::generic_category(), "getrlimit");
+  // Without this the process would end on SIGXFSZ instead of seeing the error.
+  old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = old_limit_;
+  limit.rlim_cur = bytes;
+  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::system_error(errno, std::generic_category(), "setrlimit");
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  ::setrlimit(RLIMIT_FSIZE, &old_limit_);
+  std::signal(SIGXFSZ, old_handler_);
 }
 
 }  // namespace testsupport

@@ -1,6 +1,8 @@
 // Files for unit tests: a directory of their own and whole-file access.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -28,6 +30,21 @@ class ScratchDirectory {
  private:
   std::filesystem::path path_;
   std::filesystem::path old_cwd_;  // empty unless entered
+};
+
+// While it lives, no file this process writes can grow beyond `bytes`: a
+// write past that fails (EFBIG), as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
+
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_limit_{};
+  void (*old_handler_)(int) = nullptr;
 };
 
 // Writes `bytes` as the whole file, making its directories as needed. A file

@@ -124,7 +124,8 @@ TEST_F(ReadWrapperFileTest, TextStreamRulesApply) {
       {"long comment: second piece is a wrapper line", "!" + std::string(253, '!') + "tail\n", {"tail\n"}},
       {"last line without newline", "a\nb", {"a\n", "b"}},
       {"CR LF line ends", "a\r\n\r\n! c\r\nb\r\n", {"a\n", "b\n"}},
-      {"Ctrl-Z ends the file", "a\n\x1a" "b\n", {"a\n"}},
+      {"Ctrl-Z mid-file is data", "a\n\x1a" "b\r\n", {"a\n", "\x1a" "b\n"}},
+      {"trailing Ctrl-Z run ends the file", "a\r\n\x1a\x1a", {"a\n"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,6 @@
+ab
+#include <unistd.h>
+xy
+
+
+midend
