@@ -7,10 +7,9 @@
 //   - a file without changes stays as it was, with no backup or work file;
 //   - a converted file's backup equals the input byte for byte, and the
 //     converted text, line ends aside, is the input with some include lines
-//     each replaced by one wrapper block (and the rest of the line kept).
+//     each replaced by one wrapper block and the text after the header name.
 // The wrapper text is framed by two marker lines so that blocks can be found.
 #include <set>
-#include <tuple>
 
 #include "convtable/convtable.h"
 #include "driver/install.h"
@@ -74,26 +73,37 @@ bool IsIncludeLine(const std::string& piece) {
   return piece.compare(i, 7, "include") == 0;
 }
 
-// The rest of an include line as written after its block: blanks in place
-// of the part before `offset`, the rest as it was.
-bool IsTailOf(const std::string& tail, const std::string& piece) {
-  if (tail.size() != piece.size()) return false;
-  std::size_t blanks = 0;
-  while (blanks < tail.size() && tail[blanks] == ' ') ++blanks;
-  for (std::size_t off = 1; off <= blanks && off <= piece.size(); ++off) {
-    if (tail.compare(off, std::string::npos, piece, off) == 0) return true;
-  }
-  return false;
+bool IsHeaderNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         std::string("_^$~!#%&-{}()@'`./\\:").find(c) != std::string::npos;
+}
+
+// What follows an include's wrapper block: the text after the header name
+// and its closing delimiter, at its old column, unless only blanks and the
+// line end are left there.
+std::string TailOf(const std::string& piece) {
+  auto skip_blanks = [&](std::size_t i) {
+    while (i < piece.size() && (piece[i] == ' ' || piece[i] == '\t')) ++i;
+    return i;
+  };
+  std::size_t i = skip_blanks(0) + 1;  // past the '#'
+  i = skip_blanks(i) + 7;              // past "include"
+  i = skip_blanks(i);
+  if (i < piece.size()) ++i;  // the opening delimiter, whatever it is
+  while (i < piece.size() && IsHeaderNameChar(piece[i])) ++i;
+  std::size_t offset = i + 1;  // past the closing delimiter
+  if (offset > piece.size()) return "";
+  std::size_t first = skip_blanks(offset);
+  if (first >= piece.size() || piece[first] == '\n') return "";
+  return std::string(offset, ' ') + piece.substr(offset);
 }
 
 struct Alignment {
   const std::string& input;
   std::vector<std::string> segments;  // the output between wrapper blocks
-  std::set<std::tuple<std::size_t, std::size_t, std::size_t>> failed;
 
   // Segment k, less its first `skip` bytes, continues the input at p.
   bool Match(std::size_t k, std::size_t p, std::size_t skip) {
-    if (failed.count({k, p, skip})) return false;
     const std::string& segment = segments[k];
     std::size_t length = segment.size() - skip;
     bool ok = p + length <= input.size() && input.compare(p, length, segment, skip, length) == 0;
@@ -105,13 +115,11 @@ struct Alignment {
         std::string piece = input.substr(q, PieceLength(input, q));
         const std::string& next = segments[k + 1];
         if (IsIncludeLine(piece)) {
-          ok = (next.size() >= piece.size() && IsTailOf(next.substr(0, piece.size()), piece) &&
-                Match(k + 1, q + piece.size(), piece.size())) ||
-               Match(k + 1, q + piece.size(), 0);
+          std::string tail = TailOf(piece);
+          ok = next.compare(0, tail.size(), tail) == 0 && Match(k + 1, q + piece.size(), tail.size());
         }
       }
     }
-    if (!ok) failed.insert({k, p, skip});
     return ok;
   }
 
@@ -138,7 +146,7 @@ bool SplitAtBlocks(const std::string& output, std::vector<std::string>& segments
 void CheckConverted(const std::string& original, long changes) {
   std::string input = ReadText(original);
   std::string output = WrittenText(fuzz::ReadFile(fuzz::Path("foo.c")));
-  Alignment alignment{input, {}, {}, {}};
+  Alignment alignment{input, {}, {}};
   FUZZ_CHECK(SplitAtBlocks(output, alignment.segments), "wrapper blocks are whole");
   FUZZ_CHECK(static_cast<long>(alignment.segments.size()) == changes + 1, "one wrapper block per change");
   for (std::size_t p = 0; p < input.size(); p += PieceLength(input, p)) alignment.piece_starts.insert(p);
