@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Fails (or kills) the N-th file call on the user's files of a conversion
 # of three files and a header sharing one's backup path, for N = 1, 2, ...
-# until a run goes through untouched, and checks
-# what each run leaves:
+# until a run goes through untouched, and checks what each run leaves:
 #   - every input's original bytes are at its own path or at its backup path;
 #   - no other file of the user changed, and no file appeared but backups and
 #     work files of the inputs;
@@ -19,14 +18,14 @@
 #
 # With "c" the header is left out and the specification is '*.c'.
 #
-# Exits 77 (skipped) where the library cannot take the calls over, as in a
-# sanitizer build, whose runtime comes first.
+# Exits 77 (skipped) when the library sees none of the program's file calls,
+# as with a statically linked program.
 set -u
 program=$(realpath "$1")
 library=$(realpath "$2")
 mode=$3
 files=${4:-ch}
-spec='*.?'
+pattern='*.?'
 
 work=$(mktemp -d)
 trap 'chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"' EXIT
@@ -40,7 +39,7 @@ printf '#ifdef __MSDOS__\n#include <$MSDOSNAME>\n#else\n#include <$UNIXNAME>\n#e
 inputs=(one.c three.c two.c two.h)
 if [ "$files" = c ]; then
   inputs=(one.c three.c two.c)
-  spec='*.c'
+  pattern='*.c'
 fi
 
 # one.c: CR LF lines, long enough for several writes; two.c: LF lines, an
@@ -66,7 +65,7 @@ make_fixture "$work/orig"
 # $work/console. Extra arguments are environment settings.
 run_program() {
   # The shell's own word on a killed child is noise here.
-  { (cd "$work/run" && exec env "$@" "$work/prog/incwrap" "$spec" < /dev/null > "$work/console" 2>&1); } 2> /dev/null
+  { (cd "$work/run" && exec env "$@" "$work/prog/incwrap" "$pattern" < /dev/null > "$work/console" 2>&1); } 2> /dev/null
   status=$?
 }
 
@@ -162,7 +161,7 @@ for ((n = 1; ; n++)); do
   runs=$((runs + 1))
   if [ ! -f "$work/fired" ]; then
     if [ "$n" = 1 ]; then
-      echo "fault.$mode: skipped: the preloaded library did not see the program's file calls (sanitizer build?)"
+      echo "fault.$mode: skipped: the preloaded library did not see the program's file calls"
       exit 77
     fi
     # The run went through untouched: it must be the untouched run's result.
