@@ -1,6 +1,6 @@
 # make demo   builds incwrap and runs it on the bundled example
 # make test   builds incwrap and runs every test
-# make bench  measures how a run grows with the number of files
+# make bench  measures how a run grows with the number of files and directories
 # make package builds the Debian package, $(BUILD)/incwrap_<version>_<arch>.deb
 # make test-asan  runs every test against a clang build under ASan and UBSan
 # make fuzz SECONDS=n  runs each fuzz target for n seconds
@@ -34,6 +34,7 @@ test: deps build
 
 bench: build
 	bench/scaling.sh $(BUILD)/incwrap
+	bench/tree_scaling.sh $(BUILD)/incwrap
 
 # Needs dpkg-dev (dpkg-shlibdeps) and file.
 package: build

@@ -19,6 +19,7 @@ struct Options {
   std::int16_t Depth = 0;
   std::int16_t NoWrapCheck = 0;
   std::int16_t ListOnly = 0;
+  std::int16_t Recurse = 0;
 };
 
 struct Convert {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,20 @@ struct ffblk {
 // non-zero when none (more) does. Matches come in SearchOrderLess.
 int findfirst(const std::string& spec, ffblk* block, int attrib);
 int findnext(ffblk* block);
+
+// The search of findfirst over a whole directory tree: the matches in the
+// specification's directory and then, depth first, in every directory below
+// it; in each directory its files first, in SearchOrderLess, then its
+// subdirectories one after the other in the same order. Each match is given
+// as its path below the specification's directory, components spelled as on
+// disk and joined with '/' ("util/Foo.c"). Directories whose names begin
+// with '.' are not entered, nor are symbolic links to directories. Each
+// directory that exists but cannot be read or searched is passed to
+// `unreadable` as its path below the specification's directory, without a
+// trailing separator ("" for the specification's directory itself), when
+// the search reaches it; the search goes on.
+std::vector<std::string> FindInTree(const std::string& spec,
+                                    const std::function<void(const std::string&)>& unreadable);
 
 // A text stream as on DOS, where any byte may be data: reading drops a
 // carriage return only where a newline follows it, and a Ctrl-Z ends the text

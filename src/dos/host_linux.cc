@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <string>
+#include <unordered_set>
 
 #include "dos/host.h"
 #include "dos/path.h"
@@ -249,6 +251,136 @@ int findnext(ffblk* block) {
   if (block->next >= block->matches.size()) return -1;
   block->ff_name = block->matches[block->next++];
   return 0;
+}
+
+namespace {
+
+// What the tree search makes of a directory entry. A symbolic link counts as
+// the regular file it points to, never as a directory, so the walk neither
+// loops nor leaves the tree.
+enum class TreeEntry { kOther, kFile, kDirectory };
+
+TreeEntry TreeEntryOf(int dir_fd, const dirent& entry) {
+  switch (entry.d_type) {
+    case DT_REG:
+      return TreeEntry::kFile;
+    case DT_DIR:
+      return TreeEntry::kDirectory;
+    case DT_LNK:
+    case DT_UNKNOWN:
+      break;
+    default:
+      return TreeEntry::kOther;
+  }
+  struct stat st;
+  if (::fstatat(dir_fd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return TreeEntry::kOther;
+  if (S_ISREG(st.st_mode)) return TreeEntry::kFile;
+  if (S_ISDIR(st.st_mode)) return TreeEntry::kDirectory;
+  if (!S_ISLNK(st.st_mode) || ::fstatat(dir_fd, entry.d_name, &st, 0) != 0) return TreeEntry::kOther;
+  return S_ISREG(st.st_mode) ? TreeEntry::kFile : TreeEntry::kOther;
+}
+
+// SplitsBackWhole for a directory to enter: the paths below it must split
+// into it. The split takes a backslash for a separator, but the host does not.
+bool DirectorySplitsBackWhole(const PathParts& at, const std::string& name) {
+  if (name.find('\\') != std::string::npos) return false;
+  PathParts parts = fnsplit(at.drive + at.dir + name + "/");
+  return parts.drive == at.drive && parts.dir == at.dir + name + "/";
+}
+
+// A directory already walked, by device and inode: a bind mount of a
+// directory inside itself must not make the walk endless.
+struct DirectoryId {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const DirectoryId& other) const { return device == other.device && inode == other.inode; }
+};
+struct DirectoryIdHash {
+  std::size_t operator()(const DirectoryId& id) const {
+    return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(id.device) * 0x9E3779B97F4A7C15ULL ^
+                                      static_cast<std::uint64_t>(id.inode));
+  }
+};
+
+// One directory of the tree, from a single listing: the matching files and
+// the directories to enter, both unsorted.
+struct TreeLevel {
+  std::vector<std::string> files;
+  std::vector<std::string> subdirectories;
+};
+
+enum class LevelRead { kRead, kMissing, kUnreadable };
+
+// Lists `host_dir`. `shown` holds the drive and directory as the caller
+// will join names to them. Opening "dir/." rather than "dir" needs search
+// permission too, so a directory whose files could be listed but not opened
+// counts as unreadable.
+LevelRead ReadTreeLevel(const std::string& host_dir, const PathParts& shown, const std::string& pattern,
+                        std::unordered_set<DirectoryId, DirectoryIdHash>& walked, TreeLevel& level) {
+  int fd = ::open(JoinPath(host_dir, ".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? LevelRead::kMissing : LevelRead::kUnreadable;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !walked.insert({st.st_dev, st.st_ino}).second) {
+    ::close(fd);
+    return LevelRead::kMissing;
+  }
+  DIR* handle = ::fdopendir(fd);
+  if (handle == nullptr) {
+    ::close(fd);
+    return LevelRead::kUnreadable;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(handle);
+    if (entry == nullptr) break;
+    std::string name = entry->d_name;
+    if (name[0] == '.') continue;
+    bool matches = MatchesWildcard(pattern, name);
+    if (!matches && entry->d_type == DT_LNK) continue;
+    TreeEntry kind = TreeEntryOf(::dirfd(handle), *entry);
+    if (kind == TreeEntry::kFile && matches && SplitsBackWhole(shown, name)) level.files.push_back(name);
+    if (kind == TreeEntry::kDirectory && DirectorySplitsBackWhole(shown, name)) level.subdirectories.push_back(name);
+  }
+  bool failed = errno != 0;
+  ::closedir(handle);
+  return failed ? LevelRead::kUnreadable : LevelRead::kRead;
+}
+
+}  // namespace
+
+std::vector<std::string> FindInTree(const std::string& spec,
+                                    const std::function<void(const std::string&)>& unreadable) {
+  std::vector<std::string> found;
+  if (HasDrive(spec)) return found;
+  std::size_t sep = spec.find_last_of("\\/");
+  std::string pattern = sep == std::string::npos ? spec : spec.substr(sep + 1);
+  std::optional<std::string> top = std::string();
+  if (sep != std::string::npos) top = sep == 0 ? std::optional<std::string>("/") : FindExisting(spec.substr(0, sep));
+  if (!top) return found;
+  PathParts shown = fnsplit(spec);
+  std::string spec_dir = shown.dir;
+
+  std::unordered_set<DirectoryId, DirectoryIdHash> walked;
+  // The directories still to walk, as paths below the top, the next on top.
+  std::vector<std::string> pending(1);
+  while (!pending.empty()) {
+    std::string below = std::move(pending.back());
+    pending.pop_back();
+    std::string prefix = below.empty() ? below : below + "/";
+    TreeLevel level;
+    shown.dir = spec_dir + prefix;
+    LevelRead read = ReadTreeLevel(JoinPath(*top, below), shown, pattern, walked, level);
+    if (read == LevelRead::kUnreadable) unreadable(below);
+    if (read != LevelRead::kRead) continue;
+    std::sort(level.files.begin(), level.files.end(), SearchOrderLess);
+    if (!HasWildcard(pattern)) KeepOneSpelling(level.files, pattern);
+    for (const std::string& name : level.files) found.push_back(prefix + name);
+    std::sort(level.subdirectories.begin(), level.subdirectories.end(), SearchOrderLess);
+    for (auto sub = level.subdirectories.rbegin(); sub != level.subdirectories.rend(); ++sub) {
+      pending.push_back(prefix + *sub);
+    }
+  }
+  return found;
 }
 
 std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) {

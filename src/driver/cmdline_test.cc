@@ -13,7 +13,7 @@ namespace {
 
 // The usage text as this test program shows it: its own name, upper-cased.
 const std::string kUsageText =
-    "Usage: DRIVER_TESTS infile(s) [-i -nw -d=va -l -w=file.ext -c=file.ext]\n"
+    "Usage: DRIVER_TESTS infile(s) [-i -nw -d=va -l -r -w=file.ext -c=file.ext]\n"
     "\t-h -? \tbrings up this usage message.\n"
     "\t-i \tignore the case of header files/wrapper text.\n"
     "\t-nw \tdo not compare inputfile to current wrapper text.\n"
@@ -22,6 +22,7 @@ const std::string kUsageText =
     "\t-w=file.ext specify new wrapper text file.\n"
     "\t-c=file.ext specify new changes file.\n"
     "\t-l \tlist suggested changes only (do not alter file)\n"
+    "\t-r \talso convert matching files in subdirectories.\n"
     "\nWild cards are allowed in the input file spec.\n"
     "The arguments are not case sensitive.\n";
 
@@ -36,13 +37,15 @@ struct State {
   std::string inputfile = "";
   std::string conversionfile = "XLATEHDR";
   std::string wrapperfile = "WRAPPER";
+  std::int16_t Recurse = 0;
 
   bool operator==(const State&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const State& s) {
   return out << "{i=" << s.IgnoreCase << " d=" << s.Depth << " nw=" << s.NoWrapCheck << " l=" << s.ListOnly
-             << " in='" << s.inputfile << "' c='" << s.conversionfile << "' w='" << s.wrapperfile << "'}";
+             << " in='" << s.inputfile << "' c='" << s.conversionfile << "' w='" << s.wrapperfile
+             << "' r=" << s.Recurse << "}";
 }
 
 struct Case {
@@ -84,7 +87,7 @@ Result Parse(const std::vector<std::string>& args) {
     }
   }
   result.state = {run.options.IgnoreCase, run.options.Depth,  run.options.NoWrapCheck, run.options.ListOnly,
-                  run.inputfile,          run.conversionfile, run.wrapperfile};
+                  run.inputfile,          run.conversionfile, run.wrapperfile,        run.options.Recurse};
   return result;
 }
 
@@ -115,15 +118,18 @@ const Case kCases[] = {
     {{"-Nw", "a.c", "/nW"}, kParsed, State{.NoWrapCheck = 1, .inputfile = "a.c"}},
     {{"-l", "a.c"}, kParsed, State{.ListOnly = 1, .inputfile = "a.c"}},
     {{"/L", "a.c"}, kParsed, State{.ListOnly = 1, .inputfile = "a.c"}},
+    {{"-r", "a.c"}, kParsed, State{.inputfile = "a.c", .Recurse = 1}},
+    {{"a.c", "-R"}, kParsed, State{.inputfile = "a.c", .Recurse = 1}},
+    {{"/r", "a.c", "/R"}, kParsed, State{.inputfile = "a.c", .Recurse = 1}},
     {{"-c=My.Tab", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = "My.Tab"}},
     {{"/C=dir\\x", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = "dir\\x"}},
     {{"-c=", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = ""}},
     {{"-w=Wrap.Txt", "a.c"}, kParsed, State{.inputfile = "a.c", .wrapperfile = "Wrap.Txt"}},
     {{"/W=", "a.c"}, kParsed, State{.inputfile = "a.c", .wrapperfile = ""}},
     {{"-c==x", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = "=x"}},
-    {{"-i", "-nw", "-l", "-d=4", "-c=t", "-w=u", "x.c"},
+    {{"-i", "-nw", "-l", "-r", "-d=4", "-c=t", "-w=u", "x.c"},
      kParsed,
-     State{1, 4, 1, 1, "x.c", "t", "u"}},
+     State{1, 4, 1, 1, "x.c", "t", "u", 1}},
     // The last -d=, -c= and -w= counts.
     {{"-d=3", "a.c", "-D=5"}, kParsed, Depth(5)},
     {{"-d=3", "a.c", "-d="}, kParsed, Depth(0)},
@@ -161,6 +167,9 @@ const Case kCases[] = {
     {{"a.c", "-ix"}, kUsage, {}},
     {{"a.c", "-i="}, kUsage, {}},
     {{"a.c", "-lx"}, kUsage, {}},
+    {{"a.c", "-rx"}, kUsage, {}},
+    {{"a.c", "-rl"}, kUsage, {}},
+    {{"a.c", "/R="}, kUsage, {}},
     {{"a.c", "-nwx"}, kUsage, {}},
     {{"a.c", "-n"}, kUsage, {}},
     {{"a.c", "-nx"}, kUsage, {}},

@@ -1,9 +1,9 @@
 // incwrap: rewrites the includes of listed UNIX headers in C sources into a
 // wrapper text that serves the DOS header under DOS.
-#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/runstate.h"
@@ -32,17 +32,32 @@ void LoadSupportFiles() {
   ResetHistory(run.wraplines);
 }
 
+// A directory of the searched tree as the header lines show paths, without
+// a trailing separator; the current directory as ".".
+std::string ShownDirectory(const dos::PathParts& spec, const std::string& below) {
+  std::string path = spec.drive + spec.dir + below;
+  if (path.empty()) return ".";
+  while (path.size() > 1 && dos::IsSeparator(path.back())) path.pop_back();
+  return UpperCase(path);
+}
+
 // Every match of the specification, complete before any file is touched, so
-// work files and backups this run makes never join it.
-std::vector<std::string> ExpandSpecification() {
+// work files and backups this run makes never join it. Each is a path below
+// the specification's directory: a bare name, or with -r one of a
+// subdirectory.
+std::vector<std::string> ExpandSpecification(const dos::PathParts& spec) {
   std::vector<std::string> directory;
-  dos::ffblk block;
-  if (dos::findfirst(run.inputfile, &block, 0) != 0) {
-    Perr("Cannot find file(s) %s\n", UpperCase(run.inputfile).c_str());
+  if (run.options.Recurse != 0) {
+    directory = dos::FindInTree(run.inputfile, [&spec](const std::string& below) {
+      Pwarn("Cannot read directory %s\n", ShownDirectory(spec, below).c_str());
+    });
+  } else {
+    dos::ffblk block;
+    for (int more = dos::findfirst(run.inputfile, &block, 0); more == 0; more = dos::findnext(&block)) {
+      directory.push_back(block.ff_name);
+    }
   }
-  do {
-    directory.push_back(block.ff_name);
-  } while (dos::findnext(&block) == 0);
+  if (directory.empty()) Perr("Cannot find file(s) %s\n", UpperCase(run.inputfile).c_str());
   return directory;
 }
 
@@ -65,22 +80,23 @@ bool WouldReplaceItself(const std::string& path) {
 }
 
 // Opening the work file would empty it: it must not be another file this
-// run was asked to convert (FOO.C with FOO.cnv in the list).
-bool WorkFileIsListed(const std::string& path, const std::string& found_name,
-                      const std::vector<std::string>& directory) {
-  std::string work_name = WorkFilePath(found_name);
-  if (std::find(directory.begin(), directory.end(), work_name) == directory.end()) return false;
+// run was asked to convert (FOO.C with FOO.cnv in the list). Paths below the
+// specification's directory compare, so only a file of the same directory
+// counts.
+bool WorkFileIsListed(const std::string& path, const std::string& found_path,
+                      const std::unordered_set<std::string>& listed) {
+  if (listed.count(WorkFilePath(found_path)) == 0) return false;
   Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", UpperCase(path).c_str(),
         WorkFilePath(UpperCase(path)).c_str());
   return true;
 }
 
-void ConvertFile(const dos::PathParts& spec, const std::string& found_name,
-                 const std::vector<std::string>& directory) {
-  run.inputfile = spec.drive + spec.dir + found_name;
+void ConvertFile(const dos::PathParts& spec, const std::string& found_path,
+                 const std::unordered_set<std::string>& listed) {
+  run.inputfile = spec.drive + spec.dir + found_path;
   std::printf("\n%s:\n", UpperCase(run.inputfile).c_str());
   if (WouldReplaceItself(run.inputfile)) return;
-  if (WorkFileIsListed(run.inputfile, found_name, directory)) return;
+  if (WorkFileIsListed(run.inputfile, found_path, listed)) return;
   ProcessInfile(run.inputfile);
   RenameFiles(run.inputfile, run.outputfile);
 }
@@ -89,9 +105,10 @@ int Run(int argc, char** argv) {
   std::printf("%s%s\n", kTitle, kOwnerNotice);
   ParseArguments(argc, argv);
   LoadSupportFiles();
-  std::vector<std::string> directory = ExpandSpecification();
   dos::PathParts spec = dos::fnsplit(run.inputfile);
-  for (const std::string& found_name : directory) ConvertFile(spec, found_name, directory);
+  std::vector<std::string> directory = ExpandSpecification(spec);
+  std::unordered_set<std::string> listed(directory.begin(), directory.end());
+  for (const std::string& found_path : directory) ConvertFile(spec, found_path, listed);
   return 0;
 }
 

@@ -12,6 +12,10 @@
 #            beside PROGRAM are put beside the copy too (optional)
 #   setup    shell text sourced in the working directory right before the
 #            program starts: modes, links, limits (optional)
+#   unprivileged  present: the program runs as a user that file permissions
+#            bind; as root that is nobody (uid 65534), given the working
+#            directory, and the case is skipped (status 77) where it cannot
+#            be run that way (optional)
 #   clock    the local time of the run for faketime (default below)
 #   stdout   the expected console output; @PROG@ stands for the program's
 #            own upper-cased path, @PROGDIR@ for its upper-cased folder
@@ -47,6 +51,18 @@ if [ -f "$case_dir/setup" ] && grep -q 'ulimit -v' "$case_dir/setup" && grep -qa
   exit 77
 fi
 
+# As root, the user who runs the program must reach its copy and own the
+# working directory; setpriv drops every privilege.
+as_user=()
+if [ -f "$case_dir/unprivileged" ] && [ "$(id -u)" = 0 ]; then
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  chmod a+x "$work" && chmod a+rx "$work/prog"
+  if ! "${as_user[@]}" test -x "$work/prog/incwrap" 2>/dev/null; then
+    echo "$name: skipped: cannot run the program as an unprivileged user here"
+    exit 77
+  fi
+fi
+
 args=()
 [ -s "$case_dir/args" ] && mapfile -t args < "$case_dir/args"
 clock=$(cat "$case_dir/clock" 2>/dev/null || echo '1992-03-07 13:45:00')
@@ -54,7 +70,8 @@ clock=$(cat "$case_dir/clock" 2>/dev/null || echo '1992-03-07 13:45:00')
 (
   cd "$work/run" || exit 99
   if [ -f "$case_dir/setup" ]; then . "$case_dir/setup"; fi
-  TZ=UTC0 exec faketime "$clock" "$work/prog/incwrap" "${args[@]}" < /dev/null
+  if [ "${#as_user[@]}" -gt 0 ]; then chown -R -h 65534:65534 . || exit 99; fi
+  TZ=UTC0 exec "${as_user[@]}" faketime "$clock" "$work/prog/incwrap" "${args[@]}" < /dev/null
 ) > "$work/stdout.raw"
 status=$?
 

@@ -1,0 +1,2 @@
+#include <strings.h>
+#include <sys/time.h>

@@ -1,0 +1,3 @@
+#include <unistd.h>
+#endif
+#include <strings.h>

@@ -1,0 +1,2 @@
+#include <sys/time.h>
+#ifdef UNIX
