@@ -1,6 +1,6 @@
 # make demo   builds incwrap and runs it on the bundled example
 # make test   builds incwrap and runs every test
-# make bench  measures how a run grows with the number of files and directories
+# make bench  measures a run against the bare file operations, and -r over growing trees (bench/README.md)
 # make package builds the Debian package, $(BUILD)/incwrap_<version>_<arch>.deb
 # make test-asan  runs every test against a clang build under ASan and UBSan
 # make fuzz SECONDS=n  runs each fuzz target for n seconds
@@ -32,8 +32,12 @@ demo: build
 test: deps build
 	ctest --test-dir $(BUILD) --output-on-failure -j2
 
-bench: build
-	bench/scaling.sh $(BUILD)/incwrap
+# Builds only what it measures; BENCH_ARGS=--quick for a short run.
+bench:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j2 --target incwrap incwrap_baseline incwrap_corpus
+	@command -v strace >/dev/null && [ -x /usr/bin/time ] || { apt-get update -qq && apt-get install -y -qq strace time; }
+	python3 bench/run.py $(BUILD) $(BENCH_ARGS)
 	bench/tree_scaling.sh $(BUILD)/incwrap
 
 # Needs dpkg-dev (dpkg-shlibdeps) and file.

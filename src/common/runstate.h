@@ -8,8 +8,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "dos/host.h"
@@ -60,8 +62,29 @@ struct RunState {
   std::unique_ptr<dos::TextStream> infile;
   std::unique_ptr<dos::TextStream> outfile;
 
+  // The current file's output before its first replacement, held back so
+  // that a file without one makes no work file; let go past a size limit
+  // (then read again from the input).
+  std::string heldback;
+  bool heldbackdropped = false;
+  // The work file got the input's permissions when it was closed.
+  bool permissionskept = false;
+
+  // The wrapper text as written for each table entry (by index), expanded
+  // at the entry's first use in the run.
+  struct ExpandedWrapper {
+    std::string UnixName, DOSName;
+    std::vector<std::string> lines;
+  };
+  std::vector<ExpandedWrapper> expandedwrapper;
+
   // Backups made by this run, so that a later file never replaces one.
   std::set<std::string> backupsmade;
+
+  // For each directory whose files were asked whether they share a backup:
+  // its ordinary files by name before the extension (see FileSharingTheBackup).
+  using FilesByStem = std::unordered_map<std::string, std::vector<std::string>>;
+  std::map<std::string, FilesByStem> filesbystem;
 };
 
 extern RunState run;

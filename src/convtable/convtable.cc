@@ -22,11 +22,6 @@ std::string ReadWord(const std::string& line, std::size_t j) {
 
 bool IsSkippedLine(const std::string& line) { return line[0] == '!' || line[0] == '\n'; }
 
-std::size_t SkipWhiteSpace(const std::string& line, std::size_t j) {
-  while (j < line.size() && (line[j] == ' ' || line[j] == '\t')) ++j;
-  return j;
-}
-
 std::unique_ptr<dos::TextStream> OpenSupportFile(std::string& name, const char* message) {
   dos::PathParts parts = dos::fnsplit(name);
   if (parts.ext.empty()) {

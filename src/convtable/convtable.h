@@ -8,7 +8,11 @@
 #include "dos/host.h"
 
 // The first index at or after j whose character is neither blank nor tab.
-std::size_t SkipWhiteSpace(const std::string& line, std::size_t j);
+// Inline: the pass over an input calls it for every line.
+inline std::size_t SkipWhiteSpace(const std::string& line, std::size_t j) {
+  while (j < line.size() && (line[j] == ' ' || line[j] == '\t')) ++j;
+  return j;
+}
 
 // Both support files skip comment lines ('!' first) and empty lines.
 bool IsSkippedLine(const std::string& line);

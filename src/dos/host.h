@@ -58,6 +58,9 @@ class TextStream {
   // Regular files only, or a symbolic link to one: a missing file, a
   // directory, a FIFO or a device does not open, and never blocks.
   static std::unique_ptr<TextStream> OpenForReading(const std::string& path);
+  // The same for a file findfirst has listed as ordinary: tried as spelled
+  // first, without a look before the open, which the listing answered.
+  static std::unique_ptr<TextStream> OpenListedForReading(const std::string& path);
   // Always a new file: a regular file or symbolic link at the path is removed
   // first, never written through; anything else there makes it fail.
   static std::unique_ptr<TextStream> OpenForWriting(const std::string& path);
@@ -75,12 +78,18 @@ class TextStream {
   // may show on a later line than the one that caused it.
   bool PutLine(const std::string& line);
 
+  // On Close, gives this file the permissions of the file `source` reads, as
+  // CopyPermissions does, on the open file.
+  void KeepPermissionsOf(const TextStream& source);
+
   // False when the last buffered text could not be written.
   bool Close();
 
  private:
   explicit TextStream(int fd) : fd_(fd) {}
+  static std::unique_ptr<TextStream> OpenRegular(const std::string& host);
   bool Fill();
+  std::size_t NextByte(char c, std::size_t& at);
   void TakeCarriageReturn(std::string& line);
   void TakeCtrlZRun();
   bool Flush();
@@ -90,8 +99,14 @@ class TextStream {
   std::size_t in_begin_ = 0;
   std::size_t in_end_ = 0;
   std::size_t ctrl_z_data_ = 0;  // Ctrl-Z bytes read as data, not yet handed on
+  // Where in in_ the next carriage return and Ctrl-Z are (see NextByte).
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+  std::size_t cr_at_ = kUnknown, ctrl_z_at_ = kUnknown;
   bool at_end_ = false;
   bool read_failed_ = false;
+  // The permissions of a file read, or to give on Close.
+  unsigned long mode_ = 0, uid_ = 0, gid_ = 0;
+  bool permissions_from_ = false;
   std::string out_;  // written text not yet handed to the system
   bool write_failed_ = false;
 };

@@ -45,15 +45,26 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-std::vector<std::string> ListDirectory(const std::string& dir) {
-  std::vector<std::string> names;
+struct DirectoryEntry {
+  std::string name;
+  unsigned char type;  // d_type: DT_UNKNOWN where the file system does not tell
+};
+
+std::vector<DirectoryEntry> ListEntries(const std::string& dir) {
+  std::vector<DirectoryEntry> entries;
   DIR* handle = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (handle == nullptr) return names;
+  if (handle == nullptr) return entries;
   while (const dirent* entry = ::readdir(handle)) {
     std::string entry_name = entry->d_name;
-    if (entry_name != "." && entry_name != "..") names.push_back(entry_name);
+    if (entry_name != "." && entry_name != "..") entries.push_back({std::move(entry_name), entry->d_type});
   }
   ::closedir(handle);
+  return entries;
+}
+
+std::vector<std::string> ListDirectory(const std::string& dir) {
+  std::vector<std::string> names;
+  for (DirectoryEntry& entry : ListEntries(dir)) names.push_back(std::move(entry.name));
   return names;
 }
 
@@ -191,6 +202,29 @@ bool RemoveFormerWorkFile(const std::string& path) {
   return ::unlink(path.c_str()) == 0;
 }
 
+// File systems without RENAME_NOREPLACE: link() refuses an existing name.
+int RenameByLink(const std::string& from, const std::string& to) {
+  if (::link(from.c_str(), to.c_str()) != 0) return -1;
+  return ::unlink(from.c_str()) == 0 ? 0 : -1;
+}
+
+// Gives an open file the permission bits and, where the system allows (as
+// root), the owner and group of its source, else the group alone where the
+// owner may give it. Set-ID bits on a file of another owner or group would
+// run its text with rights its author never had.
+void GiveOwnerAndMode(int fd, unsigned long mode, unsigned long uid, unsigned long gid) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return;
+  if (st.st_uid != uid || st.st_gid != gid) {
+    if (::fchown(fd, static_cast<uid_t>(uid), static_cast<gid_t>(gid)) != 0) {
+      ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(gid));
+    }
+    if (::fstat(fd, &st) != 0) return;
+  }
+  if (st.st_uid != uid || st.st_gid != gid) mode &= ~static_cast<unsigned long>(S_ISUID | S_ISGID);
+  if ((st.st_mode & 07777) != mode) ::fchmod(fd, static_cast<mode_t>(mode));
+}
+
 std::tm LocalNow() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -235,10 +269,13 @@ int findfirst(const std::string& spec, ffblk* block, int /*attrib*/) {
     if (sep != std::string::npos) dir = sep == 0 ? std::optional<std::string>("/") : FindExisting(spec.substr(0, sep));
     if (dir) {
       PathParts parts = fnsplit(spec);
-      for (const std::string& entry : ListDirectory(*dir)) {
-        if (entry[0] == '.' || !MatchesWildcard(pattern, entry)) continue;
-        if (!SplitsBackWhole(parts, entry)) continue;
-        if (IsOrdinaryFile(JoinPath(*dir, entry))) block->matches.push_back(entry);
+      for (DirectoryEntry& entry : ListEntries(*dir)) {
+        if (entry.name[0] == '.' || !MatchesWildcard(pattern, entry.name)) continue;
+        if (!SplitsBackWhole(parts, entry.name)) continue;
+        // The entry's type answers for all but links and file systems that do not tell.
+        bool ordinary = entry.type == DT_REG ||
+                        ((entry.type == DT_LNK || entry.type == DT_UNKNOWN) && IsOrdinaryFile(JoinPath(*dir, entry.name)));
+        if (ordinary) block->matches.push_back(std::move(entry.name));
       }
     }
     std::sort(block->matches.begin(), block->matches.end(), SearchOrderLess);
@@ -386,27 +423,60 @@ std::vector<std::string> FindInTree(const std::string& spec,
 std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) {
   std::optional<std::string> host = FindExisting(path);
   if (!host || !IsOrdinaryFile(*host)) return nullptr;
-  // Without a writer a FIFO would block the open; the entry may also have
-  // changed since it was looked at, hence the second look at what opened.
-  int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  return OpenRegular(*host);
+}
+
+std::unique_ptr<TextStream> TextStream::OpenListedForReading(const std::string& path) {
+  if (HasDrive(path)) return nullptr;
+  std::unique_ptr<TextStream> stream = OpenRegular(ToHostSeparators(path));
+  if (stream || errno != ENOENT) return stream;
+  // Not there as spelled: a directory typed in another letter case.
+  return OpenForReading(path);
+}
+
+// Without a writer a FIFO would block the open; the entry may also have
+// changed since it was looked at, hence the look at what opened. On a
+// regular file O_NONBLOCK changes nothing, so it stays set.
+std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
+  int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st;
-  int flags = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
+    errno = EINVAL;
     return nullptr;
   }
-  return std::unique_ptr<TextStream>(new TextStream(fd));
+  std::unique_ptr<TextStream> stream(new TextStream(fd));
+  stream->mode_ = st.st_mode & 07777;
+  stream->uid_ = st.st_uid;
+  stream->gid_ = st.st_gid;
+  return stream;
 }
 
 std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path) {
-  std::optional<std::string> host = CreationPath(path);
-  if (!host || !RemoveFormerWorkFile(*host)) return nullptr;
-  int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (HasDrive(path)) return nullptr;
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  // The directory as spelled first: the open tells whether it is there.
+  std::string host = ToHostSeparators(path);
+  int fd = ::open(host.c_str(), kFlags, 0666);
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    std::optional<std::string> found = CreationPath(path);
+    if (!found) return nullptr;
+    host = *found;
+    fd = ::open(host.c_str(), kFlags, 0666);
+  }
+  // Something is there already: a former work file goes, anything else stays.
+  if (fd < 0 && errno == EEXIST && RemoveFormerWorkFile(host)) fd = ::open(host.c_str(), kFlags, 0666);
   if (fd < 0) return nullptr;
-  std::unique_ptr<TextStream> stream(new TextStream(fd));
-  stream->out_.reserve(kStreamBuffer + 2 * kLinePiece);
-  return stream;
+  // The text buffer grows to what the file needs, at most about kStreamBuffer.
+  return std::unique_ptr<TextStream>(new TextStream(fd));
+}
+
+void TextStream::KeepPermissionsOf(const TextStream& source) {
+  permissions_from_ = true;
+  mode_ = source.mode_;
+  uid_ = source.uid_;
+  gid_ = source.gid_;
 }
 
 TextStream::~TextStream() {
@@ -415,8 +485,19 @@ TextStream::~TextStream() {
   ::close(fd_);
 }
 
+// Where the next byte `c` of the unread text is, or in_end_: found once per
+// read buffer, not once per line, and found again only when passed.
+std::size_t TextStream::NextByte(char c, std::size_t& at) {
+  if (at == kUnknown || at < in_begin_) {
+    const void* found = std::memchr(in_.data() + in_begin_, c, in_end_ - in_begin_);
+    at = found == nullptr ? in_end_ : static_cast<std::size_t>(static_cast<const char*>(found) - in_.data());
+  }
+  return at;
+}
+
 // Reads more text after the unread part; false at the end or on an error.
 bool TextStream::Fill() {
+  cr_at_ = ctrl_z_at_ = kUnknown;
   if (in_.empty()) in_.resize(kStreamBuffer);
   if (in_begin_ > 0) {
     std::memmove(in_.data(), in_.data() + in_begin_, in_end_ - in_begin_);
@@ -424,8 +505,11 @@ bool TextStream::Fill() {
     in_begin_ = 0;
   }
   for (;;) {
-    ssize_t got = ::read(fd_, in_.data() + in_end_, in_.size() - in_end_);
+    std::size_t room = in_.size() - in_end_;
+    ssize_t got = ::read(fd_, in_.data() + in_end_, room);
     if (got > 0) {
+      // A short read is not taken for the end: some file systems give less
+      // than asked in the middle of a file. Only a read of nothing ends it.
       in_end_ += static_cast<std::size_t>(got);
       return true;
     }
@@ -481,12 +565,8 @@ bool TextStream::GetLine(std::string& line) {
     const void* newline = std::memchr(text, '\n', span);
     if (newline != nullptr) span = static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1;
     // Up to the first carriage return or Ctrl-Z, the text is taken as it is.
-    std::size_t plain = span;
-    for (char special : {'\r', kCtrlZ}) {
-      if (const void* at = std::memchr(text, special, plain)) {
-        plain = static_cast<std::size_t>(static_cast<const char*>(at) - text);
-      }
-    }
+    std::size_t special = std::min(NextByte('\r', cr_at_), NextByte(kCtrlZ, ctrl_z_at_));
+    std::size_t plain = std::min(span, special - in_begin_);
     line.append(text, plain);
     in_begin_ += plain;
     if (plain == span) {
@@ -545,20 +625,29 @@ bool TextStream::PutLine(const std::string& line) {
 bool TextStream::Close() {
   if (fd_ < 0) return true;
   bool written = Flush();
+  // After the last write, which would clear set-ID bits again.
+  if (permissions_from_) GiveOwnerAndMode(fd_, mode_, uid_, gid_);
   written &= ::close(fd_) == 0;
   fd_ = -1;
   return written;
 }
 
 int rename(const std::string& oldpath, const std::string& newpath) {
-  std::optional<std::string> from = FindExisting(oldpath);
-  std::optional<std::string> to = CreationPath(newpath);
-  if (!from || !to) return -1;
-  if (::renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (HasDrive(oldpath) || HasDrive(newpath)) return -1;
+  // The names as spelled first: the call itself tells whether they are there.
+  std::string from = ToHostSeparators(oldpath);
+  std::string to = ToHostSeparators(newpath);
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno == ENOENT || errno == ENOTDIR) {
+    std::optional<std::string> found_from = FindExisting(oldpath);
+    std::optional<std::string> found_to = CreationPath(newpath);
+    if (!found_from || !found_to) return -1;
+    from = *found_from;
+    to = *found_to;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  }
   if (errno != EINVAL && errno != ENOSYS) return -1;
-  // File systems without RENAME_NOREPLACE: link() refuses an existing name.
-  if (::link(from->c_str(), to->c_str()) != 0) return -1;
-  return ::unlink(from->c_str()) == 0 ? 0 : -1;
+  return RenameByLink(from, to);
 }
 
 int remove(const std::string& path) {

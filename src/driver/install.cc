@@ -26,31 +26,50 @@ bool IsWorkOrBackupName(const dos::PathParts& parts) {
   return ext == ".CNV" || ext == ".BAK";
 }
 
+// The ordinary files of a directory by their name before the extension as
+// spelled, the first two of each in search order, .cnv and .bak names aside.
+// Listed once per run: the run itself adds and removes no other names.
+const RunState::FilesByStem& FilesOfDirectory(const std::string& directory) {
+  auto listed = run.filesbystem.find(directory);
+  if (listed != run.filesbystem.end()) return listed->second;
+  RunState::FilesByStem& stems = run.filesbystem[directory];
+  dos::ffblk block;
+  for (int found = dos::findfirst(directory + "*", &block, 0); found == 0; found = dos::findnext(&block)) {
+    dos::PathParts parts = dos::fnsplit(block.ff_name);
+    if (IsWorkOrBackupName(parts)) continue;
+    std::vector<std::string>& names = stems[parts.name];
+    if (names.size() < 2) names.push_back(block.ff_name);
+  }
+  return stems;
+}
+
 // The first other ordinary file beside the input, in search order, whose name
 // before the extension is the input's as spelled: a file whose former content
 // a backup found at the input's backup path may be.
 std::optional<std::string> FileSharingTheBackup(const std::string& infile) {
   dos::PathParts input = dos::fnsplit(infile);
-  std::string input_name = input.name + input.ext;
-  dos::ffblk block;
-  for (int found = dos::findfirst(input.drive + input.dir + "*", &block, 0); found == 0;
-       found = dos::findnext(&block)) {
-    dos::PathParts other = dos::fnsplit(block.ff_name);
-    if (block.ff_name == input_name || other.name != input.name || IsWorkOrBackupName(other)) continue;
-    return input.drive + input.dir + block.ff_name;
+  std::string directory = input.drive + input.dir;
+  const RunState::FilesByStem& stems = FilesOfDirectory(directory);
+  auto names = stems.find(input.name);
+  if (names == stems.end()) return std::nullopt;
+  for (const std::string& name : names->second) {
+    if (name != input.name + input.ext) return directory + name;
   }
   return std::nullopt;
 }
 
-// A backup of this run's making never gets replaced, nor one that an earlier
-// run may have made for another file of the same name: FOO.C and FOO.H share
-// FOO.bak. Warns, in place of the summary line, when the input must stay.
+// A backup of this run's making never gets replaced.
+bool BackupMadeThisRun(const std::string& infile, const std::string& infpath) {
+  if (run.backupsmade.count(infpath) == 0) return false;
+  Pwarn("File %s left unchanged: its backup %s was made earlier in this run.\n", UpperCase(infile).c_str(),
+        ShownPath(infpath).c_str());
+  return true;
+}
+
+// Nor one that an earlier run may have made for another file of the same
+// name: FOO.C and FOO.H share FOO.bak. Warns, in place of the summary line,
+// when the input must stay.
 bool BackupMustSurvive(const std::string& infile, const std::string& infpath) {
-  if (run.backupsmade.count(infpath) != 0) {
-    Pwarn("File %s left unchanged: its backup %s was made earlier in this run.\n", UpperCase(infile).c_str(),
-          ShownPath(infpath).c_str());
-    return true;
-  }
   dos::EntryKind kind = dos::ExactEntryKind(infpath);
   // A directory there is no backup; the rename below reports it.
   if (kind == dos::EntryKind::kNone || kind == dos::EntryKind::kDirectory) return false;
@@ -61,11 +80,10 @@ bool BackupMustSurvive(const std::string& infile, const std::string& infpath) {
   return true;
 }
 
-// Moves the input to its backup path, replacing a backup left by an earlier
-// run, even a read-only one. Only the exact backup path is cleared: a name
-// differing in case may be another file's only backup.
-bool MakeBackup(const std::string& infile, const std::string& infpath) {
-  if (dos::rename(infile, infpath) == 0) return true;
+// Replaces a backup left by an earlier run, even a read-only one. Only the
+// exact backup path is cleared: a name differing in case may be another
+// file's only backup.
+bool ReplaceBackup(const std::string& infile, const std::string& infpath) {
   dos::ClearReadOnlyExact(infpath);
   dos::RemoveExact(infpath);
   return dos::rename(infile, infpath) == 0;
@@ -73,12 +91,20 @@ bool MakeBackup(const std::string& infile, const std::string& infpath) {
 
 // Puts the work file in the input's place, the input kept at its backup
 // path. Where that cannot be done, the input stays where and as it was, the
-// work file goes, and the run ends.
-void Install(const std::string& infile, const std::string& outfile, const std::string& infpath) {
-  dos::CopyPermissions(infile, outfile);
-  if (!MakeBackup(infile, infpath)) {
-    dos::RemoveExact(outfile);
-    Perr("Cannot rename %s to %s\n", UpperCase(infile).c_str(), ShownPath(infpath).c_str());
+// work file goes, and the run ends. The first rename tells whether anything
+// is in the backup's way; only then is it looked at.
+bool Install(const std::string& infile, const std::string& outfile, const std::string& infpath) {
+  // The pass gave the work file the input's permissions where it made it.
+  if (!run.permissionskept) dos::CopyPermissions(infile, outfile);
+  if (dos::rename(infile, infpath) != 0) {
+    if (BackupMustSurvive(infile, infpath)) {
+      dos::RemoveExact(outfile);
+      return false;
+    }
+    if (!ReplaceBackup(infile, infpath)) {
+      dos::RemoveExact(outfile);
+      Perr("Cannot rename %s to %s\n", UpperCase(infile).c_str(), ShownPath(infpath).c_str());
+    }
   }
   if (dos::rename(outfile, infile) != 0) {
     dos::rename(infpath, infile);
@@ -86,6 +112,7 @@ void Install(const std::string& infile, const std::string& outfile, const std::s
     Perr("Cannot rename %s to %s\n", ShownPath(outfile).c_str(), UpperCase(infile).c_str());
   }
   run.backupsmade.insert(infpath);
+  return true;
 }
 
 }  // namespace
@@ -106,14 +133,13 @@ void RenameFiles(const std::string& infile, const std::string& outfile) {
     }
   } else if (run.changesmade > 0) {
     std::string infpath = BackupPath(infile);
-    if (BackupMustSurvive(infile, infpath)) {
+    if (BackupMadeThisRun(infile, infpath)) {
       dos::RemoveExact(outfile);
       return;
     }
-    Install(infile, outfile, infpath);
-    std::printf("%ld change(s) made.\n", run.changesmade);
+    if (Install(infile, outfile, infpath)) std::printf("%ld change(s) made.\n", run.changesmade);
   } else {
+    // A file without a replacement made no work file: one there is not ours.
     std::printf("No changes made.\n");
-    dos::RemoveExact(outfile);
   }
 }

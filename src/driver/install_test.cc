@@ -85,10 +85,9 @@ TEST_P(OutcomeTest, PrintsTheSummaryAndInstallsOrDiscards) {
   using Map = std::map<std::string, std::string>;
   if (GetParam().installed) {
     EXPECT_EQ(Files(), (Map{{"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}}));
-  } else if (GetParam().list_only == 0) {
-    EXPECT_EQ(Files(), (Map{{"Foo.c", "old\r\n"}}));
   } else {
-    // List-only mode makes no work file: a file of that name is the user's.
+    // List-only mode, and a pass without a replacement, make no work file: a
+    // file of that name is the user's.
     EXPECT_EQ(Files(), (Map{{"Foo.c", "old\r\n"}, {"Foo.cnv", "new\r\n"}}));
   }
 }
@@ -152,8 +151,10 @@ TEST_F(RenameFilesTest, AFileWithoutChangesNeedsNoBackupSoSharingIsNoConflict) {
   run.options.ListOnly = 1;
   run.changesmade = 1;
   EXPECT_EQ(Rename(header, work_), "1 suggested change(s).\n");
-  EXPECT_EQ(Files(), (std::map<std::string, std::string>{
-                         {"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}, {"Foo.h", "header\r\n"}}));
+  EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"Foo.c", "new\r\n"},
+                                                        {"Foo.bak", "old\r\n"},
+                                                        {"Foo.h", "header\r\n"},
+                                                        {"Foo.cnv", "header\r\n"}}));
 }
 
 // The path as the messages show it: the scratch directory upper-cased.

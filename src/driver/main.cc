@@ -2,6 +2,7 @@
 // wrapper text that serves the DOS header under DOS.
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -91,6 +92,24 @@ bool WorkFileIsListed(const std::string& path, const std::string& found_path,
   return true;
 }
 
+// The specification's directory with its letters as spelled on disk, where
+// only letter case tells the two apart: every file operation then finds the
+// directory at once ('SUB/*.C' with Sub on disk), and every message, being
+// upper-cased, reads the same.
+std::string DirectoryAsOnDisk(const dos::PathParts& spec) {
+  if (!spec.drive.empty() || spec.dir.size() < 2) return spec.dir;
+  std::optional<std::string> found = dos::FindExisting(spec.dir.substr(0, spec.dir.size() - 1));
+  if (!found || found->size() + 1 != spec.dir.size()) return spec.dir;
+  std::string dir = spec.dir;
+  for (std::size_t i = 0; i < found->size(); ++i) {
+    char on_disk = (*found)[i];
+    if (dir[i] == on_disk || (dir[i] == '\\' && on_disk == '/')) continue;
+    if (UpperCase(std::string(1, dir[i])) != UpperCase(std::string(1, on_disk))) return spec.dir;
+    dir[i] = on_disk;
+  }
+  return dir;
+}
+
 void ConvertFile(const dos::PathParts& spec, const std::string& found_path,
                  const std::unordered_set<std::string>& listed) {
   run.inputfile = spec.drive + spec.dir + found_path;
@@ -107,6 +126,7 @@ int Run(int argc, char** argv) {
   LoadSupportFiles();
   dos::PathParts spec = dos::fnsplit(run.inputfile);
   std::vector<std::string> directory = ExpandSpecification(spec);
+  spec.dir = DirectoryAsOnDisk(spec);
   std::unordered_set<std::string> listed(directory.begin(), directory.end());
   for (const std::string& found_path : directory) ConvertFile(spec, found_path, listed);
   return 0;

@@ -13,6 +13,29 @@ namespace {
 
 const char* const outext = ".cnv";
 
+// Held-back output past this size is let go rather than kept in memory.
+constexpr std::size_t kHeldBackLimit = 1 << 20;
+
+void HoldBack(const std::string& line) {
+  if (run.heldbackdropped) return;
+  if (run.heldback.size() + line.size() > kHeldBackLimit) {
+    std::string().swap(run.heldback);
+    run.heldbackdropped = true;
+    return;
+  }
+  run.heldback += line;
+}
+
+// Up to the first replacement every piece read is written as it is: the
+// input's first `count` pieces, read again, are the output let go.
+void WriteLinesAgain(long count) {
+  std::unique_ptr<dos::TextStream> again = dos::TextStream::OpenListedForReading(run.inputfile);
+  if (!again) Perr("Cannot read input file %s", UpperCase(run.inputfile).c_str());
+  std::string line;
+  for (long i = 0; i < count && again->GetLine(line); ++i) WriteOutputLine(line);
+  if (again->ReadFailed()) Perr("Cannot read input file %s", UpperCase(run.inputfile).c_str());
+}
+
 bool StartsWith(const std::string& text, std::size_t at, const char* prefix) {
   return text.compare(at, std::strlen(prefix), prefix) == 0;
 }
@@ -47,9 +70,27 @@ int IsFileName(char c) {
 }
 
 void WriteOutputLine(const std::string& line) {
-  // List-only mode writes nothing.
-  if (!run.outfile) return;
-  if (!run.outfile->PutLine(line)) Perr("Out of disk space.");
+  if (run.outfile) {
+    if (!run.outfile->PutLine(line)) Perr("Out of disk space.");
+  } else if (run.options.ListOnly == 0) {
+    HoldBack(line);
+  }
+}
+
+void OpenWorkFile(long lines_before) {
+  if (run.outfile || run.options.ListOnly != 0) return;
+  run.outfile = dos::TextStream::OpenForWriting(run.outputfile);
+  if (!run.outfile) Perr("Cannot open output file %s", WorkFilePath(UpperCase(run.inputfile)).c_str());
+  if (run.infile) {
+    run.outfile->KeepPermissionsOf(*run.infile);
+    run.permissionskept = true;
+  }
+  if (run.heldbackdropped) {
+    WriteLinesAgain(lines_before);
+  } else {
+    WriteOutputLine(run.heldback);
+  }
+  run.heldback.clear();
 }
 
 void ResetHistory(int slots) {
@@ -84,13 +125,13 @@ void ProcessInfileLine(const std::string& line, long line_number) {
 
 void ProcessInfile(const std::string& filename) {
   run.outputfile = WorkFilePath(filename);
-  run.infile = dos::TextStream::OpenForReading(filename);
+  run.infile = dos::TextStream::OpenListedForReading(filename);
   if (!run.infile) Perr("Cannot open input file %s", UpperCase(filename).c_str());
-  // List-only mode leaves every file on disk as it is: no work file.
-  if (run.options.ListOnly == 0) {
-    run.outfile = dos::TextStream::OpenForWriting(run.outputfile);
-    if (!run.outfile) Perr("Cannot open output file %s", WorkFilePath(UpperCase(filename)).c_str());
-  }
+  // The work file comes with the first replacement (OpenWorkFile); list-only
+  // mode makes none.
+  run.heldback.clear();
+  run.heldbackdropped = false;
+  run.permissionskept = false;
   run.changesmade = 0;
 
   long line_number = 0;

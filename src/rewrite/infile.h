@@ -13,8 +13,13 @@ void ProcessInfileLine(const std::string& line, long line_number);
 // 1 when c may stand in a header name.
 int IsFileName(char c);
 
-// Writes the line to the work file exactly; ends the run when it fails.
+// Writes the line to the work file exactly, or holds it back while there is
+// none yet; ends the run when it fails.
 void WriteOutputLine(const std::string& line);
+// Makes the work file at the current file's first replacement, with what the
+// pass has written before it (`lines_before` pieces of the input). Nothing in
+// list-only mode or once the file is open.
+void OpenWorkFile(long lines_before);
 
 // Sizes the history ring to the wrapper text, every slot empty.
 void ResetHistory(int slots);

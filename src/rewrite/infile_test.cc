@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,64 @@ TEST_F(LineTest, AFailedWriteEndsTheRun) {
     ADD_FAILURE() << "no error";
   }
   EXPECT_EQ(captured.console, "/BIN/INCWRAP : Error - Out of disk space.");
+}
+
+TEST_F(LineTest, EachEntryWritesItsOwnWrapperTextWhateverTheTableHeldBefore) {
+  Table({"a.h", "b.h"});
+  Process({"#include <a.h>\n", "#include <b.h>\n", "#include <a.h>\n"});
+  Table({"b.h", "a.h"});
+  Process({"#include <a.h>\n", "#include <b.h>\n"});
+  EXPECT_EQ(WorkFile(), "[a.h]\r\n[b.h]\r\n[a.h]\r\n[a.h]\r\n[b.h]\r\n");
+}
+
+// The whole pass over a file in a scratch directory: the work file comes
+// with the first replacement, holding everything the pass wrote before it.
+class PassTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRunState();
+    run.options.NoWrapCheck = 1;
+    run.wrappertext = {"[$UNIXNAME]\n"};
+    run.wraplines = 1;
+    ResetHistory(run.wraplines);
+    run.convert = {{"stdio.h", "dos.h"}};
+    run.numberofchanges = 1;
+  }
+
+  // The console output of the pass over `text` as IN.C.
+  std::string Pass(const std::string& text) {
+    testsupport::WriteFile("IN.C", text);
+    run.inputfile = "IN.C";
+    testing::internal::CaptureStdout();
+    ProcessInfile(run.inputfile);
+    return testing::internal::GetCapturedStdout();
+  }
+
+  testsupport::ScratchDirectory scratch_{"pass", testsupport::ScratchDirectory::kEnter};
+};
+
+TEST_F(PassTest, AFileWithoutAReplacementMakesNoWorkFile) {
+  testsupport::WriteFile("IN.cnv", "a file of the user's\n");
+  EXPECT_EQ(Pass("#include <stdlib.h>\n#if X\n#include <stdio.h>\n#endif\n"),
+            "Warning -Line 2: already within conditional statement\n");
+  EXPECT_EQ(run.changesmade, 0);
+  EXPECT_EQ(testsupport::ReadFile("IN.cnv"), "a file of the user's\n");
+}
+
+// Text held back until the first replacement, short or past what is kept
+// in memory (then read again from the input), long lines in 254-byte
+// pieces among it.
+TEST_F(PassTest, TheWorkFileStartsWithEverythingBeforeTheFirstReplacement) {
+  for (std::size_t lines : {3, 40000}) {
+    std::string before = std::string(600, 'L') + "\n";
+    for (std::size_t i = 0; i < lines; ++i) before += "line " + std::to_string(i) + " of the text before\r\n";
+    Pass(before + "#include <stdio.h>\nend");
+    EXPECT_EQ(run.changesmade, 1);
+    std::string expected = Dos(std::string(600, 'L') + "\n");
+    for (std::size_t i = 0; i < lines; ++i) expected += "line " + std::to_string(i) + " of the text before\r\n";
+    EXPECT_EQ(testsupport::ReadFile("IN.cnv"), expected + "[stdio.h]\r\nend") << lines << " lines";
+    std::filesystem::remove("IN.cnv");
+  }
 }
 
 TEST(WorkFilePathTest, DropsTheExtensionKeepsDirectoryAndSpelling) {

@@ -55,7 +55,8 @@ void ReplaceHeader(std::string& header, const std::string& line, long line_numbe
     PrintReportLine(line_number, line, "");
     return;
   }
-  WriteWrapperText();
+  OpenWorkFile(line_number);
+  WriteWrapperText(*entry);
   PrintReportLine(line_number, line, "\n");
   GrabRemainingComments(line, offset);
   ++run.changesmade;
@@ -67,6 +68,21 @@ void WriteWrapperText() {
     ReplaceWrapperMacros(temp, 1, 0);
     WriteOutputLine(temp);
   }
+}
+
+void WriteWrapperText(const Convert& entry) {
+  std::size_t index = static_cast<std::size_t>(&entry - run.convert.data());
+  if (run.expandedwrapper.size() < run.convert.size()) run.expandedwrapper.resize(run.convert.size());
+  RunState::ExpandedWrapper& expanded = run.expandedwrapper[index];
+  // Made for another table (a new run reads its files again).
+  if (expanded.lines.size() != run.wrappertext.size() || expanded.UnixName != entry.UnixName ||
+      expanded.DOSName != entry.DOSName) {
+    expanded.UnixName = entry.UnixName;
+    expanded.DOSName = entry.DOSName;
+    expanded.lines = run.wrappertext;
+    for (std::string& line : expanded.lines) ReplaceWrapperMacros(line, 1, 0);
+  }
+  for (const std::string& line : expanded.lines) WriteOutputLine(line);
 }
 
 void GrabRemainingComments(const std::string& line, std::size_t offset) {

@@ -8,6 +8,9 @@
 void ReplaceHeader(std::string& header, const std::string& line, long line_number, std::size_t offset);
 
 void WriteWrapperText();
+// The same for a table entry of `run.convert`, expanded once per run.
+struct Convert;
+void WriteWrapperText(const Convert& entry);
 
 // Writes the text that followed the header name, at its old column.
 void GrabRemainingComments(const std::string& line, std::size_t offset);

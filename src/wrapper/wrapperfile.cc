@@ -59,6 +59,7 @@ int ReadWrapperFile(std::string& filename) {
   int line_number = 0;
   std::string line;
   run.wrappertext.clear();
+  run.expandedwrapper.clear();
   while (stream->GetLine(line)) {
     ++line_number;
     if (IsSkippedLine(line)) continue;

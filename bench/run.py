@@ -1,0 +1,376 @@
+#!/usr/bin/env python3
+"""Measures incwrap against the bare file operations and prints one table.
+
+    bench/run.py BUILD [--quick]
+
+BUILD holds incwrap and bench/incwrap_{baseline,corpus} (`make bench` builds
+them). The corpora are made under BUILD/bench/corpus (deterministic, kept
+between runs), every measured run works on a fresh copy under
+BUILD/bench/run, made before the clock starts. Page cache warm; the copies are
+removed right after their run, before anything reaches the disk.
+
+Sections:
+  workloads  incwrap, the baseline program, `sed -i.bak` with one substitution
+             and `cp -r` of the tree, in paired runs whose order rotates;
+             medians with [min-max], ratios taken pair by pair
+  scaling    time per file at 1,000 / 10,000 / 100,000 small files, in the
+             working directory ('*.c') and in a directory Sub typed 'SUB/*.C'
+  memory     peak resident set of incwrap on one 200 MB file and on 100,000
+             files (GNU time's %M)
+  syscalls   system calls per file (strace -f -c), the difference of runs over
+             300 and 100 files, so start-up costs drop out
+
+The full table goes to standard output and to BUILD/bench/results.md;
+progress goes to standard error. A benchmark, not a test: it never fails on
+a time.
+"""
+
+import argparse
+import datetime
+import os
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+SEED = 20261212
+SHARES = ["--none", "0.5", "--listed", "0.4", "--nested", "0.1", "--wrapped", "0.1"]
+OPTIONS = ["-d=1"]  # so that already-wrapped includes reach the wrap test
+
+
+def log(message):
+    print(message, file=sys.stderr, flush=True)
+
+
+class Bench:
+    def __init__(self, build, quick):
+        self.build = os.path.abspath(build)
+        self.quick = quick
+        self.incwrap = os.path.join(self.build, "incwrap")
+        self.baseline = os.path.join(self.build, "bench", "incwrap_baseline")
+        self.corpus_tool = os.path.join(self.build, "bench", "incwrap_corpus")
+        self.corpus_dir = os.path.join(self.build, "bench", "corpus")
+        self.run_dir = os.path.join(self.build, "bench", "run")
+        for tool in (self.incwrap, self.baseline, self.corpus_tool):
+            if not os.access(tool, os.X_OK):
+                sys.exit(f"{tool} is missing: run `make bench`")
+        os.makedirs(self.corpus_dir, exist_ok=True)
+        self.clear()
+
+    # --- corpora -----------------------------------------------------------
+
+    def corpus(self, name, files, lines=None, size=None, shares=SHARES, seed=SEED):
+        """The template tree NAME, made once for its arguments."""
+        path = os.path.join(self.corpus_dir, name)
+        args = ["--files", str(files), "--seed", str(seed)] + shares
+        args += ["--lines", str(lines)] if lines else ["--bytes", str(size)]
+        stamp = path + ".args"
+        if os.path.isdir(path) and os.path.exists(stamp) and open(stamp).read() == " ".join(args):
+            return path
+        log(f"making corpus {name}")
+        shutil.rmtree(path, ignore_errors=True)
+        subprocess.run([self.corpus_tool, path] + args, check=True)
+        subprocess.run(["sync"], check=True)
+        with open(stamp, "w") as f:
+            f.write(" ".join(args))
+        return path
+
+    # --- one measured run ----------------------------------------------------
+
+    def clear(self):
+        subprocess.run(["rm", "-rf", self.run_dir], check=True)
+
+    def fresh_copy(self, template, layout):
+        """A copy of TEMPLATE to work on; returns (root, tree)."""
+        self.clear()
+        os.makedirs(self.run_dir)
+        tree = os.path.join(self.run_dir, "Sub" if layout == "sub" else "tree")
+        subprocess.run(["cp", "-a", template, tree], check=True)
+        return self.run_dir, tree
+
+    def command(self, tool, layout, root, tree):
+        """(argv, cwd) of TOOL on the fresh copy."""
+        if tool == "incwrap":
+            if layout == "sub":
+                return [self.incwrap, "SUB/*.C"] + OPTIONS, root
+            return [self.incwrap, "*.c"] + OPTIONS, tree
+        if tool == "baseline":
+            return ([self.baseline, "Sub"], root) if layout == "sub" else ([self.baseline, "."], tree)
+        if tool == "sed":
+            names = sorted(n for n in os.listdir(tree) if n.endswith(".c"))
+            return ["sed", "-i.bak", "s|^#include <unistd.h>$|#include <io.h>|"] + names, tree
+        if tool == "cp":
+            return ["cp", "-r", os.path.basename(tree), "copy"], root
+        raise ValueError(tool)
+
+    def measure(self, tool, template, layout="flat", rss=False):
+        """Wall seconds, CPU seconds and, with RSS, peak resident KiB of one run.
+
+        The peak comes from GNU time: a child forked from this script starts
+        out with the script's own resident set, which wait4 would report.
+        """
+        root, tree = self.fresh_copy(template, layout)
+        argv, cwd = self.command(tool, layout, root, tree)
+        peak_file = os.path.join(self.build, "bench", "peak.txt")
+        if rss:
+            argv = ["/usr/bin/time", "-f", "%M", "-o", peak_file] + argv
+        start = time.perf_counter()
+        process = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.DEVNULL)
+        _, status, usage = os.wait4(process.pid, 0)
+        wall = time.perf_counter() - start
+        process.returncode = os.waitstatus_to_exitcode(status)
+        if process.returncode != 0:
+            sys.exit(f"{' '.join(argv[:3])}... failed with status {process.returncode}")
+        self.clear()
+        peak = int(open(peak_file).read().split()[-1]) if rss else 0
+        return wall, usage.ru_utime + usage.ru_stime, peak
+
+    def paired(self, template, tools, layouts, reps, rss=False):
+        """Runs every (tool, layout) REPS times, the order rotating each round."""
+        configs = [(t, l) for l in layouts for t in tools]
+        results = {c: [] for c in configs}
+        for rep in range(reps):
+            shift = rep % len(configs)
+            for config in configs[shift:] + configs[:shift]:
+                results[config].append(self.measure(config[0], template, config[1], rss))
+        return results
+
+    # --- sections ------------------------------------------------------------
+
+    def workloads(self):
+        reps = 5 if self.quick else 15
+        rows = []
+        for label, files, lines in (("200 x 2,000", 200, 2000), ("2,000 x 200", 2000, 200),
+                                    ("20 x 100,000", 20, 100000)):
+            template = self.corpus(f"w{files}x{lines}", files, lines)
+            log(f"workload {label}: {reps} rounds")
+            results = self.paired(template, ["incwrap", "baseline", "sed", "cp"], ["flat"], reps)
+            rows.append((label, {t: results[(t, "flat")] for t in ("incwrap", "baseline", "sed", "cp")}))
+        return rows
+
+    def scaling(self):
+        sizes = [1000, 10000] if self.quick else [1000, 10000, 100000]
+        reps = {1000: 9, 10000: 5, 100000: 2}
+        rows = {}
+        for n in sizes:
+            template = self.corpus(f"small{n}", n, 40)
+            log(f"scaling {n:,} files: {reps[n]} rounds")
+            results = self.paired(template, ["incwrap", "baseline"], ["flat", "sub"], reps[n], rss=True)
+            rows[n] = results
+        return rows
+
+    def big_file(self):
+        template = self.corpus("big200MB", 1, size=200_000_000)
+        reps = 1 if self.quick else 3
+        log(f"200 MB file: {reps} rounds")
+        return self.paired(template, ["incwrap", "baseline"], ["flat"], reps, rss=True)
+
+    def syscalls(self):
+        if shutil.which("strace") is None:
+            log("strace not found: no system call counts")
+            return None
+        out = {}
+        for kind, none in (("changed", "0"), ("unchanged", "1")):
+            shares = ["--none", none, "--listed", "0.4", "--nested", "0", "--wrapped", "0"]
+            templates = {n: self.corpus(f"strace_{kind}{n}", n, 40, shares=shares) for n in (100, 300)}
+            for tool, layout in (("incwrap", "flat"), ("incwrap", "sub"), ("baseline", "flat")):
+                counts = {n: self.strace(tool, templates[n], layout) for n in (100, 300)}
+                per_file = {name: (counts[300].get(name, 0) - counts[100].get(name, 0)) / 200
+                            for name in set(counts[300]) | set(counts[100])}
+                out[(tool, layout, kind)] = per_file
+        return out
+
+    def strace(self, tool, template, layout):
+        """System calls of one run, by name."""
+        root, tree = self.fresh_copy(template, layout)
+        argv, cwd = self.command(tool, layout, root, tree)
+        report = os.path.join(self.build, "bench", "strace.txt")
+        subprocess.run(["strace", "-f", "-c", "-o", report] + argv, cwd=cwd, stdout=subprocess.DEVNULL,
+                       check=True)
+        self.clear()
+        counts = {}
+        with open(report) as f:
+            for line in f:
+                fields = line.split()
+                if len(fields) >= 5 and fields[0][0].isdigit() and fields[-1] != "total":
+                    counts[fields[-1]] = int(fields[3])
+        return counts
+
+
+# --- the table ---------------------------------------------------------------
+
+def spread(values, scale=1000.0, digits=1):
+    values = sorted(v * scale for v in values)
+    return f"{statistics.median(values):.{digits}f} [{values[0]:.{digits}f}-{values[-1]:.{digits}f}]"
+
+
+def ratios(a, b):
+    return [x / y for x, y in zip(a, b)]
+
+
+def verdict(ok):
+    return "met" if ok else "NOT met"
+
+
+def machine_lines(build, load_before):
+    cpu = "unknown CPU"
+    try:
+        for line in open("/proc/cpuinfo"):
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    except OSError:
+        pass
+    fs, best = "?", ""
+    try:
+        for line in open("/proc/self/mounts"):
+            fields = line.split()
+            if build.startswith(fields[1]) and len(fields[1]) > len(best):
+                best, fs = fields[1], f"{fields[2]} ({fields[3]})"
+    except (OSError, IndexError):
+        pass
+    compiler = "?"
+    try:
+        cache = open(os.path.join(build, "CMakeCache.txt")).read()
+        for line in cache.splitlines():
+            if line.startswith("CMAKE_CXX_COMPILER:"):
+                compiler_path = line.split("=", 1)[1]
+                compiler = subprocess.run([compiler_path, "--version"], capture_output=True,
+                                          text=True).stdout.splitlines()[0]
+            if line.startswith("CMAKE_BUILD_TYPE:"):
+                compiler += ", " + line.split("=", 1)[1]
+    except (OSError, IndexError):
+        pass
+    commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], capture_output=True, text=True,
+                            cwd=os.path.dirname(os.path.abspath(__file__))).stdout.strip() or "?"
+    load_after = os.getloadavg()
+    return [
+        f"Run {datetime.datetime.now():%Y-%m-%d %H:%M}, commit {commit}; {cpu}, {os.cpu_count()} cores, "
+        f"Linux {platform.release()}, {fs} file system; {compiler}.",
+        f"Load average before {load_before[0]:.2f}, after {load_after[0]:.2f} "
+        f"(the cores are shared with other processes: wall times are noisy, compare the paired ratios).",
+    ]
+
+
+def table(bench, load_before, work, scale, big, calls):
+    out = []
+    add = out.append
+    targets = []
+    add("## Workloads (ms: median [min-max]; ratios: median of paired runs [min-max])")
+    add("")
+    add("| workload | incwrap | baseline | sed -i.bak | cp -r | incwrap/baseline | incwrap/sed | incwrap/cp |")
+    add("|---|---|---|---|---|---|---|---|")
+    for label, results in work:
+        walls = {t: [r[0] for r in runs] for t, runs in results.items()}
+        rb = ratios(walls["incwrap"], walls["baseline"])
+        rs = ratios(walls["incwrap"], walls["sed"])
+        rc = ratios(walls["incwrap"], walls["cp"])
+        add(f"| {label} | {spread(walls['incwrap'])} | {spread(walls['baseline'])} | {spread(walls['sed'])} | "
+            f"{spread(walls['cp'])} | {spread(rb, 1, 2)} | {spread(rs, 1, 2)} | {spread(rc, 1, 2)} |")
+        targets.append((f"{label}: at most 1.5 x baseline", f"{statistics.median(rb):.2f}",
+                        statistics.median(rb) <= 1.5))
+        targets.append((f"{label}: at least 2 x faster than sed -i.bak", f"{1 / statistics.median(rs):.2f} x faster",
+                        statistics.median(rs) <= 0.5))
+    add("")
+    add("CPU time (user + system) of the same runs, steadier than wall time on a shared machine:")
+    add("")
+    add("| workload | incwrap | baseline | sed -i.bak | cp -r | incwrap/baseline | incwrap/sed | incwrap/cp |")
+    add("|---|---|---|---|---|---|---|---|")
+    for label, results in work:
+        cpu = {t: [r[1] for r in runs] for t, runs in results.items()}
+        add(f"| {label} | {spread(cpu['incwrap'])} | {spread(cpu['baseline'])} | {spread(cpu['sed'])} | "
+            f"{spread(cpu['cp'])} | {spread(ratios(cpu['incwrap'], cpu['baseline']), 1, 2)} | "
+            f"{spread(ratios(cpu['incwrap'], cpu['sed']), 1, 2)} | {spread(ratios(cpu['incwrap'], cpu['cp']), 1, 2)} |")
+    add("")
+    add("## Scaling (40-line files; us per file: median [min-max]; peak RSS of incwrap)")
+    add("")
+    add("| files | layout | incwrap us/file | baseline us/file | incwrap/baseline | incwrap CPU us/file | incwrap peak RSS |")
+    add("|---|---|---|---|---|---|---|")
+    per_file = {}
+    cpu_per_file = {}
+    rss = {}
+    for n, results in scale.items():
+        for layout, name in (("flat", "'*.c'"), ("sub", "Sub as 'SUB/*.C'")):
+            inc = results[("incwrap", layout)]
+            base = results[("baseline", layout)]
+            per_file[(n, layout)] = statistics.median(r[0] for r in inc) / n
+            cpu_per_file[(n, layout)] = statistics.median(r[1] for r in inc) / n
+            rss[(n, layout)] = max(r[2] for r in inc)
+            add(f"| {n:,} | {name} | {spread([r[0] / n for r in inc], 1e6)} | {spread([r[0] / n for r in base], 1e6)} | "
+                f"{spread(ratios([r[0] for r in inc], [r[0] for r in base]), 1, 2)} | "
+                f"{spread([r[1] / n for r in inc], 1e6)} | {rss[(n, layout)] / 1024:.1f} MB |")
+    largest = max(scale)
+    for layout in ("flat", "sub"):
+        growth = per_file[(largest, layout)] / per_file[(1000, layout)]
+        cpu_growth = cpu_per_file[(largest, layout)] / cpu_per_file[(1000, layout)]
+        targets.append((f"time per file at {largest:,} within 1.2 x that at 1,000 ({layout})",
+                        f"{growth:.2f} (CPU {cpu_growth:.2f})", growth <= 1.2))
+    add("")
+    add("## Memory")
+    add("")
+    inc = big[("incwrap", "flat")]
+    base = big[("baseline", "flat")]
+    big_rss = max(r[2] for r in inc) / 1024
+    add(f"- one 200 MB file: incwrap peak RSS {big_rss:.1f} MB; time {spread([r[0] for r in inc], 1, 2)} s, "
+        f"baseline {spread([r[0] for r in base], 1, 2)} s")
+    targets.append(("peak RSS on the 200 MB file under 8 MB", f"{big_rss:.1f} MB", big_rss < 8))
+    for layout in ("flat", "sub"):
+        if (largest, layout) in rss:
+            mb = rss[(largest, layout)] / 1024
+            add(f"- {largest:,} files ({layout}): incwrap peak RSS {mb:.1f} MB")
+            if largest == 100000:
+                targets.append((f"peak RSS on 100,000 files ({layout}) under 40 MB", f"{mb:.1f} MB", mb < 40))
+    if calls is not None:
+        add("")
+        add("## System calls per file (strace -f -c; 40-line files)")
+        add("")
+        add("| program | layout | changed file | unchanged file |")
+        add("|---|---|---|---|")
+        for tool, layout in (("incwrap", "flat"), ("incwrap", "sub"), ("baseline", "flat")):
+            changed = sum(calls[(tool, layout, "changed")].values())
+            unchanged = sum(calls[(tool, layout, "unchanged")].values())
+            add(f"| {tool} | {'Sub' if layout == 'sub' else 'flat'} | {changed:.1f} | {unchanged:.1f} |")
+            if tool == "incwrap":
+                targets.append((f"syscalls per changed file ({layout}) at most 12", f"{changed:.1f}", changed <= 12))
+                targets.append((f"syscalls per unchanged file ({layout}) at most 6", f"{unchanged:.1f}",
+                                unchanged <= 6))
+        add("")
+        for tool, layout in (("incwrap", "flat"), ("incwrap", "sub")):
+            for kind in ("changed", "unchanged"):
+                parts = sorted(((v, k) for k, v in calls[(tool, layout, kind)].items() if abs(v) >= 0.05),
+                               reverse=True)
+                add(f"- {tool} {layout} {kind}: " + ", ".join(f"{k} {v:g}" for v, k in parts))
+    add("")
+    add("## Targets")
+    add("")
+    add("| target | measured | |")
+    add("|---|---|---|")
+    for name, value, ok in targets:
+        add(f"| {name} | {value} | {verdict(ok)} |")
+    add("")
+    return machine_lines(bench.build, load_before) + [""] + out
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("build")
+    parser.add_argument("--quick", action="store_true", help="fewer rounds, at most 10,000 files")
+    args = parser.parse_args()
+    bench = Bench(args.build, args.quick)
+    load_before = os.getloadavg()
+    started = time.monotonic()
+    work = bench.workloads()
+    scale = bench.scaling()
+    big = bench.big_file()
+    calls = bench.syscalls()
+    text = "\n".join(table(bench, load_before, work, scale, big, calls))
+    print(text)
+    with open(os.path.join(bench.build, "bench", "results.md"), "w") as f:
+        f.write(text + "\n")
+    log(f"benchmark took {time.monotonic() - started:.0f} s; table in {bench.build}/bench/results.md")
+
+
+if __name__ == "__main__":
+    main()

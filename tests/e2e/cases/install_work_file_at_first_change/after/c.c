@@ -1,0 +1,4 @@
+#ifdef X
+#include <unistd.h>
+#endif
+#include <unistd.h>
