@@ -4,12 +4,14 @@
 # make package builds the Debian package, $(BUILD)/incwrap_<version>_<arch>.deb
 # make windows       cross-compiles build-windows/incwrap.exe and its zip
 # make test-windows  runs the unit and end-to-end tests of it under wine
+# make test-asan  runs every test against a clang build under ASan and UBSan
+# make fuzz SECONDS=n  runs each fuzz target for n seconds
 
 BUILD ?= build
 CMAKE_FLAGS ?=
 WINDOWS_BUILD ?= build-windows
 
-.PHONY: all build demo test bench package deps clean windows windows-deps test-windows
+.PHONY: all build demo test bench package deps clean windows windows-deps test-windows test-asan fuzz
 
 all: build
 
@@ -64,3 +66,26 @@ test-windows: windows
 
 clean:
 	rm -rf $(BUILD) $(WINDOWS_BUILD)
+
+# Sanitizer reports end the program with status 86, which no test expects,
+# so a report fails its test whatever status the test expects.
+# allocator_release_to_os_interval_ms=-1: ASan's allocator and libfaketime
+# deadlock otherwise. The preloaded libraries (faketime, the fault injector)
+# come before the ASan runtime, hence verify_asan_link_order=0.
+SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+export ASAN_OPTIONS ?= exitcode=86:allocator_release_to_os_interval_ms=-1:verify_asan_link_order=0:detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS ?= halt_on_error=1:exitcode=86:print_stacktrace=1
+
+test-asan: deps
+	cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
+	cmake --build build-asan -j2
+	ctest --test-dir build-asan --output-on-failure -j2
+
+# libFuzzer targets in a clang build of their own; each runs SECONDS seconds
+# after its seed corpus is replayed (SECONDS=0: replay only).
+SECONDS ?= 60
+fuzz:
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DINCWRAP_FUZZ=ON
+	cmake --build build-fuzz -j2 --target fuzz_all
+	fuzz/run.sh build-fuzz $(SECONDS)

@@ -94,6 +94,19 @@ if [ -f "$case_dir/with_defaults" ]; then
 fi
 [ -d "$case_dir/before" ] && cp -a "$case_dir/before/." "$work/run/"
 
+# Under the sanitizer build a report must end the program with a status of
+# its own (checked below); ASan's allocator deadlocks with libfaketime unless
+# it keeps its memory.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-exitcode=86:allocator_release_to_os_interval_ms=-1:verify_asan_link_order=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:exitcode=86:print_stacktrace=1}"
+
+# ASan reserves terabytes of address space: a case that limits virtual
+# memory cannot run under it, and is skipped there (status 77).
+if [ -f "$case_dir/setup" ] && grep -q 'ulimit -v' "$case_dir/setup" && grep -qa __asan_init "$program"; then
+  echo "$name: skipped: it limits virtual memory, which the sanitizer build cannot run under"
+  exit 77
+fi
+
 # As root, the user who runs the program must reach its copy and own the
 # working directory; setpriv drops every privilege.
 as_user=()
@@ -148,6 +161,12 @@ if [ "${ACCEPT:-}" = 1 ]; then
 fi
 
 failed=0
+# The sanitizer build ends with this status on a report (see the Makefile):
+# a failure whatever status the case expects.
+if [ "$status" = 86 ]; then
+  echo "$name: sanitizer report (exit status 86), see above"
+  failed=1
+fi
 expected_stdout=$(expected stdout)
 if [ "$expected_stdout" = "$case_dir/stdout" ]; then
   to_host_console < "$expected_stdout" > "$work/stdout.expected"

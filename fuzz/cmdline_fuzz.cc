@@ -1,0 +1,41 @@
+// The command line on arbitrary arguments (the input cut at NUL bytes). The
+// usage text and fatal errors end the run as normal outcomes; an accepted
+// command line has one specification, which is the one non-option argument.
+#include "driver/cmdline.h"
+#include "driver/report.h"
+#include "support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::SilenceConsole();
+  std::vector<std::string> arguments = {"incwrap"};
+  std::string text(reinterpret_cast<const char*>(data), size);
+  std::size_t start = 0;
+  while (start <= text.size() && arguments.size() < 32) {
+    std::size_t end = text.find('\0', start);
+    if (end == std::string::npos) end = text.size();
+    arguments.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  fuzz::StartRun();
+  try {
+    ParseArguments(static_cast<int>(arguments.size()), argv.data());
+  } catch (const ProcessExit& exit) {
+    FUZZ_CHECK(exit.status >= 0 && exit.status <= 2, "usage or fatal error status");
+    return 0;
+  }
+  int specifications = 0;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument.empty() || (argument[0] != '-' && argument[0] != '/')) {
+      ++specifications;
+      FUZZ_CHECK(argument == run.inputfile, "the specification is kept as typed");
+    }
+  }
+  FUZZ_CHECK(specifications == 1, "exactly one specification accepted");
+  FUZZ_CHECK(run.options.Depth >= 0, "no negative depth accepted");
+  return 0;
+}

@@ -1,0 +1,32 @@
+// The conversion differences file reader on arbitrary bytes. An invalid line
+// is a fatal error, a normal outcome; a table read whole holds one entry per
+// entry line, each name a single word.
+#include "convtable/convtable.h"
+#include "driver/report.h"
+#include "support.h"
+
+namespace {
+
+bool IsWord(const std::string& name) { return name.find_first_of(" \t\n\r\v\f") == std::string::npos; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::ClearScratch();
+  fuzz::WriteFile(fuzz::Path("XLATEHDR.TXT"), std::string(reinterpret_cast<const char*>(data), size));
+  fuzz::StartRun();
+  run.conversionfile = fuzz::Path("XLATEHDR");
+  int entries = 0;
+  try {
+    entries = ReadConversionFile(run.conversionfile);
+  } catch (const ProcessExit& exit) {
+    FUZZ_CHECK(exit.status == 1, "a fatal error ends with status 1");
+    return 0;
+  }
+  FUZZ_CHECK(entries >= 0 && static_cast<std::size_t>(entries) == run.convert.size(), "one entry per entry line");
+  for (const Convert& entry : run.convert) {
+    FUZZ_CHECK(!entry.UnixName.empty() && IsWord(entry.UnixName), "a UNIX name is one word");
+    FUZZ_CHECK(IsWord(entry.DOSName), "a DOS name is one word");
+  }
+  return 0;
+}

@@ -1,0 +1,93 @@
+// The wrapper text reader and the macro substitution on arbitrary bytes.
+//
+// Input: the wrapper text file, the UNIX name and the DOS name, cut at the
+// first two 0xFF bytes. Each wrapper line, filled in for writing, must equal
+// what an obvious substitution written here makes of the file's line.
+#include "driver/report.h"
+#include "support.h"
+#include "wrapper/macros.h"
+#include "wrapper/wrapperfile.h"
+
+namespace {
+
+bool IsLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// A reference is '$' and a whole run of letters and digits naming a macro;
+// any other '$' passes over the character after it. Inserted text is not
+// scanned again. Load mode fills in only the date and time.
+std::string Substitute(const std::string& line, const std::vector<std::string>& values, bool load) {
+  static const char* const names[] = {"DATE", "TIME", "UNIXNAME", "MSDOSNAME"};
+  std::string out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] != '$') {
+      out += line[i++];
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < line.size() && IsLetterOrDigit(line[end])) ++end;
+    std::string name = line.substr(i + 1, end - i - 1);
+    int macro = -1;
+    for (int c = 0; c < 4; ++c) {
+      if (name == names[c]) macro = c;
+    }
+    if (macro >= 0 && (!load || macro < 2)) {
+      out += values[static_cast<std::size_t>(macro)];
+      i = end;
+    } else {
+      out += line.substr(i, 2);
+      i += 2;
+    }
+  }
+  return out;
+}
+
+// The file's lines as the reader stores them: pieces of at most 254 bytes,
+// comment and empty lines left out.
+std::vector<std::string> StoredLines() {
+  std::vector<std::string> lines;
+  auto stream = dos::TextStream::OpenForReading(fuzz::Path("WRAPPER.TXT"));
+  std::string line;
+  while (stream->GetLine(line)) {
+    if (line[0] != '!' && line[0] != '\n') lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::ClearScratch();
+  std::vector<std::string> parts = fuzz::Split(data, size, '\xFF', 2);
+  fuzz::WriteFile(fuzz::Path("WRAPPER.TXT"), parts[0]);
+  fuzz::StartRun();
+  run.wrapperfile = fuzz::Path("WRAPPER");
+  int lines = 0;
+  try {
+    lines = ReadWrapperFile(run.wrapperfile);
+  } catch (const ProcessExit& exit) {
+    FUZZ_CHECK(exit.status == 1, "a fatal error ends with status 1");
+    return 0;
+  }
+  FUZZ_CHECK(lines >= 0 && static_cast<std::size_t>(lines) == run.wrappertext.size(), "line count");
+  FUZZ_CHECK(run.UnixNameLine >= -1 && run.UnixNameLine < lines, "the $UNIXNAME line is a stored line");
+  if (run.UnixNameLine >= 0) {
+    FUZZ_CHECK(run.wrappertext[static_cast<std::size_t>(run.UnixNameLine)].find("$UNIXNAME") != std::string::npos,
+               "the $UNIXNAME line holds the macro");
+  }
+
+  std::vector<std::string> file_lines = StoredLines();
+  FUZZ_CHECK(file_lines.size() == run.wrappertext.size(), "every line but comments and empty ones is kept");
+  Convert entry{parts[1], parts[2]};
+  run.translates[2] = &entry.UnixName;
+  run.translates[3] = &entry.DOSName;
+  std::vector<std::string> values = {run.currentdate, run.currenttime, entry.UnixName, entry.DOSName};
+  for (std::size_t i = 0; i < file_lines.size(); ++i) {
+    std::string loaded = Substitute(file_lines[i], values, true);
+    FUZZ_CHECK(run.wrappertext[i] == loaded, "date and time filled in at load");
+    std::string written = run.wrappertext[i];
+    ReplaceWrapperMacros(written, 1, 0);
+    FUZZ_CHECK(written == Substitute(loaded, values, false), "every macro filled in for writing");
+  }
+  return 0;
+}
