@@ -546,7 +546,33 @@ void TextStream::TakeCtrlZRun() {
   ctrl_z_data_ = run;
 }
 
+// The common line, whole in the read buffer with no carriage return or Ctrl-Z
+// before its newline (or only a carriage return right before it), taken in
+// one copy; false leaves everything to the general reading.
+bool TextStream::TakeWholeLine(std::string& line) {
+  std::size_t unread = in_end_ - in_begin_;
+  if (unread == 0 || ctrl_z_data_ > 0 || fd_ < 0 || at_end_ || read_failed_) return false;
+  const char* text = in_.data() + in_begin_;
+  const void* newline = std::memchr(text, '\n', std::min(unread, kLinePiece));
+  if (newline == nullptr) return false;
+  std::size_t span = static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1;
+  std::size_t end = in_begin_ + span;
+  if (NextByte(kCtrlZ, ctrl_z_at_) < end) return false;
+  std::size_t cr = NextByte('\r', cr_at_);
+  if (cr < end && cr != end - 2) return false;
+  line.clear();
+  if (cr >= end) {
+    line.append(text, span);
+  } else {
+    line.append(text, span - 2);
+    line.push_back('\n');
+  }
+  in_begin_ = end;
+  return true;
+}
+
 bool TextStream::GetLine(std::string& line) {
+  if (TakeWholeLine(line)) return true;
   line.clear();
   if (fd_ < 0) return false;
   while (line.size() < kLinePiece && !at_end_ && !read_failed_) {
@@ -612,7 +638,8 @@ bool TextStream::PutLine(const std::string& line) {
     std::size_t length = newline == nullptr ? left : static_cast<std::size_t>(static_cast<const char*>(newline) - text);
     out_.append(text, length);
     if (newline != nullptr) {
-      out_.append("\r\n", 2);
+      out_.push_back('\r');
+      out_.push_back('\n');
       ++length;
     }
     text += length;
