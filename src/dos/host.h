@@ -89,7 +89,7 @@ class TextStream {
   explicit TextStream(int fd) : fd_(fd) {}
   static std::unique_ptr<TextStream> OpenRegular(const std::string& host);
   bool Fill();
-  bool TakeWholeLine(std::string& line);
+  bool GetLineInPieces(std::string& line);
   std::size_t NextByte(char c, std::size_t& at);
   void TakeCarriageReturn(std::string& line);
   void TakeCtrlZRun();

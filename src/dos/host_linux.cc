@@ -546,33 +546,35 @@ void TextStream::TakeCtrlZRun() {
   ctrl_z_data_ = run;
 }
 
-// The common line, whole in the read buffer with no carriage return or Ctrl-Z
-// before its newline (or only a carriage return right before it), taken in
-// one copy; false leaves everything to the general reading.
-bool TextStream::TakeWholeLine(std::string& line) {
+bool TextStream::GetLine(std::string& line) {
+  // The common line, whole in the read buffer with no carriage return or
+  // Ctrl-Z before its newline (or only a carriage return right before it), is
+  // taken in one copy; everything else is read piece by piece.
   std::size_t unread = in_end_ - in_begin_;
-  if (unread == 0 || ctrl_z_data_ > 0 || fd_ < 0 || at_end_ || read_failed_) return false;
-  const char* text = in_.data() + in_begin_;
-  const void* newline = std::memchr(text, '\n', std::min(unread, kLinePiece));
-  if (newline == nullptr) return false;
-  std::size_t span = static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1;
-  std::size_t end = in_begin_ + span;
-  if (NextByte(kCtrlZ, ctrl_z_at_) < end) return false;
-  std::size_t cr = NextByte('\r', cr_at_);
-  if (cr < end && cr != end - 2) return false;
-  line.clear();
-  if (cr >= end) {
-    line.append(text, span);
-  } else {
-    line.append(text, span - 2);
-    line.push_back('\n');
+  if (unread > 0 && ctrl_z_data_ == 0 && fd_ >= 0 && !at_end_ && !read_failed_) {
+    const char* text = in_.data() + in_begin_;
+    const void* newline = std::memchr(text, '\n', std::min(unread, kLinePiece));
+    if (newline != nullptr) {
+      std::size_t span = static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1;
+      std::size_t end = in_begin_ + span;
+      std::size_t cr = NextByte('\r', cr_at_);
+      if ((cr >= end || cr == end - 2) && NextByte(kCtrlZ, ctrl_z_at_) >= end) {
+        line.clear();
+        if (cr >= end) {
+          line.append(text, span);
+        } else {
+          line.append(text, span - 2);
+          line.push_back('\n');
+        }
+        in_begin_ = end;
+        return true;
+      }
+    }
   }
-  in_begin_ = end;
-  return true;
+  return GetLineInPieces(line);
 }
 
-bool TextStream::GetLine(std::string& line) {
-  if (TakeWholeLine(line)) return true;
+bool TextStream::GetLineInPieces(std::string& line) {
   line.clear();
   if (fd_ < 0) return false;
   while (line.size() < kLinePiece && !at_end_ && !read_failed_) {

@@ -1,6 +1,6 @@
 #include "rewrite/infile.h"
 
-#include <string_view>
+#include <cstring>
 
 #include "common/runstate.h"
 #include "convtable/convtable.h"
@@ -36,8 +36,11 @@ void WriteLinesAgain(long count) {
   if (again->ReadFailed()) Perr("Cannot read input file %s", UpperCase(run.inputfile).c_str());
 }
 
-bool StartsWith(const std::string& text, std::size_t at, std::string_view prefix) {
-  return std::string_view(text).substr(at).starts_with(prefix);
+// `at` is at most text.size(). The word's length is known here, so the
+// comparison needs no library call: it is made for every directive line.
+template <std::size_t N>
+bool StartsWith(const std::string& text, std::size_t at, const char (&word)[N]) {
+  return text.size() - at >= N - 1 && std::memcmp(text.data() + at, word, N - 1) == 0;
 }
 
 // For an include line: the header name between the delimiters, and the
