@@ -634,18 +634,18 @@ bool TextStream::Flush() {
 bool TextStream::PutLine(const std::string& line) {
   if (fd_ < 0 || write_failed_) return false;
   const char* text = line.data();
-  std::size_t left = line.size();
-  while (left > 0) {
-    const void* newline = std::memchr(text, '\n', left);
-    std::size_t length = newline == nullptr ? left : static_cast<std::size_t>(static_cast<const char*>(newline) - text);
-    out_.append(text, length);
-    if (newline != nullptr) {
-      out_.push_back('\r');
-      out_.push_back('\n');
-      ++length;
+  const char* stop = text + line.size();
+  while (text != stop) {
+    const char* newline = static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(stop - text)));
+    if (newline == nullptr) {
+      out_.append(text, static_cast<std::size_t>(stop - text));
+      break;
     }
-    text += length;
-    left -= length;
+    // The text with its newline, which then becomes CR LF.
+    out_.append(text, static_cast<std::size_t>(newline - text) + 1);
+    out_.back() = '\r';
+    out_.push_back('\n');
+    text = newline + 1;
   }
   if (out_.size() >= kStreamBuffer) return Flush();
   return true;
