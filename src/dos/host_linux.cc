@@ -617,8 +617,8 @@ bool TextStream::GetLineInPieces(std::string& line) {
 // Hands the buffered text to the system; a failure sticks to the stream.
 bool TextStream::Flush() {
   std::size_t done = 0;
-  while (done < out_.size() && !write_failed_) {
-    ssize_t put = ::write(fd_, out_.data() + done, out_.size() - done);
+  while (done < out_used_ && !write_failed_) {
+    ssize_t put = ::write(fd_, out_.data() + done, out_used_ - done);
     if (put > 0) {
       done += static_cast<std::size_t>(put);
     } else if (put < 0 && errno == EINTR) {
@@ -627,27 +627,39 @@ bool TextStream::Flush() {
       write_failed_ = true;
     }
   }
-  out_.clear();
+  out_used_ = 0;
   return !write_failed_;
 }
 
 bool TextStream::PutLine(const std::string& line) {
   if (fd_ < 0 || write_failed_) return false;
+  // A long text goes a buffer's worth at a time, so that the buffer stays small.
+  if (line.size() > kStreamBuffer) {
+    for (std::size_t at = 0; at < line.size(); at += kStreamBuffer) {
+      if (!PutLine(line.substr(at, kStreamBuffer))) return false;
+    }
+    return true;
+  }
+  // Room for the worst case, every byte a newline, so that the copy needs no
+  // checks; the buffer keeps its size from line to line.
+  std::size_t most = out_used_ + 2 * line.size();
+  if (out_.size() < most) out_.resize(most);
+  char* out = out_.data() + out_used_;
   const char* text = line.data();
   const char* stop = text + line.size();
   while (text != stop) {
     const char* newline = static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(stop - text)));
-    if (newline == nullptr) {
-      out_.append(text, static_cast<std::size_t>(stop - text));
-      break;
-    }
-    // The text with its newline, which then becomes CR LF.
-    out_.append(text, static_cast<std::size_t>(newline - text) + 1);
-    out_.back() = '\r';
-    out_.push_back('\n');
-    text = newline + 1;
+    std::size_t length = static_cast<std::size_t>((newline == nullptr ? stop : newline) - text);
+    std::memcpy(out, text, length);
+    out += length;
+    text += length;
+    if (newline == nullptr) break;
+    *out++ = '\r';
+    *out++ = '\n';
+    ++text;
   }
-  if (out_.size() >= kStreamBuffer) return Flush();
+  out_used_ = static_cast<std::size_t>(out - out_.data());
+  if (out_used_ >= kStreamBuffer) return Flush();
   return true;
 }
 

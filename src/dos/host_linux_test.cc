@@ -493,6 +493,23 @@ TEST_F(HostTest, WritesCrLfLineEnds) {
   EXPECT_EQ(ReadFile("src/Out.cnv"), "first\r\nno end joined\r\n\r\na\0b\r\n\x1A\r\ncr\r\r\ntail"s);
 }
 
+// Texts longer than the write buffer, and newlines on its edges, written
+// among short lines: every newline becomes CR LF, nothing is lost or doubled.
+TEST_F(HostTest, WritesLongTextsWhole) {
+  std::string lines[] = {std::string(100, 'a') + "\n", std::string(200000, '\n'), "b\n"s,
+                         std::string(65535, 'c') + "\n" + std::string(65535, 'd') + "\nend", "\n"s,
+                         std::string(150000, 'e')};
+  std::string expected;
+  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("long.cnv");
+  ASSERT_NE(stream, nullptr);
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(stream->PutLine(line));
+    for (char c : line) expected += c == '\n' ? "\r\n" : std::string(1, c);
+  }
+  EXPECT_TRUE(stream->Close());
+  EXPECT_EQ(ReadFile("long.cnv"), expected);
+}
+
 TEST_F(HostTest, WritingMakesANewFileAndLeavesOtherSpellingsAlone) {
   WriteFile("src/work.cnv", "old content that is longer\r\n");
   ASSERT_EQ(::link("src/work.cnv", "notes.txt"), 0);
