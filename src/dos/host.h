@@ -89,6 +89,7 @@ class TextStream {
   explicit TextStream(int fd) : fd_(fd) {}
   static std::unique_ptr<TextStream> OpenRegular(const std::string& host);
   bool Fill();
+  bool GetLineInPieces(std::string& line);
   std::size_t NextByte(char c, std::size_t& at);
   void TakeCarriageReturn(std::string& line);
   void TakeCtrlZRun();
@@ -107,7 +108,8 @@ class TextStream {
   // The permissions of a file read, or to give on Close.
   unsigned long mode_ = 0, uid_ = 0, gid_ = 0;
   bool permissions_from_ = false;
-  std::string out_;  // written text not yet handed to the system
+  std::string out_;  // out_[0, out_used_) is written text not yet handed to the system
+  std::size_t out_used_ = 0;
   bool write_failed_ = false;
 };
 

@@ -398,6 +398,9 @@ TEST_F(HostTest, ReadsTextAsOnDos) {
       {"253 characters", std::string(253, 'x') + "\n", {std::string(253, 'x') + "\n"}},
       {"CR LF not counted in a piece", std::string(253, 'x') + "\r\n", {std::string(253, 'x') + "\n"}},
       {"CR LF across a piece boundary", x254 + "\r\nz\n", {x254, "\n", "z\n"}},
+      {"CR LF ending 254 bytes", std::string(252, 'x') + "\r\n", {std::string(252, 'x') + "\n"}},
+      {"CR before CR LF", "a\r\r\nb\rc\r\nd\re\n", {"a\r\n", "b\rc\n", "d\re\n"}},
+      {"Ctrl-Z lines after plain ones", "one\ntwo\r\nt\x1Ahree\r\nfour\n"s, {"one\n", "two\n", "t\x1Ahree\n"s, "four\n"}},
       {"lone CR fills a piece", std::string(253, 'x') + "\ry\n", {std::string(253, 'x') + "\r", "y\n"}},
       {"lone CRs within a long line", std::string(200, 'x') + std::string(100, '\r') + "\n",
        {std::string(200, 'x') + std::string(54, '\r'), std::string(45, '\r') + "\n"}},
@@ -488,6 +491,23 @@ TEST_F(HostTest, WritesCrLfLineEnds) {
   EXPECT_TRUE(stream->Close());
   // Created in the directory found without regard to case, under the name as spelled.
   EXPECT_EQ(ReadFile("src/Out.cnv"), "first\r\nno end joined\r\n\r\na\0b\r\n\x1A\r\ncr\r\r\ntail"s);
+}
+
+// Texts longer than the write buffer, and newlines on its edges, written
+// among short lines: every newline becomes CR LF, nothing is lost or doubled.
+TEST_F(HostTest, WritesLongTextsWhole) {
+  std::string lines[] = {std::string(100, 'a') + "\n", std::string(200000, '\n'), "b\n"s,
+                         std::string(65535, 'c') + "\n" + std::string(65535, 'd') + "\nend", "\n"s,
+                         std::string(150000, 'e')};
+  std::string expected;
+  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("long.cnv");
+  ASSERT_NE(stream, nullptr);
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(stream->PutLine(line));
+    for (char c : line) expected += c == '\n' ? "\r\n" : std::string(1, c);
+  }
+  EXPECT_TRUE(stream->Close());
+  EXPECT_EQ(ReadFile("long.cnv"), expected);
 }
 
 TEST_F(HostTest, WritingMakesANewFileAndLeavesOtherSpellingsAlone) {

@@ -86,6 +86,34 @@ void TextStream::TakeCtrlZRun() {
 }
 
 bool TextStream::GetLine(std::string& line) {
+  // The common line, whole in the read buffer with no carriage return or
+  // Ctrl-Z before its newline (or only a carriage return right before it), is
+  // taken in one copy; everything else is read piece by piece.
+  std::size_t unread = in_end_ - in_begin_;
+  if (unread > 0 && ctrl_z_data_ == 0 && fd_ >= 0 && !at_end_ && !read_failed_) {
+    const char* text = in_.data() + in_begin_;
+    const void* newline = std::memchr(text, '\n', std::min(unread, kLinePiece));
+    if (newline != nullptr) {
+      std::size_t span = static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1;
+      std::size_t end = in_begin_ + span;
+      std::size_t cr = NextByte('\r', cr_at_);
+      if ((cr >= end || cr == end - 2) && NextByte(kCtrlZ, ctrl_z_at_) >= end) {
+        line.clear();
+        if (cr >= end) {
+          line.append(text, span);
+        } else {
+          line.append(text, span - 2);
+          line.push_back('\n');
+        }
+        in_begin_ = end;
+        return true;
+      }
+    }
+  }
+  return GetLineInPieces(line);
+}
+
+bool TextStream::GetLineInPieces(std::string& line) {
   line.clear();
   if (fd_ < 0) return false;
   while (line.size() < kLinePiece && !at_end_ && !read_failed_) {
@@ -128,34 +156,47 @@ bool TextStream::GetLine(std::string& line) {
 // Hands the buffered text to the system; a failure sticks to the stream.
 bool TextStream::Flush() {
   std::size_t done = 0;
-  while (done < out_.size() && !write_failed_) {
-    long put = hostio::Write(fd_, out_.data() + done, out_.size() - done);
+  while (done < out_used_ && !write_failed_) {
+    long put = hostio::Write(fd_, out_.data() + done, out_used_ - done);
     if (put > 0) {
       done += static_cast<std::size_t>(put);
     } else {
       write_failed_ = true;
     }
   }
-  out_.clear();
+  out_used_ = 0;
   return !write_failed_;
 }
 
 bool TextStream::PutLine(const std::string& line) {
   if (fd_ < 0 || write_failed_) return false;
-  const char* text = line.data();
-  std::size_t left = line.size();
-  while (left > 0) {
-    const void* newline = std::memchr(text, '\n', left);
-    std::size_t length = newline == nullptr ? left : static_cast<std::size_t>(static_cast<const char*>(newline) - text);
-    out_.append(text, length);
-    if (newline != nullptr) {
-      out_.append("\r\n", 2);
-      ++length;
+  // A long text goes a buffer's worth at a time, so that the buffer stays small.
+  if (line.size() > hostio::kStreamBuffer) {
+    for (std::size_t at = 0; at < line.size(); at += hostio::kStreamBuffer) {
+      if (!PutLine(line.substr(at, hostio::kStreamBuffer))) return false;
     }
-    text += length;
-    left -= length;
+    return true;
   }
-  if (out_.size() >= hostio::kStreamBuffer) return Flush();
+  // Room for the worst case, every byte a newline, so that the copy needs no
+  // checks; the buffer keeps its size from line to line.
+  std::size_t most = out_used_ + 2 * line.size();
+  if (out_.size() < most) out_.resize(most);
+  char* out = out_.data() + out_used_;
+  const char* text = line.data();
+  const char* stop = text + line.size();
+  while (text != stop) {
+    const char* newline = static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(stop - text)));
+    std::size_t length = static_cast<std::size_t>((newline == nullptr ? stop : newline) - text);
+    std::memcpy(out, text, length);
+    out += length;
+    text += length;
+    if (newline == nullptr) break;
+    *out++ = '\r';
+    *out++ = '\n';
+    ++text;
+  }
+  out_used_ = static_cast<std::size_t>(out - out_.data());
+  if (out_used_ >= hostio::kStreamBuffer) return Flush();
   return true;
 }
 

@@ -36,8 +36,11 @@ void WriteLinesAgain(long count) {
   if (again->ReadFailed()) Perr("Cannot read input file %s", UpperCase(run.inputfile).c_str());
 }
 
-bool StartsWith(const std::string& text, std::size_t at, const char* prefix) {
-  return text.compare(at, std::strlen(prefix), prefix) == 0;
+// `at` is at most text.size(). The word's length is known here, so the
+// comparison needs no library call: it is made for every directive line.
+template <std::size_t N>
+bool StartsWith(const std::string& text, std::size_t at, const char (&word)[N]) {
+  return text.size() - at >= N - 1 && std::memcmp(text.data() + at, word, N - 1) == 0;
 }
 
 // For an include line: the header name between the delimiters, and the
@@ -98,12 +101,16 @@ void ResetHistory(int slots) {
   run.compareline = 0;
 }
 
-void AddHistoryLine(const std::string& line) {
-  run.compareline = (run.compareline + 1) % static_cast<int>(run.comparetext.size());
-  run.comparetext[static_cast<std::size_t>(run.compareline)] = line;
+namespace {
+
+// The next slot of the history ring, which the newest line takes.
+std::string& NextHistorySlot() {
+  if (++run.compareline >= static_cast<int>(run.comparetext.size())) run.compareline = 0;
+  return run.comparetext[static_cast<std::size_t>(run.compareline)];
 }
 
-void ProcessInfileLine(const std::string& line, long line_number) {
+// ProcessInfileLine without the line's entry in the history.
+void PassLine(const std::string& line, long line_number) {
   std::size_t p = SkipWhiteSpace(line, 0);
   if (p < line.size() && line[p] == '#') {
     p = SkipWhiteSpace(line, p + 1);
@@ -120,6 +127,14 @@ void ProcessInfileLine(const std::string& line, long line_number) {
   } else {
     WriteOutputLine(line);
   }
+}
+
+}  // namespace
+
+void AddHistoryLine(const std::string& line) { NextHistorySlot() = line; }
+
+void ProcessInfileLine(const std::string& line, long line_number) {
+  PassLine(line, line_number);
   AddHistoryLine(line);
 }
 
@@ -137,7 +152,10 @@ void ProcessInfile(const std::string& filename) {
   long line_number = 0;
   std::string line;
   while (run.infile->GetLine(line)) {
-    ProcessInfileLine(line, line_number);
+    PassLine(line, line_number);
+    // As ProcessInfileLine, but the line moves into the history ring, and the
+    // slot's old text, no longer needed, becomes the buffer for the next read.
+    line.swap(NextHistorySlot());
     ++line_number;
   }
   // A pass cut short by a read error must never be installed.
