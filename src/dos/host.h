@@ -62,8 +62,9 @@ class TextStream {
   // first, without a look before the open, which the listing answered.
   static std::unique_ptr<TextStream> OpenListedForReading(const std::string& path);
   // Always a new file: a regular file or symbolic link at the path is removed
-  // first, never written through; anything else there makes it fail.
-  static std::unique_ptr<TextStream> OpenForWriting(const std::string& path);
+  // first, never written through; anything else there makes it fail. With
+  // `replace_existing` false, anything at the path makes it fail.
+  static std::unique_ptr<TextStream> OpenForWriting(const std::string& path, bool replace_existing = true);
 
   ~TextStream();
   TextStream(const TextStream&) = delete;

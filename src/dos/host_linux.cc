@@ -450,7 +450,7 @@ std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
   return stream;
 }
 
-std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path) {
+std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path, bool replace_existing) {
   if (HasDrive(path)) return nullptr;
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   // The directory as spelled first: the open tells whether it is there.
@@ -463,7 +463,9 @@ std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path) 
     fd = ::open(host.c_str(), kFlags, 0666);
   }
   // Something is there already: a former work file goes, anything else stays.
-  if (fd < 0 && errno == EEXIST && RemoveFormerWorkFile(host)) fd = ::open(host.c_str(), kFlags, 0666);
+  if (fd < 0 && errno == EEXIST && replace_existing && RemoveFormerWorkFile(host)) {
+    fd = ::open(host.c_str(), kFlags, 0666);
+  }
   if (fd < 0) return nullptr;
   // The text buffer grows to what the file needs, at most about hostio::kStreamBuffer.
   return std::unique_ptr<TextStream>(new TextStream(fd));

@@ -264,8 +264,9 @@ std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
   return stream;
 }
 
-std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path) {
-  if (path.empty() || IsDeviceName(path) || !RemoveOldWorkFile(path)) return nullptr;
+std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path, bool replace_existing) {
+  if (path.empty() || IsDeviceName(path)) return nullptr;
+  if (replace_existing && !RemoveOldWorkFile(path)) return nullptr;
   // CREATE_NEW fails on anything at the name, a link put there meanwhile too.
   Handle handle(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                               nullptr));

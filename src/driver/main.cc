@@ -116,7 +116,12 @@ void ConvertFile(const dos::PathParts& spec, const std::string& found_path,
   std::printf("\n%s:\n", UpperCase(run.inputfile).c_str());
   if (WouldReplaceItself(run.inputfile)) return;
   if (WorkFileIsListed(run.inputfile, found_path, listed)) return;
-  ProcessInfile(run.inputfile);
+  try {
+    ProcessInfile(run.inputfile);
+  } catch (const FileLeftUnchanged&) {
+    run.infile.reset();
+    return;
+  }
   RenameFiles(run.inputfile, run.outputfile);
 }
 

@@ -4,8 +4,10 @@
 
 #include "common/runstate.h"
 #include "convtable/convtable.h"
+#include "dos/host.h"
 #include "dos/path.h"
 #include "driver/cmdline.h"
+#include "driver/install.h"
 #include "driver/report.h"
 #include "rewrite/replace.h"
 
@@ -80,9 +82,31 @@ void WriteOutputLine(const std::string& line) {
   }
 }
 
+// A run killed between the two renames of FOO.C leaves FOO.C's original at
+// FOO.bak, its converted text at FOO.cnv and FOO.C itself gone: another file
+// of that name, such as FOO.H, must leave both alone, the only copies.
+// Whose they are cannot be told, so a work file found beside a backup that
+// this run did not make keeps the file unchanged.
+bool LeftByUnfinishedConversion() {
+  dos::EntryKind work = dos::ExactEntryKind(run.outputfile);
+  if (work != dos::EntryKind::kRegular && work != dos::EntryKind::kSymbolicLink) return false;
+  std::string backup = BackupPath(run.inputfile);
+  if (run.backupsmade.count(dos::NameKey(backup)) != 0) return false;
+  dos::EntryKind kind = dos::ExactEntryKind(backup);
+  return kind != dos::EntryKind::kNone && kind != dos::EntryKind::kDirectory;
+}
+
 void OpenWorkFile(long lines_before) {
   if (run.outfile || run.options.ListOnly != 0) return;
-  run.outfile = dos::TextStream::OpenForWriting(run.outputfile);
+  run.outfile = dos::TextStream::OpenForWriting(run.outputfile, false);
+  if (!run.outfile && LeftByUnfinishedConversion()) {
+    Pwarn("File %s left unchanged: its work file %s and backup %s may be left from a conversion that did not "
+          "finish.\n",
+          UpperCase(run.inputfile).c_str(), WorkFilePath(UpperCase(run.inputfile)).c_str(),
+          BackupPath(UpperCase(run.inputfile)).c_str());
+    throw FileLeftUnchanged{};
+  }
+  if (!run.outfile) run.outfile = dos::TextStream::OpenForWriting(run.outputfile);
   if (!run.outfile) Perr("Cannot open output file %s", WorkFilePath(UpperCase(run.inputfile)).c_str());
   if (run.infile) {
     run.outfile->KeepPermissionsOf(*run.infile);

@@ -21,6 +21,10 @@ void WriteOutputLine(const std::string& line);
 // list-only mode or once the file is open.
 void OpenWorkFile(long lines_before);
 
+// Thrown by OpenWorkFile when the current file must be left as it is, after
+// its warning; the run goes on with the next file.
+struct FileLeftUnchanged {};
+
 // Sizes the history ring to the wrapper text, every slot empty.
 void ResetHistory(int slots);
 void AddHistoryLine(const std::string& line);
