@@ -229,26 +229,6 @@ std::tm LocalNow() {
   return local;
 }
 
-bool HasWildcard(const std::string& pattern) { return pattern.find_first_of("?*") != std::string::npos; }
-
-// A name without wildcards names one file, as an open would find it: the
-// exact spelling, else the first in byte order.
-void KeepOneSpelling(std::vector<std::string>& matches, const std::string& name) {
-  if (matches.size() < 2) return;
-  auto exact = std::find(matches.begin(), matches.end(), name);
-  std::string chosen = exact != matches.end() ? *exact : *std::min_element(matches.begin(), matches.end());
-  matches.assign(1, chosen);
-}
-
-// The caller names a found file by joining it to the specification's drive
-// and directory; a name that splits back otherwise would reach another path
-// or none: "a\b.c" holds a separator, and without a directory " x.c" loses
-// its blank and "C:x.c" reads as a drive.
-bool SplitsBackWhole(const PathParts& spec, const std::string& name) {
-  PathParts parts = fnsplit(spec.drive + spec.dir + name);
-  return parts.drive == spec.drive && parts.dir == spec.dir && parts.name + parts.ext == name;
-}
-
 }  // namespace
 
 std::optional<std::string> FindExisting(const std::string& path) {

@@ -133,18 +133,6 @@ ListingRead ListDirectory(const std::string& dir, Listing& listing) {
   return failed ? ListingRead::kUnreadable : ListingRead::kRead;
 }
 
-bool HasWildcard(const std::string& pattern) { return pattern.find_first_of("?*") != std::string::npos; }
-
-// A name without wildcards names one file, as an open would find it: the
-// exact spelling, else the first in byte order. On a case-insensitive file
-// system there is only ever one.
-void KeepOneSpelling(std::vector<std::string>& matches, const std::string& name) {
-  if (matches.size() < 2) return;
-  auto exact = std::find(matches.begin(), matches.end(), name);
-  std::string chosen = exact != matches.end() ? *exact : *std::min_element(matches.begin(), matches.end());
-  matches.assign(1, chosen);
-}
-
 // Makes room for a new work file: a regular file or a link there is removed
 // (the link itself, never what it leads to); a directory stays and fails.
 bool RemoveOldWorkFile(const std::string& path) {
@@ -155,14 +143,6 @@ bool RemoveOldWorkFile(const std::string& path) {
     ::SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
   }
   return ::DeleteFileA(path.c_str()) != 0;
-}
-
-// The caller names a found file by joining it to the specification's drive
-// and directory; a name that splits back otherwise would reach another path
-// or none (without a directory, " x.c" loses its blank).
-bool SplitsBackWhole(const PathParts& spec, const std::string& name) {
-  PathParts parts = fnsplit(spec.drive + spec.dir + name);
-  return parts.drive == spec.drive && parts.dir == spec.dir && parts.name + parts.ext == name;
 }
 
 // The drive and directory of a specification, up to and with its last

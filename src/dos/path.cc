@@ -53,4 +53,9 @@ std::string fnmerge(const PathParts& parts) {
   return path;
 }
 
+bool SplitsBackWhole(const PathParts& spec, const std::string& name) {
+  PathParts parts = fnsplit(spec.drive + spec.dir + name);
+  return parts.drive == spec.drive && parts.dir == spec.dir && parts.name + parts.ext == name;
+}
+
 }  // namespace dos

@@ -18,4 +18,10 @@ std::string fnmerge(const PathParts& parts);
 
 bool IsSeparator(char c);
 
+// The caller names a found file by joining it to the specification's drive
+// and directory; a name that splits back otherwise would reach another path
+// or none: "a\b.c" holds a separator, and without a directory " x.c" loses
+// its blank and "C:x.c" reads as a drive.
+bool SplitsBackWhole(const PathParts& spec, const std::string& name);
+
 }  // namespace dos

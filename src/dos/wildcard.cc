@@ -1,5 +1,6 @@
 #include "dos/wildcard.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace dos {
@@ -68,6 +69,15 @@ bool SearchOrderLess(const std::string& a, const std::string& b) {
   std::string ua = AsciiUpper(a), ub = AsciiUpper(b);
   if (ua != ub) return ua < ub;
   return a < b;
+}
+
+bool HasWildcard(const std::string& pattern) { return pattern.find_first_of("?*") != std::string::npos; }
+
+void KeepOneSpelling(std::vector<std::string>& matches, const std::string& name) {
+  if (matches.size() < 2) return;
+  auto exact = std::find(matches.begin(), matches.end(), name);
+  std::string chosen = exact != matches.end() ? *exact : *std::min_element(matches.begin(), matches.end());
+  matches.assign(1, chosen);
 }
 
 }  // namespace dos

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace dos {
 
@@ -9,6 +10,12 @@ namespace dos {
 // matches the part of the name before its last dot and the part after it
 // separately, so *.* also matches a name without a dot.
 bool MatchesWildcard(const std::string& pattern, const std::string& name);
+
+bool HasWildcard(const std::string& pattern);
+
+// A name without wildcards names one file, as an open would find it: of the
+// names matching it, the exact spelling, else the first in byte order.
+void KeepOneSpelling(std::vector<std::string>& matches, const std::string& name);
 
 // The order in which the directory search yields names: by the upper-cased
 // name, ties by the name as spelled.
