@@ -18,6 +18,7 @@
 #include "dos/host.h"
 #include "dos/hostio.h"
 #include "dos/path.h"
+#include "dos/treewalk.h"
 #include "dos/wildcard.h"
 
 namespace dos {
@@ -316,15 +317,6 @@ struct DirectoryIdHash {
   }
 };
 
-// One directory of the tree, from a single listing: the matching files and
-// the directories to enter, both unsorted.
-struct TreeLevel {
-  std::vector<std::string> files;
-  std::vector<std::string> subdirectories;
-};
-
-enum class LevelRead { kRead, kMissing, kUnreadable };
-
 // Lists `host_dir`. `shown` holds the drive and directory as the caller
 // will join names to them. Opening "dir/." rather than "dir" needs search
 // permission too, so a directory whose files could be listed but not opened
@@ -373,28 +365,12 @@ std::vector<std::string> FindInTree(const std::string& spec,
   if (!top) return found;
   PathParts shown = fnsplit(spec);
   std::string spec_dir = shown.dir;
-
   std::unordered_set<DirectoryId, DirectoryIdHash> walked;
-  // The directories still to walk, as paths below the top, the next on top.
-  std::vector<std::string> pending(1);
-  while (!pending.empty()) {
-    std::string below = std::move(pending.back());
-    pending.pop_back();
-    std::string prefix = below.empty() ? below : below + "/";
-    TreeLevel level;
+  auto read_level = [&](const std::string& below, const std::string& prefix, TreeLevel& level) {
     shown.dir = spec_dir + prefix;
-    LevelRead read = ReadTreeLevel(JoinPath(*top, below), shown, pattern, walked, level);
-    if (read == LevelRead::kUnreadable) unreadable(below);
-    if (read != LevelRead::kRead) continue;
-    std::sort(level.files.begin(), level.files.end(), SearchOrderLess);
-    if (!HasWildcard(pattern)) KeepOneSpelling(level.files, pattern);
-    for (const std::string& name : level.files) found.push_back(prefix + name);
-    std::sort(level.subdirectories.begin(), level.subdirectories.end(), SearchOrderLess);
-    for (auto sub = level.subdirectories.rbegin(); sub != level.subdirectories.rend(); ++sub) {
-      pending.push_back(prefix + *sub);
-    }
-  }
-  return found;
+    return ReadTreeLevel(JoinPath(*top, below), shown, pattern, walked, level);
+  };
+  return WalkTree(pattern, read_level, unreadable);
 }
 
 std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) {

@@ -16,6 +16,7 @@
 #include "dos/host.h"
 #include "dos/hostio.h"
 #include "dos/path.h"
+#include "dos/treewalk.h"
 #include "dos/wildcard.h"
 
 namespace dos {
@@ -185,36 +186,24 @@ int findfirst(const std::string& spec, ffblk* block, int /*attrib*/) {
 
 std::vector<std::string> FindInTree(const std::string& spec,
                                     const std::function<void(const std::string&)>& unreadable) {
-  std::vector<std::string> found;
   std::string dir = DirectoryOf(spec);
   std::string pattern = spec.substr(dir.size());
   PathParts shown = fnsplit(spec);
   std::string spec_dir = shown.dir;
-  // The directories still to walk, as paths below the top, the next on top.
-  std::vector<std::string> pending(1);
-  while (!pending.empty()) {
-    std::string below = std::move(pending.back());
-    pending.pop_back();
-    std::string prefix = below.empty() ? below : below + "/";
+  auto read_level = [&](const std::string& /*below*/, const std::string& prefix, TreeLevel& level) {
     Listing listing;
     ListingRead read = ListDirectory(dir + prefix, listing);
-    if (read == ListingRead::kUnreadable) unreadable(below);
-    if (read != ListingRead::kRead) continue;
+    if (read != ListingRead::kRead) return read == ListingRead::kMissing ? LevelRead::kMissing : LevelRead::kUnreadable;
     shown.dir = spec_dir + prefix;
-    std::vector<std::string> files;
     for (const std::string& name : listing.files) {
-      if (MatchesWildcard(pattern, name) && SplitsBackWhole(shown, name)) files.push_back(name);
+      if (MatchesWildcard(pattern, name) && SplitsBackWhole(shown, name)) level.files.push_back(name);
     }
-    std::sort(files.begin(), files.end(), SearchOrderLess);
-    if (!HasWildcard(pattern)) KeepOneSpelling(files, pattern);
-    for (const std::string& name : files) found.push_back(prefix + name);
-    std::vector<std::string>& subdirectories = listing.subdirectories;
-    std::sort(subdirectories.begin(), subdirectories.end(), SearchOrderLess);
-    for (auto sub = subdirectories.rbegin(); sub != subdirectories.rend(); ++sub) {
-      if (DirectorySplitsBackWhole(shown, *sub)) pending.push_back(prefix + *sub);
+    for (const std::string& sub : listing.subdirectories) {
+      if (DirectorySplitsBackWhole(shown, sub)) level.subdirectories.push_back(sub);
     }
-  }
-  return found;
+    return LevelRead::kRead;
+  };
+  return WalkTree(pattern, read_level, unreadable);
 }
 
 int findnext(ffblk* block) {
