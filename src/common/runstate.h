@@ -69,6 +69,10 @@ struct RunState {
   bool heldbackdropped = false;
   // The work file got the input's permissions when it was closed.
   bool permissionskept = false;
+  // Some listed include of the current file stands right below the wrapper
+  // lines of an earlier run, at any depth and even under -nw: the file is an
+  // earlier run's result.
+  bool holdswrap = false;
 
   // The wrapper text as written for each table entry (by index), expanded
   // at the entry's first use in the run.

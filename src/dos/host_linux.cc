@@ -16,6 +16,7 @@
 #include <unordered_set>
 
 #include "dos/host.h"
+#include "dos/host_linux_paths.h"
 #include "dos/hostio.h"
 #include "dos/path.h"
 #include "dos/treewalk.h"
@@ -231,6 +232,8 @@ std::tm LocalNow() {
 }
 
 }  // namespace
+
+std::optional<std::string> linux_host::ExactHostPath(const std::string& path) { return CreationPath(path); }
 
 std::optional<std::string> FindExisting(const std::string& path) {
   if (path.empty() || HasDrive(path)) return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "common/runstate.h"
 #include "dos/host.h"
+#include "dos/links.h"
 #include "dos/path.h"
 #include "driver/cmdline.h"
 #include "driver/report.h"
@@ -70,9 +71,8 @@ bool BackupMadeThisRun(const std::string& infile, const std::string& infpath) {
 // name: FOO.C and FOO.H share FOO.bak. Warns, in place of the summary line,
 // when the input must stay.
 bool BackupMustSurvive(const std::string& infile, const std::string& infpath) {
-  dos::EntryKind kind = dos::ExactEntryKind(infpath);
-  // A directory there is no backup; the rename below reports it.
-  if (kind == dos::EntryKind::kNone || kind == dos::EntryKind::kDirectory) return false;
+  // A directory there is no backup; the installation reports it.
+  if (dos::ExactEntryKind(infpath) == dos::EntryKind::kDirectory) return false;
   std::optional<std::string> sharing = FileSharingTheBackup(infile);
   if (!sharing) return false;
   Pwarn("File %s left unchanged: its backup %s may hold the former content of %s.\n", UpperCase(infile).c_str(),
@@ -80,38 +80,109 @@ bool BackupMustSurvive(const std::string& infile, const std::string& infpath) {
   return true;
 }
 
-// Replaces a backup left by an earlier run, even a read-only one. Only the
-// exact backup path is cleared: a name differing in case may be another
-// file's only backup.
-bool ReplaceBackup(const std::string& infile, const std::string& infpath) {
-  dos::ClearReadOnlyExact(infpath);
-  dos::RemoveExact(infpath);
-  return dos::rename(infile, infpath) == 0;
+// Ends the run where the input cannot be installed; the work file goes,
+// everything else is as it was before the file's installation began.
+[[noreturn]] void CannotRename(const std::string& outfile, const std::string& from, const std::string& to) {
+  dos::RemoveExact(outfile);
+  Perr("Cannot rename %s to %s\n", from.c_str(), to.c_str());
+}
+
+// The work file takes the input's name in one step: at no moment is the name
+// empty or anything but the input or its converted text.
+void ReplaceInput(const std::string& infile, const std::string& outfile) {
+  if (dos::RenameReplacing(outfile, infile) != 0) CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
+}
+
+// Where no hard link can be made: the input moves to its backup path, then
+// the work file to the input's. Between the two the input's name is empty;
+// a failure of the second puts the input back.
+void InstallByTwoRenames(const std::string& infile, const std::string& outfile, const std::string& infpath,
+                         bool backup_found) {
+  int moved = backup_found ? dos::RenameReplacing(infile, infpath) : dos::rename(infile, infpath);
+  if (moved != 0) CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
+  if (dos::rename(outfile, infile) != 0) {
+    dos::rename(infpath, infile);
+    CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
+  }
+}
+
+// No backup yet: the backup becomes a second name of the input, then the
+// work file replaces the input.
+void InstallWithNewBackup(const std::string& infile, const std::string& outfile, const std::string& infpath) {
+  dos::LinkMade linked = dos::LinkExact(infile, infpath);
+  if (linked == dos::LinkMade::kNotSupported) return InstallByTwoRenames(infile, outfile, infpath, false);
+  if (linked != dos::LinkMade::kMade) CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
+  if (dos::RenameReplacing(outfile, infile) != 0) {
+    dos::RemoveExact(infpath);  // the second name just made
+    CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
+  }
+}
+
+// A backup from before this file's installation is to be replaced: a second
+// name of the input, made beside it, swaps places with it in one step, so
+// that a failure of the last rename can swap them back. Only once the input
+// is installed does the older backup, now under the fresh name, go.
+void InstallReplacingBackup(const std::string& infile, const std::string& outfile, const std::string& infpath) {
+  std::string fresh;
+  dos::LinkMade linked = dos::LinkToFreshName(infile, infpath, fresh);
+  if (linked == dos::LinkMade::kNotSupported) return InstallByTwoRenames(infile, outfile, infpath, true);
+  if (linked != dos::LinkMade::kMade) CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
+  dos::Exchange swapped = dos::ExchangeExact(fresh, infpath);
+  if (swapped == dos::Exchange::kNotSupported) {
+    // Replaced at once: the older backup cannot come back if the last step fails.
+    if (dos::RenameReplacing(fresh, infpath) != 0) swapped = dos::Exchange::kFailed;
+  }
+  if (swapped == dos::Exchange::kFailed) {
+    dos::RemoveExact(fresh);
+    CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
+  }
+  if (dos::RenameReplacing(outfile, infile) != 0) {
+    if (swapped == dos::Exchange::kDone && dos::ExchangeExact(fresh, infpath) == dos::Exchange::kDone) {
+      dos::RemoveExact(fresh);
+    }
+    CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
+  }
+  if (swapped == dos::Exchange::kDone) dos::RemoveExact(fresh);
 }
 
 // Puts the work file in the input's place, the input kept at its backup
-// path. Where that cannot be done, the input stays where and as it was, the
-// work file goes, and the run ends. The first rename tells whether anything
-// is in the backup's way; only then is it looked at.
+// path. Where that cannot be done, the input, its backup and every other
+// file stay as they were, the work file goes, and the run ends.
 bool Install(const std::string& infile, const std::string& outfile, const std::string& infpath) {
   // The pass gave the work file the input's permissions where it made it.
   if (!run.permissionskept) dos::CopyPermissions(infile, outfile);
-  if (dos::rename(infile, infpath) != 0) {
+  dos::EntryKind kind = dos::ExactEntryKind(infpath);
+  if (kind == dos::EntryKind::kNone) {
+    InstallWithNewBackup(infile, outfile, infpath);
+  } else if (dos::SameFileExact(infile, infpath)) {
+    // The backup is a second name of the input (an installation cut short):
+    // it holds the input's text already.
+    ReplaceInput(infile, outfile);
+  } else {
     if (BackupMustSurvive(infile, infpath)) {
       dos::RemoveExact(outfile);
       return false;
     }
-    if (!ReplaceBackup(infile, infpath)) {
-      dos::RemoveExact(outfile);
-      Perr("Cannot rename %s to %s\n", UpperCase(infile).c_str(), ShownPath(infpath).c_str());
+    // Only a file or a link is a backup to replace.
+    if (kind != dos::EntryKind::kRegular && kind != dos::EntryKind::kSymbolicLink) {
+      CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
     }
-  }
-  if (dos::rename(outfile, infile) != 0) {
-    dos::rename(infpath, infile);
-    dos::RemoveExact(outfile);
-    Perr("Cannot rename %s to %s\n", ShownPath(outfile).c_str(), UpperCase(infile).c_str());
+    InstallReplacingBackup(infile, outfile, infpath);
   }
   run.backupsmade.insert(dos::NameKey(infpath));
+  return true;
+}
+
+// A file that holds a wrap of an earlier run is that run's result, whose
+// original is the backup found at its backup path: that backup stays as it
+// is, and the converted text, which keeps the file's current text, replaces
+// the file. A directory there is no backup.
+bool KeptFirstOriginal(const std::string& infile, const std::string& outfile, const std::string& infpath) {
+  if (!run.holdswrap) return false;
+  dos::EntryKind kind = dos::ExactEntryKind(infpath);
+  if (kind == dos::EntryKind::kNone || kind == dos::EntryKind::kDirectory) return false;
+  if (!run.permissionskept) dos::CopyPermissions(infile, outfile);
+  ReplaceInput(infile, outfile);
   return true;
 }
 
@@ -133,6 +204,10 @@ void RenameFiles(const std::string& infile, const std::string& outfile) {
     }
   } else if (run.changesmade > 0) {
     std::string infpath = BackupPath(infile);
+    if (KeptFirstOriginal(infile, outfile, infpath)) {
+      std::printf("%ld change(s) made.\n", run.changesmade);
+      return;
+    }
     if (BackupMadeThisRun(infile, infpath)) {
       dos::RemoveExact(outfile);
       return;

@@ -80,6 +80,15 @@ bool WouldReplaceItself(const std::string& path) {
   return false;
 }
 
+// A link is not converted: its installation would replace the link by a
+// file and make the backup a link, to the backup itself where it leads
+// there. What it leads to is converted where it is a file of the run.
+bool IsSymbolicLink(const std::string& path) {
+  if (dos::ExactEntryKind(path) != dos::EntryKind::kSymbolicLink) return false;
+  Pwarn("File %s left unchanged: it is a symbolic link.\n", UpperCase(path).c_str());
+  return true;
+}
+
 // Opening the work file would empty it: it must not be another file this
 // run was asked to convert (FOO.C with FOO.cnv in the list). Paths below the
 // specification's directory compare, so only a file of the same directory
@@ -115,6 +124,7 @@ void ConvertFile(const dos::PathParts& spec, const std::string& found_path,
   run.inputfile = spec.drive + spec.dir + found_path;
   std::printf("\n%s:\n", UpperCase(run.inputfile).c_str());
   if (WouldReplaceItself(run.inputfile)) return;
+  if (IsSymbolicLink(run.inputfile)) return;
   if (WorkFileIsListed(run.inputfile, found_path, listed)) return;
   try {
     ProcessInfile(run.inputfile);

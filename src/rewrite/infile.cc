@@ -5,6 +5,7 @@
 #include "common/runstate.h"
 #include "convtable/convtable.h"
 #include "dos/host.h"
+#include "dos/links.h"
 #include "dos/path.h"
 #include "driver/cmdline.h"
 #include "driver/install.h"
@@ -93,7 +94,11 @@ bool LeftByUnfinishedConversion() {
   std::string backup = BackupPath(run.inputfile);
   if (run.backupsmade.count(dos::NameKey(backup)) != 0) return false;
   dos::EntryKind kind = dos::ExactEntryKind(backup);
-  return kind != dos::EntryKind::kNone && kind != dos::EntryKind::kDirectory;
+  if (kind == dos::EntryKind::kNone || kind == dos::EntryKind::kDirectory) return false;
+  // A backup that is a second name of the input is what an installation cut
+  // short between its link and its rename leaves: the work file is only a
+  // copy of what this pass writes again.
+  return !dos::SameFileExact(run.inputfile, backup);
 }
 
 void OpenWorkFile(long lines_before) {
@@ -171,6 +176,7 @@ void ProcessInfile(const std::string& filename) {
   run.heldback.clear();
   run.heldbackdropped = false;
   run.permissionskept = false;
+  run.holdswrap = false;
   run.changesmade = 0;
 
   long line_number = 0;

@@ -6,10 +6,11 @@
  *   INCWRAP_FAULT=ENOSPC|EIO|EACCES|KILL
  *   INCWRAP_FAULT_LOG=FILE    where "fired N CALL PATH" is appended on a hit
  *
- * Counted: open, read, write, fsync, close, rename, link, unlink, chmod and
- * chown calls, in their *at and f* forms, on paths inside the working
- * directory (relative ones, or absolute ones below it) and on descriptors
- * opened there. The loader's and the C library's own files are not counted.
+ * Counted: open, read, write, fsync, close, rename, link, unlink, chmod,
+ * chown and flock calls, in their *at and f* forms, on paths inside the
+ * working directory (relative ones, or absolute ones below it), on paths
+ * relative to a directory opened there, and on descriptors opened there. The
+ * loader's and the C library's own files are not counted.
  *
  * Streams: stdio reads and writes a descriptor from inside the C library,
  * where no preloaded symbol is seen, so a stream made by fopen or fdopen on a
@@ -106,8 +107,16 @@ static const char* name_of(int fd) {
 
 /* ---- descriptors ---- */
 
+/* A path of the user's: inside the working directory, or relative to a
+ * directory opened there. */
+static int user_path(int dirfd, const char* path) {
+  if (path == NULL) return 0;
+  if (dirfd == AT_FDCWD || path[0] == '/') return inside_cwd(path);
+  return counted(dirfd);
+}
+
 static int open_counted(const char* call, int dirfd, const char* path, int flags, mode_t mode) {
-  int user = (dirfd == AT_FDCWD || path[0] == '/') && inside_cwd(path);
+  int user = user_path(dirfd, path);
   if (user && hit(call, path)) return -1;
   int fd = (int)syscall(SYS_openat, dirfd, path, flags, mode);
   if (fd < 0) return -1;
@@ -190,6 +199,11 @@ int fdatasync(int fd) {
 int fchmod(int fd, mode_t mode) {
   if (counted(fd) && hit("chmod", name_of(fd))) return -1;
   return ((int (*)(int, mode_t))real("fchmod"))(fd, mode);
+}
+
+int flock(int fd, int operation) {
+  if (counted(fd) && hit("flock", name_of(fd))) return -1;
+  return ((int (*)(int, int))real("flock"))(fd, operation);
 }
 
 int fchown(int fd, uid_t owner, gid_t group) {
@@ -277,8 +291,6 @@ int fileno_unlocked(FILE* stream) {
 }
 
 /* ---- names ---- */
-
-static int user_path(int dirfd, const char* path) { return (dirfd == AT_FDCWD || path[0] == '/') && inside_cwd(path); }
 
 int rename(const char* from, const char* to) {
   if ((inside_cwd(from) || inside_cwd(to)) && hit("rename", from)) return -1;

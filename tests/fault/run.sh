@@ -9,10 +9,13 @@
 #     failure, or (a failure the program may pass over, such as a support
 #     file found beside the program instead) with status 0 and the same
 #     result as an untouched run;
-#   - KILL: a second run over the same specification completes without a
-#     fatal error, after which every input is converted with its original in
-#     the backup, or (killed between the two renames of an installation) has
-#     its original at the backup path and its converted text at the work path.
+#   - KILL: where the file system makes hard links, the input's own path
+#     holds its original or its converted text right after the kill; a
+#     second run over the same specification completes without a fatal
+#     error, after which every input is converted with its original in the
+#     backup (without hard links, killed between the two renames of an
+#     installation, it may instead have its original at the backup path and
+#     its converted text at the work path).
 #
 #   run.sh PROGRAM INJECT_LIBRARY ENOSPC|EIO|EACCES|KILL [c]
 #
@@ -60,6 +63,10 @@ make_fixture() {
   cp "$work/prog/XLATEHDR.TXT" "$work/prog/WRAPPER.TXT" "$dir/"
 }
 make_fixture "$work/orig"
+# Whether this file system makes hard links, and so installs without a gap.
+hard_links=0
+ln "$work/orig/notes.txt" "$work/link-probe" 2>/dev/null && hard_links=1
+rm -f "$work/link-probe"
 
 # Runs the program in $work/run; sets status and leaves the console in
 # $work/console. Extra arguments are environment settings.
@@ -139,7 +146,7 @@ check_finished() {
   local f base
   for f in "${inputs[@]}"; do
     base=${f%.*}
-    if [ ! -e "$work/run/$f" ] && same "$work/run/$base.bak" "$work/orig/$f" && same "$work/run/$base.cnv" "$work/clean/$f"; then
+    if [ "$hard_links" = 0 ] && [ ! -e "$work/run/$f" ] && same "$work/run/$base.bak" "$work/orig/$f" && same "$work/run/$base.cnv" "$work/clean/$f"; then
       continue
     fi
     same "$work/run/$f" "$work/clean/$f" || fail "$f is neither converted nor left between the renames"
@@ -173,6 +180,12 @@ for ((n = 1; ; n++)); do
   check_files
   if [ "$mode" = KILL ]; then
     [ "$status" = 137 ] || fail "expected the kill (status 137), got status $status"
+    if [ "$hard_links" = 1 ]; then
+      for f in "${inputs[@]}"; do
+        same "$work/run/$f" "$work/orig/$f" || same "$work/run/$f" "$work/clean/$f" ||
+          fail "after the kill the path of $f holds neither its original nor its converted text"
+      done
+    fi
     run_program
     [ "$status" = 0 ] || fail "the second run after the kill ended with status $status"
     grep -q 'Error - ' "$work/console" && fail "the second run after the kill met a fatal error"
