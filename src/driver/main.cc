@@ -1,6 +1,7 @@
 // incwrap: rewrites the includes of listed UNIX headers in C sources into a
 // wrapper text that serves the DOS header under DOS.
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "common/runstate.h"
 #include "convtable/convtable.h"
+#include "dos/folderlock.h"
 #include "dos/host.h"
 #include "dos/path.h"
 #include "driver/cmdline.h"
@@ -119,13 +121,42 @@ std::string DirectoryAsOnDisk(const dos::PathParts& spec) {
   return dir;
 }
 
+// One run at a time in a folder: the lock of the folder whose files are
+// being converted, taken before its first file is read and let go before
+// the next folder's is taken, so that two runs never wait for each other in
+// a circle. List-only runs change nothing and take none.
+class FolderLocks {
+ public:
+  void Enter(const std::string& path) {
+    if (run.options.ListOnly != 0) return;
+    dos::PathParts parts = dos::fnsplit(path);
+    std::string folder = parts.drive + parts.dir;
+    if (held_ && folder == folder_) return;
+    lock_.reset();
+    held_ = true;
+    folder_ = folder;
+    lock_ = dos::FolderLock::Take(folder, [&folder] {
+      std::string shown = folder;
+      while (shown.size() > 1 && dos::IsSeparator(shown.back())) shown.pop_back();
+      std::fprintf(stderr, "%s : Waiting for another run in directory %s\n", UpperCase(run.progname).c_str(),
+                   shown.empty() ? "." : UpperCase(shown).c_str());
+    });
+  }
+
+ private:
+  bool held_ = false;
+  std::string folder_;
+  std::unique_ptr<dos::FolderLock> lock_;
+};
+
 void ConvertFile(const dos::PathParts& spec, const std::string& found_path,
-                 const std::unordered_set<std::string>& listed) {
+                 const std::unordered_set<std::string>& listed, FolderLocks& locks) {
   run.inputfile = spec.drive + spec.dir + found_path;
   std::printf("\n%s:\n", UpperCase(run.inputfile).c_str());
   if (WouldReplaceItself(run.inputfile)) return;
   if (IsSymbolicLink(run.inputfile)) return;
   if (WorkFileIsListed(run.inputfile, found_path, listed)) return;
+  locks.Enter(run.inputfile);
   try {
     ProcessInfile(run.inputfile);
   } catch (const FileLeftUnchanged&) {
@@ -146,7 +177,8 @@ int Run(int argc, char** argv) {
   // Foo.cnv is a listed foo.cnv.
   std::unordered_set<std::string> listed;
   for (const std::string& found_path : directory) listed.insert(dos::NameKey(found_path));
-  for (const std::string& found_path : directory) ConvertFile(spec, found_path, listed);
+  FolderLocks locks;
+  for (const std::string& found_path : directory) ConvertFile(spec, found_path, listed, locks);
   return 0;
 }
 
