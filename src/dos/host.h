@@ -58,8 +58,9 @@ class TextStream {
   // Regular files only, or a symbolic link to one: a missing file, a
   // directory, a FIFO or a device does not open, and never blocks.
   static std::unique_ptr<TextStream> OpenForReading(const std::string& path);
-  // The same for a file findfirst has listed as ordinary: tried as spelled
-  // first, without a look before the open, which the listing answered.
+  // The same for a file findfirst has listed as ordinary, under the very name
+  // the search gave (its directory found as for a file the program creates),
+  // never through a symbolic link.
   static std::unique_ptr<TextStream> OpenListedForReading(const std::string& path);
   // Always a new file: a regular file or symbolic link at the path is removed
   // first, never written through; anything else there makes it fail. With
@@ -88,7 +89,8 @@ class TextStream {
 
  private:
   explicit TextStream(int fd) : fd_(fd) {}
-  static std::unique_ptr<TextStream> OpenRegular(const std::string& host);
+  // With `follow_links` false a symbolic link at the name does not open.
+  static std::unique_ptr<TextStream> OpenRegular(const std::string& host, bool follow_links = true);
   bool Fill();
   bool GetLineInPieces(std::string& line);
   std::size_t NextByte(char c, std::size_t& at);

@@ -382,19 +382,19 @@ std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) 
   return OpenRegular(*host);
 }
 
+// The file found is the file read: only its exact name, never another
+// spelling, and never through a symbolic link put there since the search.
 std::unique_ptr<TextStream> TextStream::OpenListedForReading(const std::string& path) {
-  if (HasDrive(path)) return nullptr;
-  std::unique_ptr<TextStream> stream = OpenRegular(ToHostSeparators(path));
-  if (stream || errno != ENOENT) return stream;
-  // Not there as spelled: a directory typed in another letter case.
-  return OpenForReading(path);
+  std::optional<std::string> host = CreationPath(path);
+  if (!host) return nullptr;
+  return OpenRegular(*host, false);
 }
 
 // Without a writer a FIFO would block the open; the entry may also have
 // changed since it was looked at, hence the look at what opened. On a
 // regular file O_NONBLOCK changes nothing, so it stays set.
-std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
-  int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host, bool follow_links) {
+  int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW));
   if (fd < 0) return nullptr;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

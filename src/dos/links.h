@@ -21,6 +21,10 @@ LinkMade LinkExact(const std::string& from, const std::string& to);
 // which it puts into `made`. The search never lists such a name.
 LinkMade LinkToFreshName(const std::string& from, const std::string& near, std::string& made);
 
+// Moves `from` to `to`; fails, leaving both as they were, where anything is
+// at `to`. 0 on success.
+int RenameExact(const std::string& from, const std::string& to);
+
 // Moves `from` onto `to` in one step, replacing a file or symbolic link there
 // (never a directory), whatever its permissions; 0 on success.
 int RenameReplacing(const std::string& from, const std::string& to);

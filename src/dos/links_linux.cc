@@ -72,6 +72,17 @@ LinkMade LinkToFreshName(const std::string& from, const std::string& near, std::
   return LinkMade::kFailed;
 }
 
+int RenameExact(const std::string& from, const std::string& to) {
+  std::optional<std::string> source = linux_host::ExactHostPath(from);
+  std::optional<std::string> target = linux_host::ExactHostPath(to);
+  if (!source || !target) return -1;
+  if (::renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // File systems without RENAME_NOREPLACE: link() refuses an existing name.
+  if (::link(source->c_str(), target->c_str()) != 0) return -1;
+  return ::unlink(source->c_str()) == 0 ? 0 : -1;
+}
+
 int RenameReplacing(const std::string& from, const std::string& to) {
   std::optional<std::string> source = linux_host::ExactHostPath(from);
   std::optional<std::string> target = linux_host::ExactHostPath(to);

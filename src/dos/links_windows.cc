@@ -12,6 +12,11 @@ LinkMade LinkToFreshName(const std::string& /*from*/, const std::string& /*near*
   return LinkMade::kNotSupported;
 }
 
+// Without MOVEFILE_REPLACE_EXISTING the move fails where `to` exists.
+int RenameExact(const std::string& from, const std::string& to) {
+  return ::MoveFileExA(from.c_str(), to.c_str(), 0) ? 0 : -1;
+}
+
 // A read-only file cannot be replaced on Windows: its attribute is cleared
 // first, a link (reparse point) and a directory being left alone.
 int RenameReplacing(const std::string& from, const std::string& to) {

@@ -98,10 +98,10 @@ void ReplaceInput(const std::string& infile, const std::string& outfile) {
 // a failure of the second puts the input back.
 void InstallByTwoRenames(const std::string& infile, const std::string& outfile, const std::string& infpath,
                          bool backup_found) {
-  int moved = backup_found ? dos::RenameReplacing(infile, infpath) : dos::rename(infile, infpath);
+  int moved = backup_found ? dos::RenameReplacing(infile, infpath) : dos::RenameExact(infile, infpath);
   if (moved != 0) CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
-  if (dos::rename(outfile, infile) != 0) {
-    dos::rename(infpath, infile);
+  if (dos::RenameExact(outfile, infile) != 0) {
+    dos::RenameExact(infpath, infile);
     CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
   }
 }
