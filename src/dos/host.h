@@ -130,9 +130,10 @@ int CopyPermissions(const std::string& from, const std::string& to);
 // nothing when it names no entry.
 std::optional<std::string> FindExisting(const std::string& path);
 
-// The form in which this host's file system tells names apart: two paths of
-// one directory with the same key name the same file. Linux keeps names as
-// spelled; Windows ignores letter case.
+// The form in which the file system of the path's folder tells names apart:
+// two paths of one directory with the same key name the same file. Linux
+// keeps names as spelled, except in a folder whose file system folds letter
+// case (FoldsCase); Windows ignores letter case.
 std::string NameKey(const std::string& path);
 
 struct date {

@@ -18,6 +18,7 @@
 #include "dos/host.h"
 #include "dos/host_linux_paths.h"
 #include "dos/hostio.h"
+#include "dos/lettercase.h"
 #include "dos/path.h"
 #include "dos/treewalk.h"
 #include "dos/wildcard.h"
@@ -497,7 +498,15 @@ void gettime(time* t) {
   t->ti_min = now.tm_min;
 }
 
-std::string NameKey(const std::string& path) { return path; }
+// As spelled, but where the folder's file system folds letter case, its
+// last component as the file system compares it.
+std::string NameKey(const std::string& path) {
+  std::size_t sep = path.find_last_of("\\/");
+  std::size_t start = sep == std::string::npos ? 0 : sep + 1;
+  std::string dir = path.substr(0, start);
+  if (!FoldsCase(dir)) return path;
+  return dir + AsciiUpper(path.substr(start));
+}
 
 namespace hostio {
 

@@ -38,7 +38,7 @@ const RunState::FilesByStem& FilesOfDirectory(const std::string& directory) {
   for (int found = dos::findfirst(directory + "*", &block, 0); found == 0; found = dos::findnext(&block)) {
     dos::PathParts parts = dos::fnsplit(block.ff_name);
     if (IsWorkOrBackupName(parts)) continue;
-    std::vector<std::string>& names = stems[dos::NameKey(parts.name)];
+    std::vector<std::string>& names = stems[dos::NameKey(directory + parts.name)];
     if (names.size() < 2) names.push_back(block.ff_name);
   }
   return stems;
@@ -51,10 +51,10 @@ std::optional<std::string> FileSharingTheBackup(const std::string& infile) {
   dos::PathParts input = dos::fnsplit(infile);
   std::string directory = input.drive + input.dir;
   const RunState::FilesByStem& stems = FilesOfDirectory(directory);
-  auto names = stems.find(dos::NameKey(input.name));
+  auto names = stems.find(dos::NameKey(directory + input.name));
   if (names == stems.end()) return std::nullopt;
   for (const std::string& name : names->second) {
-    if (dos::NameKey(name) != dos::NameKey(input.name + input.ext)) return directory + name;
+    if (dos::NameKey(directory + name) != dos::NameKey(directory + input.name + input.ext)) return directory + name;
   }
   return std::nullopt;
 }

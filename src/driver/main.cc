@@ -92,12 +92,11 @@ bool IsSymbolicLink(const std::string& path) {
 }
 
 // Opening the work file would empty it: it must not be another file this
-// run was asked to convert (FOO.C with FOO.cnv in the list). Paths below the
-// specification's directory compare, so only a file of the same directory
-// counts.
-bool WorkFileIsListed(const std::string& path, const std::string& found_path,
-                      const std::unordered_set<std::string>& listed) {
-  if (listed.count(dos::NameKey(WorkFilePath(found_path))) == 0) return false;
+// run was asked to convert (FOO.C with FOO.cnv in the list). Whole paths
+// compare, as the file system of their folder tells names apart, so only a
+// file of the same directory counts.
+bool WorkFileIsListed(const std::string& path, const std::unordered_set<std::string>& listed) {
+  if (listed.count(dos::NameKey(WorkFilePath(path))) == 0) return false;
   Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", UpperCase(path).c_str(),
         WorkFilePath(UpperCase(path)).c_str());
   return true;
@@ -155,7 +154,7 @@ void ConvertFile(const dos::PathParts& spec, const std::string& found_path,
   std::printf("\n%s:\n", UpperCase(run.inputfile).c_str());
   if (WouldReplaceItself(run.inputfile)) return;
   if (IsSymbolicLink(run.inputfile)) return;
-  if (WorkFileIsListed(run.inputfile, found_path, listed)) return;
+  if (WorkFileIsListed(run.inputfile, listed)) return;
   locks.Enter(run.inputfile);
   try {
     ProcessInfile(run.inputfile);
@@ -176,7 +175,7 @@ int Run(int argc, char** argv) {
   // As the file system tells names apart: on Windows Foo.h's work file
   // Foo.cnv is a listed foo.cnv.
   std::unordered_set<std::string> listed;
-  for (const std::string& found_path : directory) listed.insert(dos::NameKey(found_path));
+  for (const std::string& found_path : directory) listed.insert(dos::NameKey(spec.drive + spec.dir + found_path));
   FolderLocks locks;
   for (const std::string& found_path : directory) ConvertFile(spec, found_path, listed, locks);
   return 0;
