@@ -19,10 +19,12 @@ build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j2
 
-# The end-to-end tests fix the clock with faketime; bring it when it is missing.
+# The end-to-end tests fix the clock with faketime, the case-folding test
+# mounts a FUSE file system; bring what is missing.
 deps:
 	@command -v faketime >/dev/null || { apt-get update -qq && apt-get install -y -qq faketime; }
 	@command -v groff >/dev/null || { apt-get update -qq && apt-get install -y -qq groff; }
+	@pkg-config --exists fuse3 2>/dev/null || { apt-get update -qq && apt-get install -y -qq pkg-config fuse3 libfuse3-dev; }
 
 demo: build
 	rm -rf $(BUILD)/demo

@@ -318,3 +318,21 @@ TEST_F(RenameFilesTest, ABackupThatIsASecondNameOfTheInputIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// Nothing is changed by name on a backup: a read-only older backup with a
+// second name elsewhere keeps its mode and text there when it is replaced.
+TEST_F(RenameFilesTest, ReplacingABackupChangesNoOtherNameOfIt) {
+  WriteFile(backup_, "older\r\n");
+  fs::create_directory(Path("elsewhere"));
+  fs::create_hard_link(backup_, Path("elsewhere/kept"));
+  fs::permissions(backup_, fs::perms(0444));
+  run.changesmade = 1;
+  EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
+  EXPECT_EQ(ReadFile(backup_), "old\r\n");
+  EXPECT_EQ(ReadFile(Path("elsewhere/kept")), "older\r\n");
+  EXPECT_EQ(fs::status(Path("elsewhere/kept")).permissions(), fs::perms(0444));
+}
+
+}  // namespace
