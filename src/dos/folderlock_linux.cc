@@ -13,9 +13,10 @@
 namespace dos {
 
 std::unique_ptr<FolderLock> FolderLock::Take(const std::string& dir, const std::function<void()>& waiting) {
-  std::optional<std::string> host = linux_host::ExactHostPath(dir + ".");
-  if (!host) return nullptr;
-  int fd = ::open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::optional<linux_host::Location> at = linux_host::ExactLocation(dir + ".");
+  if (!at) return nullptr;
+  // A descriptor of its own: the lock belongs to the open folder it was taken on.
+  int fd = ::openat(at->folder, at->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   std::unique_ptr<FolderLock> lock(new FolderLock(fd));
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return lock;

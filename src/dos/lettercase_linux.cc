@@ -98,17 +98,17 @@ bool FolderFoldsCase(int fd) {
 
 bool FoldsCase(const std::string& dir) {
   static std::map<std::string, bool> answers;
-  std::optional<std::string> host = linux_host::ExactHostPath(dir + ".");
-  if (!host) return false;
-  auto known = answers.find(*host);
+  auto known = answers.find(dir);
   if (known != answers.end()) return known->second;
+  std::optional<linux_host::Location> at = linux_host::ExactLocation(dir + ".");
+  if (!at) return false;
   bool folds = false;
-  int fd = ::open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = ::openat(at->folder, at->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     folds = FolderFoldsCase(fd);
     ::close(fd);
   }
-  answers[*host] = folds;
+  answers[dir] = folds;
   return folds;
 }
 

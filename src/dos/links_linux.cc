@@ -21,8 +21,10 @@ bool LinkRefused(int error) {
   return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK || error == EXDEV;
 }
 
-LinkMade Link(const std::string& from, const std::string& to) {
-  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) return LinkMade::kMade;
+using linux_host::Location;
+
+LinkMade Link(const Location& from, const Location& to) {
+  if (::linkat(from.folder, from.name.c_str(), to.folder, to.name.c_str(), 0) == 0) return LinkMade::kMade;
   return LinkRefused(errno) ? LinkMade::kNotSupported : LinkMade::kFailed;
 }
 
@@ -47,24 +49,24 @@ std::string FreshSuffix() {
 }  // namespace
 
 LinkMade LinkExact(const std::string& from, const std::string& to) {
-  std::optional<std::string> source = linux_host::ExactHostPath(from);
-  std::optional<std::string> target = linux_host::ExactHostPath(to);
+  std::optional<Location> source = linux_host::ExactLocation(from);
+  std::optional<Location> target = linux_host::ExactLocation(to);
   if (!source || !target) return LinkMade::kFailed;
   return Link(*source, *target);
 }
 
 LinkMade LinkToFreshName(const std::string& from, const std::string& near, std::string& made) {
-  std::optional<std::string> source = linux_host::ExactHostPath(from);
-  std::optional<std::string> beside = linux_host::ExactHostPath(near);
+  std::optional<Location> source = linux_host::ExactLocation(from);
+  std::optional<Location> beside = linux_host::ExactLocation(near);
   if (!source || !beside) return LinkMade::kFailed;
   std::size_t slash = near.find_last_of("\\/");
   std::string dir = slash == std::string::npos ? std::string() : near.substr(0, slash + 1);
-  std::size_t host_slash = beside->rfind('/');
-  std::string host_dir = host_slash == std::string::npos ? std::string() : beside->substr(0, host_slash + 1);
+  std::size_t host_slash = beside->name.rfind('/');
+  std::string host_dir = host_slash == std::string::npos ? std::string() : beside->name.substr(0, host_slash + 1);
   std::string last = near.substr(dir.size());
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = "." + last + "." + FreshSuffix();
-    LinkMade result = Link(*source, host_dir + name);
+    LinkMade result = Link(*source, Location{beside->folder, host_dir + name});
     if (result == LinkMade::kFailed && errno == EEXIST) continue;
     if (result == LinkMade::kMade) made = dir + name;
     return result;
@@ -73,38 +75,43 @@ LinkMade LinkToFreshName(const std::string& from, const std::string& near, std::
 }
 
 int RenameExact(const std::string& from, const std::string& to) {
-  std::optional<std::string> source = linux_host::ExactHostPath(from);
-  std::optional<std::string> target = linux_host::ExactHostPath(to);
+  std::optional<Location> source = linux_host::ExactLocation(from);
+  std::optional<Location> target = linux_host::ExactLocation(to);
   if (!source || !target) return -1;
-  if (::renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (::renameat2(source->folder, source->name.c_str(), target->folder, target->name.c_str(), RENAME_NOREPLACE) == 0) {
+    return 0;
+  }
   if (errno != EINVAL && errno != ENOSYS) return -1;
   // File systems without RENAME_NOREPLACE: link() refuses an existing name.
-  if (::link(source->c_str(), target->c_str()) != 0) return -1;
-  return ::unlink(source->c_str()) == 0 ? 0 : -1;
+  if (::linkat(source->folder, source->name.c_str(), target->folder, target->name.c_str(), 0) != 0) return -1;
+  return ::unlinkat(source->folder, source->name.c_str(), 0) == 0 ? 0 : -1;
 }
 
 int RenameReplacing(const std::string& from, const std::string& to) {
-  std::optional<std::string> source = linux_host::ExactHostPath(from);
-  std::optional<std::string> target = linux_host::ExactHostPath(to);
+  std::optional<Location> source = linux_host::ExactLocation(from);
+  std::optional<Location> target = linux_host::ExactLocation(to);
   if (!source || !target) return -1;
   struct stat st;
-  if (::lstat(target->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return -1;
-  return ::rename(source->c_str(), target->c_str()) == 0 ? 0 : -1;
+  if (::fstatat(target->folder, target->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) return -1;
+  return ::renameat(source->folder, source->name.c_str(), target->folder, target->name.c_str()) == 0 ? 0 : -1;
 }
 
 Exchange ExchangeExact(const std::string& a, const std::string& b) {
-  std::optional<std::string> first = linux_host::ExactHostPath(a);
-  std::optional<std::string> second = linux_host::ExactHostPath(b);
+  std::optional<Location> first = linux_host::ExactLocation(a);
+  std::optional<Location> second = linux_host::ExactLocation(b);
   if (!first || !second) return Exchange::kFailed;
-  if (::renameat2(AT_FDCWD, first->c_str(), AT_FDCWD, second->c_str(), RENAME_EXCHANGE) == 0) return Exchange::kDone;
+  if (::renameat2(first->folder, first->name.c_str(), second->folder, second->name.c_str(), RENAME_EXCHANGE) == 0) {
+    return Exchange::kDone;
+  }
   return errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ? Exchange::kNotSupported : Exchange::kFailed;
 }
 
 bool SameFileExact(const std::string& a, const std::string& b) {
-  std::optional<std::string> first = linux_host::ExactHostPath(a);
-  std::optional<std::string> second = linux_host::ExactHostPath(b);
+  std::optional<Location> first = linux_host::ExactLocation(a);
+  std::optional<Location> second = linux_host::ExactLocation(b);
   struct stat first_st, second_st;
-  return first && second && ::lstat(first->c_str(), &first_st) == 0 && ::lstat(second->c_str(), &second_st) == 0 &&
+  return first && second && ::fstatat(first->folder, first->name.c_str(), &first_st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstatat(second->folder, second->name.c_str(), &second_st, AT_SYMLINK_NOFOLLOW) == 0 &&
          first_st.st_dev == second_st.st_dev && first_st.st_ino == second_st.st_ino;
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/runstate.h"
 #include "convtable/convtable.h"
+#include "dos/folder.h"
 #include "dos/folderlock.h"
 #include "dos/host.h"
 #include "dos/path.h"
@@ -120,42 +121,49 @@ std::string DirectoryAsOnDisk(const dos::PathParts& spec) {
   return dir;
 }
 
-// One run at a time in a folder: the lock of the folder whose files are
-// being converted, taken before its first file is read and let go before
-// the next folder's is taken, so that two runs never wait for each other in
-// a circle. List-only runs change nothing and take none.
-class FolderLocks {
+// The folder whose files are being converted: entered, so that every file
+// operation in it goes through its open handle, and locked, one run at a
+// time in a folder. The lock is taken before its first file is read and let
+// go before the next folder's is taken, so that two runs never wait for each
+// other in a circle. List-only runs change nothing and take none.
+class CurrentFolder {
  public:
-  void Enter(const std::string& path) {
-    if (run.options.ListOnly != 0) return;
-    dos::PathParts parts = dos::fnsplit(path);
-    std::string folder = parts.drive + parts.dir;
-    if (held_ && folder == folder_) return;
+  explicit CurrentFolder(const dos::PathParts& spec) : top_(spec.drive + spec.dir) {}
+
+  // For a path below the specification's directory, as the search gave it.
+  void Enter(const std::string& found_path) {
+    std::size_t slash = found_path.rfind('/');
+    std::string below = slash == std::string::npos ? std::string() : found_path.substr(0, slash + 1);
+    if (folder_ && below == below_) return;
     lock_.reset();
-    held_ = true;
-    folder_ = folder;
-    lock_ = dos::FolderLock::Take(folder, [&folder] {
-      std::string shown = folder;
-      while (shown.size() > 1 && dos::IsSeparator(shown.back())) shown.pop_back();
-      std::fprintf(stderr, "%s : Waiting for another run in directory %s\n", UpperCase(run.progname).c_str(),
-                   shown.empty() ? "." : UpperCase(shown).c_str());
-    });
+    folder_.reset();
+    below_ = below;
+    folder_ = dos::Folder::Enter(top_, below_);
+    if (run.options.ListOnly == 0) lock_ = dos::FolderLock::Take(top_ + below_, [this] { SayWaiting(); });
   }
 
  private:
-  bool held_ = false;
-  std::string folder_;
+  void SayWaiting() const {
+    std::string shown = top_ + below_;
+    while (shown.size() > 1 && dos::IsSeparator(shown.back())) shown.pop_back();
+    std::fprintf(stderr, "%s : Waiting for another run in directory %s\n", UpperCase(run.progname).c_str(),
+                 shown.empty() ? "." : UpperCase(shown).c_str());
+  }
+
+  std::string top_;
+  std::string below_;
+  std::unique_ptr<dos::Folder> folder_;
   std::unique_ptr<dos::FolderLock> lock_;
 };
 
 void ConvertFile(const dos::PathParts& spec, const std::string& found_path,
-                 const std::unordered_set<std::string>& listed, FolderLocks& locks) {
+                 const std::unordered_set<std::string>& listed, CurrentFolder& folder) {
   run.inputfile = spec.drive + spec.dir + found_path;
   std::printf("\n%s:\n", UpperCase(run.inputfile).c_str());
+  folder.Enter(found_path);
   if (WouldReplaceItself(run.inputfile)) return;
   if (IsSymbolicLink(run.inputfile)) return;
   if (WorkFileIsListed(run.inputfile, listed)) return;
-  locks.Enter(run.inputfile);
   try {
     ProcessInfile(run.inputfile);
   } catch (const FileLeftUnchanged&) {
@@ -176,8 +184,8 @@ int Run(int argc, char** argv) {
   // Foo.cnv is a listed foo.cnv.
   std::unordered_set<std::string> listed;
   for (const std::string& found_path : directory) listed.insert(dos::NameKey(spec.drive + spec.dir + found_path));
-  FolderLocks locks;
-  for (const std::string& found_path : directory) ConvertFile(spec, found_path, listed, locks);
+  CurrentFolder folder(spec);
+  for (const std::string& found_path : directory) ConvertFile(spec, found_path, listed, folder);
   return 0;
 }
 
