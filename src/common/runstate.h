@@ -67,7 +67,7 @@ struct RunState {
   // (then read again from the input).
   std::string heldback;
   bool heldbackdropped = false;
-  // The work file got the input's permissions when it was closed.
+  // The work file got the input's permissions when it was made.
   bool permissionskept = false;
 
   // The wrapper text as written for each table entry (by index), expanded

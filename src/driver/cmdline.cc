@@ -11,22 +11,17 @@
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// The -d= number: white space, an optional sign, digits up to the first other
-// character, reduced exactly into the signed 16-bit range however many
-// digits there are.
+// The -d= number: decimal digits only, 0 to 32767; any other text (empty, a
+// sign, white space, letters, a larger number) is a usage error.
 std::int16_t DepthNumber(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::uint32_t value = 0;  // kept modulo 65536
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = (value * 10 + static_cast<std::uint32_t>(text[i] - '0')) % 65536;
+  if (text.empty()) Usage(kUsageError);
+  long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') Usage(kUsageError);
+    value = value * 10 + (c - '0');
+    if (value > INT16_MAX) Usage(kUsageError);
   }
-  if (negative) value = (65536 - value) % 65536;
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+  return static_cast<std::int16_t>(value);
 }
 
 // The text after "X=" in an option, or usage when the equals sign is missing.
@@ -60,7 +55,6 @@ void ParseOption(const std::string& typed) {
       break;
     case 'D':
       run.options.Depth = DepthNumber(OptionValue(typed, upper));
-      if (run.options.Depth < 0) Usage(kUsageError);
       break;
     case 'C':
       run.conversionfile = OptionValue(typed, upper);

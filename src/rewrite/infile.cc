@@ -29,9 +29,10 @@ void HoldBack(const std::string& line) {
 }
 
 // Up to the first replacement every piece read is written as it is: the
-// input's first `count` pieces, read again, are the output let go.
+// input's first `count` pieces, read again, are the output let go. Read
+// through the file already open: the path may name a new file by now.
 void WriteLinesAgain(long count) {
-  std::unique_ptr<dos::TextStream> again = dos::TextStream::OpenListedForReading(run.inputfile);
+  std::unique_ptr<dos::TextStream> again = run.infile ? run.infile->ReadAgain() : nullptr;
   if (!again) Perr("Cannot read input file %s", UpperCase(run.inputfile).c_str());
   std::string line;
   for (long i = 0; i < count && again->GetLine(line); ++i) WriteOutputLine(line);
