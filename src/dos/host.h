@@ -64,7 +64,8 @@ class TextStream {
   // Always a new file, on Linux readable and writable by its owner alone
   // until KeepPermissionsOf: a regular file or symbolic link at the path is
   // removed first, never written through; anything else there makes it fail.
-  // With `replace_existing` false, anything at the path makes it fail.
+  // With `replace_existing` false, anything at the path makes it fail. An
+  // interruption of the run removes it (RemoveOnInterrupt, signals.h).
   static std::unique_ptr<TextStream> OpenForWriting(const std::string& path, bool replace_existing = true);
 
   ~TextStream();

@@ -19,6 +19,7 @@
 #include "dos/host.h"
 #include "dos/hostio.h"
 #include "dos/path.h"
+#include "dos/signals.h"
 #include "dos/treewalk.h"
 #include "dos/wildcard.h"
 
@@ -468,6 +469,8 @@ std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
 
 std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path, bool replace_existing) {
   if (HasDrive(path)) return nullptr;
+  // An interruption between making the file and noting it would leave it.
+  InterruptGuard making;
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   // Its owner's alone until it gets the input's permissions (KeepPermissionsOf).
   constexpr mode_t kPrivate = S_IRUSR | S_IWUSR;
@@ -485,6 +488,7 @@ std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path, 
     fd = ::open(host.c_str(), kFlags, kPrivate);
   }
   if (fd < 0) return nullptr;
+  RemoveOnInterrupt(host, fd);
   // The text buffer grows to what the file needs, at most about hostio::kStreamBuffer.
   return std::unique_ptr<TextStream>(new TextStream(fd));
 }

@@ -6,6 +6,7 @@
 #include "common/runstate.h"
 #include "dos/host.h"
 #include "dos/path.h"
+#include "dos/signals.h"
 #include "driver/cmdline.h"
 #include "driver/report.h"
 
@@ -137,6 +138,8 @@ void RenameFiles(const std::string& infile, const std::string& outfile) {
       dos::RemoveExact(outfile);
       return;
     }
+    // An interruption waits until the file is installed or back as it was.
+    dos::InterruptGuard installing;
     if (Install(infile, outfile, infpath)) std::printf("%ld change(s) made.\n", run.changesmade);
   } else {
     // A file without a replacement made no work file: one there is not ours.

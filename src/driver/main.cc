@@ -11,6 +11,7 @@
 #include "convtable/convtable.h"
 #include "dos/host.h"
 #include "dos/path.h"
+#include "dos/signals.h"
 #include "driver/cmdline.h"
 #include "driver/install.h"
 #include "driver/report.h"
@@ -166,6 +167,7 @@ int main(int argc, char** argv) {
   // Else the first files opened would take the numbers of closed standard
   // streams, and the report would be written into a converted file.
   dos::OpenClosedStandardStreams();
+  dos::HandleSignals();
   int status;
   try {
     status = Run(argc, argv);
