@@ -2,14 +2,14 @@
 # Stops a run at one file call (the fault library's STOP mode), looks at the
 # files or acts on the stopped run, lets it go on, and checks what it leaves.
 #
-#   stops.sh PROGRAM INJECT_LIBRARY private|interrupt|read-again
+#   stops.sh PROGRAM INJECT_LIBRARY private|interrupt|read_again
 #
 #   private     the work file, at its first write, already has the input's
 #               mode, access control list and extended attributes
 #   interrupt   SIGINT, SIGTERM or SIGHUP in the middle of a large file
 #               removes its work file and nothing else; during an
 #               installation it waits until the installation is done
-#   read-again  a file saved anew (a new file renamed over it) while the run
+#   read_again  a file saved anew (a new file renamed over it) while the run
 #               holds its first MiB back is converted as it was read
 #
 # Exits 77 (skipped) where the library cannot stop the program, or where the
@@ -159,7 +159,7 @@ interrupt)
   fi
   ;;
 
-read-again)
+read_again)
   # The include comes after more than 1 MiB of text held back: the work file
   # is made then, and what was held back is read again.
   big_file big.c old last
