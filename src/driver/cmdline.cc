@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "common/runstate.h"
 #include "dos/host.h"
@@ -37,6 +38,7 @@ std::string OptionValue(const std::string& typed, const std::string& upper) {
 
 void ParseOption(const std::string& typed) {
   std::string upper = UpperCase(typed);
+  if (upper == "--HELP") Usage(kUsageAsked);
   char selector = upper.size() > 1 ? upper[1] : '\0';
   switch (selector) {
     case '?':
@@ -77,7 +79,16 @@ void ParseOption(const std::string& typed) {
 
 std::string UpperCase(const std::string& intext) { return dos::AsciiUpper(intext); }
 
-void ParseArguments(int argc, char** argv) {
+bool VersionAsked(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string upper = UpperCase(argv[i]);
+    if (upper == "--") return false;
+    if (upper == "--VERSION") return true;
+  }
+  return false;
+}
+
+std::vector<std::string> ParseArguments(int argc, char** argv) {
   run.options = Options{};
   run.progname = dos::ProgramPath(argc > 0 ? argv[0] : nullptr);
   dos::PathParts self = dos::fnsplit(run.progname);
@@ -86,18 +97,24 @@ void ParseArguments(int argc, char** argv) {
   run.name = self.name;
   run.ext = self.ext;
 
-  bool have_input = false;
+  std::vector<std::string> specifications;
+  bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
-    if (argument.empty() || (argument[0] != '-' && argument[0] != '/')) {
-      if (have_input) Usage(kUsageError);
-      run.inputfile = argument;
-      have_input = true;
-      continue;
+    if (!options_ended && argument == "--") {
+      options_ended = true;
+    } else if (options_ended || argument.empty() || (argument[0] != '-' && argument[0] != '/')) {
+      // An empty argument names no file.
+      if (argument.empty()) continue;
+      if (!specifications.empty()) Usage(kUsageError);
+      if (specifications.empty()) run.inputfile = argument;
+      specifications.push_back(argument);
+    } else {
+      ParseOption(argument);
     }
-    ParseOption(argument);
   }
-  if (run.inputfile.empty()) Perr("No input file(s) specified.\n");
+  if (specifications.empty()) Perr("No input file(s) specified.\n");
+  return specifications;
 }
 
 void Usage(int status) {

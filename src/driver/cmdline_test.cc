@@ -190,7 +190,22 @@ const Case kCases[] = {
     {{"/tmp/a.c"}, kUsage, {}},
     {{"-a.c"}, kUsage, {}},
 
+    // "--" ends the options: what follows is a specification, whatever it
+    // begins with.
+    {{"--", "/tmp/a.c"}, kParsed, In("/tmp/a.c")},
+    {{"-i", "--", "-a.c"}, kParsed, State{.IgnoreCase = 1, .inputfile = "-a.c"}},
+    {{"--", "-h"}, kParsed, In("-h")},
+    {{"--", "--"}, kParsed, In("--")},
+    {{"--", "-l", "-x"}, kUsage, {}},
+    {{"a.c", "--"}, kParsed, In("a.c")},
+    {{"--"}, kNoInput, State{}},
+    {{"---"}, kUsage, {}},
+
     // -h and -? whatever follows them and whatever else is given.
+    {{"--help"}, kHelp, {}},
+    {{"a.c", "--Help", "-x"}, kHelp, {}},
+    {{"--helpx"}, kUsage, {}},
+    {{"--", "--help"}, kParsed, In("--help")},
     {{"-h"}, kHelp, {}},
     {{"-H"}, kHelp, {}},
     {{"/?"}, kHelp, {}},
@@ -240,6 +255,30 @@ TEST(ParseArgumentsTest, TableOfArgumentLists) {
     if (c.state) {
       EXPECT_EQ(result.state, *c.state);
     }
+  }
+}
+
+TEST(VersionAskedTest, OnlyAmongTheOptions) {
+  struct {
+    std::vector<std::string> args;
+    bool asked;
+  } cases[] = {
+      {{"--version"}, true},
+      {{"a.c", "-x", "--VERSION"}, true},
+      {{"-h", "--version"}, true},
+      {{"--", "--version"}, false},
+      {{"-version"}, false},
+      {{"--versions"}, false},
+      {{"a.c"}, false},
+      {{}, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> texts = {"driver_tests"};
+    texts.insert(texts.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(VersionAsked(static_cast<int>(texts.size()), argv.data()), c.asked) << Describe(c.args);
   }
 }
 

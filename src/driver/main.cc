@@ -126,6 +126,11 @@ void ConvertFile(const dos::PathParts& spec, const std::string& found_path,
 }
 
 int Run(int argc, char** argv) {
+  // One line and nothing else, for scripts.
+  if (VersionAsked(argc, argv)) {
+    std::printf("incwrap %s\n", INCWRAP_VERSION);
+    return 0;
+  }
   std::printf("%s%s\n", kTitle, kOwnerNotice);
   ParseArguments(argc, argv);
   LoadSupportFiles();
