@@ -79,7 +79,7 @@ struct RunState {
   std::vector<ExpandedWrapper> expandedwrapper;
 
   // Backups made by this run, so that a later file never replaces one; held
-  // as dos::NameKey gives them.
+  // as dos::PathKey gives them.
   std::set<std::string> backupsmade;
 
   // For each directory whose files were asked whether they share a backup:

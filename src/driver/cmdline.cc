@@ -106,7 +106,6 @@ std::vector<std::string> ParseArguments(int argc, char** argv) {
     } else if (options_ended || argument.empty() || (argument[0] != '-' && argument[0] != '/')) {
       // An empty argument names no file.
       if (argument.empty()) continue;
-      if (!specifications.empty()) Usage(kUsageError);
       if (specifications.empty()) run.inputfile = argument;
       specifications.push_back(argument);
     } else {

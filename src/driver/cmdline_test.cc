@@ -60,6 +60,7 @@ struct Result {
   Outcome outcome;
   std::string console;
   State state;
+  std::vector<std::string> specifications;
 };
 
 Result Parse(const std::vector<std::string>& args) {
@@ -70,9 +71,10 @@ Result Parse(const std::vector<std::string>& args) {
   for (std::string& text : texts) argv.push_back(text.data());
   argv.push_back(nullptr);
 
-  testsupport::Captured captured =
-      testsupport::RunCapturing([&] { ParseArguments(static_cast<int>(texts.size()), argv.data()); });
-  Result result{Outcome::kParsed, captured.console, {}};
+  std::vector<std::string> specifications;
+  testsupport::Captured captured = testsupport::RunCapturing(
+      [&] { specifications = ParseArguments(static_cast<int>(texts.size()), argv.data()); });
+  Result result{Outcome::kParsed, captured.console, {}, specifications};
   if (captured.ended) {
     switch (captured.status) {
       case 0:
@@ -196,7 +198,7 @@ const Case kCases[] = {
     {{"-i", "--", "-a.c"}, kParsed, State{.IgnoreCase = 1, .inputfile = "-a.c"}},
     {{"--", "-h"}, kParsed, In("-h")},
     {{"--", "--"}, kParsed, In("--")},
-    {{"--", "-l", "-x"}, kUsage, {}},
+    {{"--", "-l", "-x"}, kParsed, In("-l")},
     {{"a.c", "--"}, kParsed, In("a.c")},
     {{"--"}, kNoInput, State{}},
     {{"---"}, kUsage, {}},
@@ -214,17 +216,17 @@ const Case kCases[] = {
     {{"a.c", "-i", "-?"}, kHelp, {}},
     {{"-i", "-nw", "-l", "-d=2", "a.c", "/h"}, kHelp, {}},
 
-    // Two specifications, even with valid options between.
-    {{"a.c", "b.c"}, kUsage, {}},
-    {{"a.c", "-i", "b.c"}, kUsage, {}},
-    {{"*.c", "*.c"}, kUsage, {}},
+    // Several specifications: the first is the one in inputfile (the rest
+    // in SeveralSpecificationsInTheirOrder below).
+    {{"a.c", "b.c"}, kParsed, In("a.c")},
+    {{"-i", "*.c", "-l", "*.h"}, kParsed, State{.IgnoreCase = 1, .ListOnly = 1, .inputfile = "*.c"}},
 
     // Once an argument brings the usage text nothing after it is looked at:
     // no later option takes effect, and a missing specification is not
     // reported.
     {{"-d=5", "-h", "-d=7", "-c=x", "-i"}, kHelp, State{.Depth = 5}},
     {{"-c=one", "-x", "-c=two", "a.c"}, kUsage, State{.conversionfile = "one"}},
-    {{"a.c", "b.c", "-l", "-z"}, kUsage, State{.inputfile = "a.c"}},
+    {{"a.c", "-z", "-l", "b.c"}, kUsage, State{.inputfile = "a.c"}},
     {{"-x"}, kUsage, {}},
     {{"-d=40000"}, kUsage, {}},
     {{"a.c", "-?", "b.c"}, kHelp, {}},
@@ -255,6 +257,25 @@ TEST(ParseArgumentsTest, TableOfArgumentLists) {
     if (c.state) {
       EXPECT_EQ(result.state, *c.state);
     }
+  }
+}
+
+TEST(ParseArgumentsTest, SeveralSpecificationsInTheirOrder) {
+  struct {
+    std::vector<std::string> args;
+    std::vector<std::string> specifications;
+  } cases[] = {
+      {{"a.c"}, {"a.c"}},
+      {{"*.c", "-i", "*.h", "Src/*.C"}, {"*.c", "*.h", "Src/*.C"}},
+      {{"*.c", "*.c"}, {"*.c", "*.c"}},  // listed once, at the run's file list
+      {{"", "a.c", ""}, {"a.c"}},        // an empty argument names nothing
+      {{"a.c", "--", "-b.c", "/x/*.c", "--", "-l"}, {"a.c", "-b.c", "/x/*.c", "--", "-l"}},
+  };
+  for (const auto& c : cases) {
+    Result result = Parse(c.args);
+    ASSERT_EQ(result.outcome, Outcome::kParsed) << Describe(c.args);
+    EXPECT_EQ(result.specifications, c.specifications) << Describe(c.args);
+    EXPECT_EQ(result.state.ListOnly, 0) << Describe(c.args);
   }
 }
 

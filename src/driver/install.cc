@@ -60,7 +60,7 @@ std::optional<std::string> FileSharingTheBackup(const std::string& infile) {
 
 // A backup of this run's making never gets replaced.
 bool BackupMadeThisRun(const std::string& infile, const std::string& infpath) {
-  if (run.backupsmade.count(dos::NameKey(infpath)) == 0) return false;
+  if (run.backupsmade.count(dos::PathKey(infpath)) == 0) return false;
   Pwarn("File %s left unchanged: its backup %s was made earlier in this run.\n", UpperCase(infile).c_str(),
         ShownPath(infpath).c_str());
   return true;
@@ -111,7 +111,7 @@ bool Install(const std::string& infile, const std::string& outfile, const std::s
     dos::RemoveExact(outfile);
     Perr("Cannot rename %s to %s\n", ShownPath(outfile).c_str(), UpperCase(infile).c_str());
   }
-  run.backupsmade.insert(dos::NameKey(infpath));
+  run.backupsmade.insert(dos::PathKey(infpath));
   return true;
 }
 

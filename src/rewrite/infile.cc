@@ -91,7 +91,7 @@ bool LeftByUnfinishedConversion() {
   dos::EntryKind work = dos::ExactEntryKind(run.outputfile);
   if (work != dos::EntryKind::kRegular && work != dos::EntryKind::kSymbolicLink) return false;
   std::string backup = BackupPath(run.inputfile);
-  if (run.backupsmade.count(dos::NameKey(backup)) != 0) return false;
+  if (run.backupsmade.count(dos::PathKey(backup)) != 0) return false;
   dos::EntryKind kind = dos::ExactEntryKind(backup);
   return kind != dos::EntryKind::kNone && kind != dos::EntryKind::kDirectory;
 }
