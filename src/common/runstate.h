@@ -22,6 +22,8 @@ struct Options {
   std::int16_t NoWrapCheck = 0;
   std::int16_t ListOnly = 0;
   std::int16_t Recurse = 0;
+  // -b: backups and work files keep the whole name (foo.c.bak).
+  std::int16_t WholeName = 0;
 };
 
 struct Convert {

@@ -60,6 +60,10 @@ void ParseOption(const std::string& typed) {
       if (upper.size() != 2) Usage(kUsageError);
       run.options.Recurse = 1;
       break;
+    case 'B':
+      if (upper.size() != 2) Usage(kUsageError);
+      run.options.WholeName = 1;
+      break;
     case 'D':
       run.options.Depth = DepthNumber(OptionValue(typed, upper));
       if (run.options.Depth < 0) Usage(kUsageError);
@@ -117,7 +121,7 @@ std::vector<std::string> ParseArguments(int argc, char** argv) {
 }
 
 void Usage(int status) {
-  std::printf("Usage: %s infile(s) [-i -nw -d=va -l -r ", UpperCase(run.name).c_str());
+  std::printf("Usage: %s infile(s) [-i -nw -d=va -l -r -b ", UpperCase(run.name).c_str());
   std::printf("-w=file.ext -c=file.ext]\n");
   std::printf("\t-h -? \tbrings up this usage message.\n");
   std::printf("\t-i \tignore the case of header files/wrapper text.\n");
@@ -128,6 +132,7 @@ void Usage(int status) {
   std::printf("\t-c=file.ext specify new changes file.\n");
   std::printf("\t-l \tlist suggested changes only (do not alter file)\n");
   std::printf("\t-r \talso convert matching files in subdirectories.\n");
+  std::printf("\t-b \tkeep the whole name in backups and work files (name.ext.bak).\n");
   std::printf("\nWild cards are allowed in the input file spec.\n");
   std::printf("The arguments are not case sensitive.\n");
   std::fflush(stdout);

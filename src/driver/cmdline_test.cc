@@ -13,7 +13,7 @@ namespace {
 
 // The usage text as this test program shows it: its own name, upper-cased.
 const std::string kUsageText =
-    "Usage: DRIVER_TESTS infile(s) [-i -nw -d=va -l -r -w=file.ext -c=file.ext]\n"
+    "Usage: DRIVER_TESTS infile(s) [-i -nw -d=va -l -r -b -w=file.ext -c=file.ext]\n"
     "\t-h -? \tbrings up this usage message.\n"
     "\t-i \tignore the case of header files/wrapper text.\n"
     "\t-nw \tdo not compare inputfile to current wrapper text.\n"
@@ -23,6 +23,7 @@ const std::string kUsageText =
     "\t-c=file.ext specify new changes file.\n"
     "\t-l \tlist suggested changes only (do not alter file)\n"
     "\t-r \talso convert matching files in subdirectories.\n"
+    "\t-b \tkeep the whole name in backups and work files (name.ext.bak).\n"
     "\nWild cards are allowed in the input file spec.\n"
     "The arguments are not case sensitive.\n";
 
@@ -38,6 +39,7 @@ struct State {
   std::string conversionfile = "XLATEHDR";
   std::string wrapperfile = "WRAPPER";
   std::int16_t Recurse = 0;
+  std::int16_t WholeName = 0;
 
   bool operator==(const State&) const = default;
 };
@@ -45,7 +47,7 @@ struct State {
 std::ostream& operator<<(std::ostream& out, const State& s) {
   return out << "{i=" << s.IgnoreCase << " d=" << s.Depth << " nw=" << s.NoWrapCheck << " l=" << s.ListOnly
              << " in='" << s.inputfile << "' c='" << s.conversionfile << "' w='" << s.wrapperfile
-             << "' r=" << s.Recurse << "}";
+             << "' r=" << s.Recurse << " b=" << s.WholeName << "}";
 }
 
 struct Case {
@@ -89,7 +91,8 @@ Result Parse(const std::vector<std::string>& args) {
     }
   }
   result.state = {run.options.IgnoreCase, run.options.Depth,  run.options.NoWrapCheck, run.options.ListOnly,
-                  run.inputfile,          run.conversionfile, run.wrapperfile,        run.options.Recurse};
+                  run.inputfile,          run.conversionfile, run.wrapperfile,        run.options.Recurse,
+                  run.options.WholeName};
   return result;
 }
 
@@ -123,6 +126,8 @@ const Case kCases[] = {
     {{"-r", "a.c"}, kParsed, State{.inputfile = "a.c", .Recurse = 1}},
     {{"a.c", "-R"}, kParsed, State{.inputfile = "a.c", .Recurse = 1}},
     {{"/r", "a.c", "/R"}, kParsed, State{.inputfile = "a.c", .Recurse = 1}},
+    {{"-b", "a.c"}, kParsed, State{.inputfile = "a.c", .WholeName = 1}},
+    {{"a.c", "-B", "/b", "/B"}, kParsed, State{.inputfile = "a.c", .WholeName = 1}},
     {{"-c=My.Tab", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = "My.Tab"}},
     {{"/C=dir\\x", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = "dir\\x"}},
     {{"-c=", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = ""}},
@@ -171,6 +176,8 @@ const Case kCases[] = {
     {{"a.c", "-lx"}, kUsage, {}},
     {{"a.c", "-rx"}, kUsage, {}},
     {{"a.c", "-rl"}, kUsage, {}},
+    {{"a.c", "-bx"}, kUsage, {}},
+    {{"a.c", "-b=1"}, kUsage, {}},
     {{"a.c", "/R="}, kUsage, {}},
     {{"a.c", "-nwx"}, kUsage, {}},
     {{"a.c", "-n"}, kUsage, {}},

@@ -44,13 +44,15 @@ const RunState::FilesByStem& FilesOfDirectory(const std::string& directory) {
 }
 
 // The first other ordinary file beside the input, in search order, whose name
-// before the extension is the input's as spelled: a file whose former content
-// a backup found at the input's backup path may be.
-std::optional<std::string> FileSharingTheBackup(const std::string& infile) {
+// before the extension is the backup's: a file whose former content a backup
+// found at the input's backup path may be. Without -b that is the input's own
+// stem (FOO.H for FOO.C); with -b only a file such as foo.c.x, whose backup
+// without -b was foo.c.bak.
+std::optional<std::string> FileSharingTheBackup(const std::string& infile, const std::string& infpath) {
   dos::PathParts input = dos::fnsplit(infile);
   std::string directory = input.drive + input.dir;
   const RunState::FilesByStem& stems = FilesOfDirectory(directory);
-  auto names = stems.find(dos::NameKey(input.name));
+  auto names = stems.find(dos::NameKey(dos::fnsplit(infpath).name));
   if (names == stems.end()) return std::nullopt;
   for (const std::string& name : names->second) {
     if (dos::NameKey(name) != dos::NameKey(input.name + input.ext)) return directory + name;
@@ -73,7 +75,7 @@ bool BackupMustSurvive(const std::string& infile, const std::string& infpath) {
   dos::EntryKind kind = dos::ExactEntryKind(infpath);
   // A directory there is no backup; the rename below reports it.
   if (kind == dos::EntryKind::kNone || kind == dos::EntryKind::kDirectory) return false;
-  std::optional<std::string> sharing = FileSharingTheBackup(infile);
+  std::optional<std::string> sharing = FileSharingTheBackup(infile, infpath);
   if (!sharing) return false;
   Pwarn("File %s left unchanged: its backup %s may hold the former content of %s.\n", UpperCase(infile).c_str(),
         ShownPath(infpath).c_str(), UpperCase(*sharing).c_str());
@@ -118,6 +120,7 @@ bool Install(const std::string& infile, const std::string& outfile, const std::s
 }  // namespace
 
 std::string BackupPath(const std::string& path) {
+  if (run.options.WholeName != 0) return path + outext;
   dos::PathParts parts = dos::fnsplit(path);
   parts.ext = outext;
   return dos::fnmerge(parts);

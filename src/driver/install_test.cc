@@ -30,6 +30,17 @@ TEST(BackupPathTest, DriveDirectoryAndNameWithBak) {
   EXPECT_EQ(BackupPath("C:\\SRC\\FOO.C"), "C:\\SRC\\FOO.bak");
 }
 
+TEST(BackupPathTest, WithWholeNameTheExtensionStays) {
+  ResetRunState();
+  run.options.WholeName = 1;
+  EXPECT_EQ(BackupPath("FOO.C"), "FOO.C.bak");
+  EXPECT_EQ(BackupPath("Foo.h"), "Foo.h.bak");
+  EXPECT_EQ(BackupPath("NAME"), "NAME.bak");
+  EXPECT_EQ(BackupPath("dir.x/a.b.c"), "dir.x/a.b.c.bak");
+  EXPECT_EQ(BackupPath("C:\\SRC\\FOO.C"), "C:\\SRC\\FOO.C.bak");
+  ResetRunState();
+}
+
 // An input file and its work file in a temporary directory. SetUp starts
 // afresh in a new directory each time it is called.
 class RenameFilesTest : public testing::Test {

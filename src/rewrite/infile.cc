@@ -59,6 +59,7 @@ void HandleIncludeLine(const std::string& line, long line_number, std::size_t wo
 }  // namespace
 
 std::string WorkFilePath(const std::string& path) {
+  if (run.options.WholeName != 0) return path + outext;
   dos::PathParts parts = dos::fnsplit(path);
   parts.ext = outext;
   return dos::fnmerge(parts);
