@@ -49,11 +49,12 @@ bool StartsWith(const std::string& text, std::size_t at, const char (&word)[N]) 
 // offset just past the character that ended it.
 void HandleIncludeLine(const std::string& line, long line_number, std::size_t word_start) {
   std::size_t q = SkipWhiteSpace(line, word_start + 7);
+  bool quoted = q < line.size() && line[q] == '"';
   if (q < line.size()) ++q;  // the opening delimiter, whatever it is
   std::size_t name_start = q;
   while (q < line.size() && IsFileName(line[q])) ++q;
   std::string header = line.substr(name_start, q - name_start);
-  ReplaceHeader(header, line, line_number, q + 1);
+  ReplaceHeader(header, line, line_number, q + 1, quoted);
 }
 
 }  // namespace
