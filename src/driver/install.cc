@@ -126,23 +126,27 @@ std::string BackupPath(const std::string& path) {
   return dos::fnmerge(parts);
 }
 
-void RenameFiles(const std::string& infile, const std::string& outfile) {
+FileOutcome RenameFiles(const std::string& infile, const std::string& outfile) {
   if (run.options.ListOnly != 0) {
     // List-only mode made no work file.
     if (run.changesmade > 0) {
       std::printf("%ld suggested change(s).\n", run.changesmade);
-    } else {
-      std::printf("No suggested changes.\n");
+      return FileOutcome::kConverted;
     }
-  } else if (run.changesmade > 0) {
+    std::printf("No suggested changes.\n");
+    return FileOutcome::kNoChanges;
+  }
+  if (run.changesmade > 0) {
     std::string infpath = BackupPath(infile);
     if (BackupMadeThisRun(infile, infpath)) {
       dos::RemoveExact(outfile);
-      return;
+      return FileOutcome::kLeftUnchanged;
     }
-    if (Install(infile, outfile, infpath)) std::printf("%ld change(s) made.\n", run.changesmade);
-  } else {
-    // A file without a replacement made no work file: one there is not ours.
-    std::printf("No changes made.\n");
+    if (!Install(infile, outfile, infpath)) return FileOutcome::kLeftUnchanged;
+    std::printf("%ld change(s) made.\n", run.changesmade);
+    return FileOutcome::kConverted;
   }
+  // A file without a replacement made no work file: one there is not ours.
+  std::printf("No changes made.\n");
+  return FileOutcome::kNoChanges;
 }

@@ -14,6 +14,7 @@
 #include "driver/cmdline.h"
 #include "driver/install.h"
 #include "driver/report.h"
+#include "driver/totals.h"
 #include "rewrite/infile.h"
 #include "wrapper/wrapperfile.h"
 
@@ -139,18 +140,18 @@ std::vector<ListedFile> ListFiles(const std::vector<std::string>& specifications
   return files;
 }
 
-void ConvertFile(const ListedFile& file, const std::unordered_set<std::string>& listed) {
+FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::string>& listed) {
   run.inputfile = file.Path();
   std::printf("\n%s:\n", UpperCase(run.inputfile).c_str());
-  if (WouldReplaceItself(run.inputfile)) return;
-  if (WorkFileIsListed(run.inputfile, listed)) return;
+  if (WouldReplaceItself(run.inputfile)) return FileOutcome::kOwnName;
+  if (WorkFileIsListed(run.inputfile, listed)) return FileOutcome::kLeftUnchanged;
   try {
     ProcessInfile(run.inputfile);
   } catch (const FileLeftUnchanged&) {
     run.infile.reset();
-    return;
+    return FileOutcome::kLeftUnchanged;
   }
-  RenameFiles(run.inputfile, run.outputfile);
+  return RenameFiles(run.inputfile, run.outputfile);
 }
 
 int Run(int argc, char** argv) {
@@ -167,8 +168,13 @@ int Run(int argc, char** argv) {
   // Foo.cnv is a listed foo.cnv.
   std::unordered_set<std::string> listed;
   for (const ListedFile& file : files) listed.insert(dos::PathKey(file.Path()));
-  for (const ListedFile& file : files) ConvertFile(file, listed);
-  return 0;
+  RunTotals totals;
+  for (const ListedFile& file : files) {
+    FileOutcome outcome = ConvertFile(file, listed);
+    totals.Count(outcome, run.changesmade);
+  }
+  totals.PrintTotal(run.options.ListOnly != 0);
+  return totals.ExitStatus();
 }
 
 // A failed allocation is a fatal error like any other; the unwinding has
