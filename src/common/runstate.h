@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <map>
 #include <set>
 #include <string>
@@ -71,6 +72,9 @@ struct RunState {
   bool heldbackdropped = false;
   // The work file got the input's permissions when it was closed.
   bool permissionskept = false;
+  // The warning of the rule that keeps the current file as it is, decided at
+  // its first replacement; it then gets no work file.
+  std::optional<std::string> leftunchanged;
 
   // The wrapper text as written for each table entry (by index), expanded
   // at the entry's first use in the run.

@@ -145,12 +145,7 @@ FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::st
   std::printf("\n%s:\n", UpperCase(run.inputfile).c_str());
   if (WouldReplaceItself(run.inputfile)) return FileOutcome::kOwnName;
   if (WorkFileIsListed(run.inputfile, listed)) return FileOutcome::kLeftUnchanged;
-  try {
-    ProcessInfile(run.inputfile);
-  } catch (const FileLeftUnchanged&) {
-    run.infile.reset();
-    return FileOutcome::kLeftUnchanged;
-  }
+  ProcessInfile(run.inputfile);
   return RenameFiles(run.inputfile, run.outputfile);
 }
 
