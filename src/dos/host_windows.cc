@@ -263,6 +263,24 @@ long Write(int file, const char* data, std::size_t size) {
   return static_cast<long>(put);
 }
 
+// A read at an offset moves the file pointer of a handle opened for plain
+// reads too: it is put back, so that the stream reading on is not disturbed.
+long ReadAt(int file, char* buffer, std::size_t size, long long offset) {
+  HANDLE handle = ::LongToHandle(file);
+  LARGE_INTEGER zero{}, position{};
+  if (!::SetFilePointerEx(handle, zero, &position, FILE_CURRENT)) return -1;
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<unsigned long long>(offset) & 0xFFFFFFFFULL);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(offset) >> 32);
+  DWORD got = 0;
+  DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+  BOOL read = ::ReadFile(handle, buffer, wanted, &got, &at);
+  DWORD error = read ? ERROR_SUCCESS : ::GetLastError();
+  ::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
+  if (!read) return error == ERROR_HANDLE_EOF ? 0 : -1;
+  return static_cast<long>(got);
+}
+
 bool Close(int file) { return ::CloseHandle(::LongToHandle(file)) != 0; }
 
 // The mode is the read-only attribute of the file read; Windows has no owner
@@ -276,6 +294,10 @@ void GiveOwnerAndMode(int file, unsigned long mode, unsigned long /*uid*/, unsig
   info.FileAttributes = wanted != 0 ? wanted : FILE_ATTRIBUTE_NORMAL;
   ::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info);
 }
+
+// A new file takes its access list from its folder, as the input did, and
+// the read-only attribute is given on Close: nothing to give here.
+void GiveAttributesOf(int /*file*/, int /*source*/) {}
 
 }  // namespace hostio
 

@@ -14,9 +14,11 @@
 #include "dos/folderlock.h"
 #include "dos/host.h"
 #include "dos/path.h"
+#include "dos/signals.h"
 #include "driver/cmdline.h"
 #include "driver/install.h"
 #include "driver/report.h"
+#include "driver/totals.h"
 #include "rewrite/infile.h"
 #include "wrapper/wrapperfile.h"
 
@@ -45,23 +47,20 @@ std::string ShownDirectory(const dos::PathParts& spec, const std::string& below)
   return UpperCase(path);
 }
 
-// Every match of the specification, complete before any file is touched, so
-// work files and backups this run makes never join it. Each is a path below
-// the specification's directory: a bare name, or with -r one of a
-// subdirectory.
-std::vector<std::string> ExpandSpecification(const dos::PathParts& spec) {
+// Every match of one specification. Each is a path below the
+// specification's directory: a bare name, or with -r one of a subdirectory.
+std::vector<std::string> ExpandSpecification(const std::string& specification, const dos::PathParts& spec) {
   std::vector<std::string> directory;
   if (run.options.Recurse != 0) {
-    directory = dos::FindInTree(run.inputfile, [&spec](const std::string& below) {
+    directory = dos::FindInTree(specification, [&spec](const std::string& below) {
       Pwarn("Cannot read directory %s\n", ShownDirectory(spec, below).c_str());
     });
   } else {
     dos::ffblk block;
-    for (int more = dos::findfirst(run.inputfile, &block, 0); more == 0; more = dos::findnext(&block)) {
+    for (int more = dos::findfirst(specification, &block, 0); more == 0; more = dos::findnext(&block)) {
       directory.push_back(block.ff_name);
     }
   }
-  if (directory.empty()) Perr("Cannot find file(s) %s\n", UpperCase(run.inputfile).c_str());
   return directory;
 }
 
@@ -93,11 +92,9 @@ bool IsSymbolicLink(const std::string& path) {
 }
 
 // Opening the work file would empty it: it must not be another file this
-// run was asked to convert (FOO.C with FOO.cnv in the list). Whole paths
-// compare, as the file system of their folder tells names apart, so only a
-// file of the same directory counts.
+// run was asked to convert (FOO.C with FOO.cnv in the list).
 bool WorkFileIsListed(const std::string& path, const std::unordered_set<std::string>& listed) {
-  if (listed.count(dos::NameKey(WorkFilePath(path))) == 0) return false;
+  if (listed.count(dos::PathKey(WorkFilePath(path))) == 0) return false;
   Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", UpperCase(path).c_str(),
         WorkFilePath(UpperCase(path)).c_str());
   return true;
@@ -121,6 +118,41 @@ std::string DirectoryAsOnDisk(const dos::PathParts& spec) {
   return dir;
 }
 
+// One file of the run: the specification it was found by, its drive and
+// directory as on disk, and its path below that directory.
+struct ListedFile {
+  dos::PathParts spec;
+  std::string found_path;
+
+  std::string Path() const { return spec.drive + spec.dir + found_path; }
+};
+
+// The matches of every specification in turn, complete before any file is
+// touched, so work files and backups this run makes never join it. A file
+// that several specifications list keeps its first place. A specification
+// that matches nothing is only a warning while another one matches.
+std::vector<ListedFile> ListFiles(const std::vector<std::string>& specifications) {
+  std::vector<ListedFile> files;
+  std::unordered_set<std::string> seen;
+  for (std::size_t i = 0; i < specifications.size(); ++i) {
+    dos::PathParts spec = dos::fnsplit(specifications[i]);
+    std::vector<std::string> found = ExpandSpecification(specifications[i], spec);
+    if (found.empty()) {
+      if (files.empty() && i + 1 == specifications.size()) {
+        Perr("Cannot find file(s) %s\n", UpperCase(specifications[i]).c_str());
+      }
+      Pwarn("Cannot find file(s) %s\n", UpperCase(specifications[i]).c_str());
+      continue;
+    }
+    spec.dir = DirectoryAsOnDisk(spec);
+    for (std::string& found_path : found) {
+      ListedFile file{spec, std::move(found_path)};
+      if (seen.insert(dos::PathKey(file.Path())).second) files.push_back(std::move(file));
+    }
+  }
+  return files;
+}
+
 // The folder whose files are being converted: entered, so that every file
 // operation in it goes through its open handle, and locked, one run at a
 // time in a folder. The lock is taken before its first file is read and let
@@ -128,15 +160,14 @@ std::string DirectoryAsOnDisk(const dos::PathParts& spec) {
 // other in a circle. List-only runs change nothing and take none.
 class CurrentFolder {
  public:
-  explicit CurrentFolder(const dos::PathParts& spec) : top_(spec.drive + spec.dir) {}
-
-  // For a path below the specification's directory, as the search gave it.
-  void Enter(const std::string& found_path) {
-    std::size_t slash = found_path.rfind('/');
-    std::string below = slash == std::string::npos ? std::string() : found_path.substr(0, slash + 1);
-    if (folder_ && below == below_) return;
+  void Enter(const ListedFile& file) {
+    std::string top = file.spec.drive + file.spec.dir;
+    std::size_t slash = file.found_path.rfind('/');
+    std::string below = slash == std::string::npos ? std::string() : file.found_path.substr(0, slash + 1);
+    if (folder_ && top == top_ && below == below_) return;
     lock_.reset();
     folder_.reset();
+    top_ = top;
     below_ = below;
     folder_ = dos::Folder::Enter(top_, below_);
     if (run.options.ListOnly == 0) lock_ = dos::FolderLock::Take(top_ + below_, [this] { SayWaiting(); });
@@ -156,37 +187,40 @@ class CurrentFolder {
   std::unique_ptr<dos::FolderLock> lock_;
 };
 
-void ConvertFile(const dos::PathParts& spec, const std::string& found_path,
-                 const std::unordered_set<std::string>& listed, CurrentFolder& folder) {
-  run.inputfile = spec.drive + spec.dir + found_path;
+FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::string>& listed,
+                        CurrentFolder& folder) {
+  run.inputfile = file.Path();
   std::printf("\n%s:\n", UpperCase(run.inputfile).c_str());
-  folder.Enter(found_path);
-  if (WouldReplaceItself(run.inputfile)) return;
-  if (IsSymbolicLink(run.inputfile)) return;
-  if (WorkFileIsListed(run.inputfile, listed)) return;
-  try {
-    ProcessInfile(run.inputfile);
-  } catch (const FileLeftUnchanged&) {
-    run.infile.reset();
-    return;
-  }
-  RenameFiles(run.inputfile, run.outputfile);
+  folder.Enter(file);
+  if (WouldReplaceItself(run.inputfile)) return FileOutcome::kOwnName;
+  if (IsSymbolicLink(run.inputfile)) return FileOutcome::kLeftUnchanged;
+  if (WorkFileIsListed(run.inputfile, listed)) return FileOutcome::kLeftUnchanged;
+  ProcessInfile(run.inputfile);
+  return RenameFiles(run.inputfile, run.outputfile);
 }
 
 int Run(int argc, char** argv) {
+  // One line and nothing else, for scripts.
+  if (VersionAsked(argc, argv)) {
+    std::printf("incwrap %s\n", INCWRAP_VERSION);
+    return 0;
+  }
   std::printf("%s%s\n", kTitle, kOwnerNotice);
-  ParseArguments(argc, argv);
+  std::vector<std::string> specifications = ParseArguments(argc, argv);
   LoadSupportFiles();
-  dos::PathParts spec = dos::fnsplit(run.inputfile);
-  std::vector<std::string> directory = ExpandSpecification(spec);
-  spec.dir = DirectoryAsOnDisk(spec);
+  std::vector<ListedFile> files = ListFiles(specifications);
   // As the file system tells names apart: on Windows Foo.h's work file
   // Foo.cnv is a listed foo.cnv.
   std::unordered_set<std::string> listed;
-  for (const std::string& found_path : directory) listed.insert(dos::NameKey(spec.drive + spec.dir + found_path));
-  CurrentFolder folder(spec);
-  for (const std::string& found_path : directory) ConvertFile(spec, found_path, listed, folder);
-  return 0;
+  for (const ListedFile& file : files) listed.insert(dos::PathKey(file.Path()));
+  RunTotals totals;
+  CurrentFolder folder;
+  for (const ListedFile& file : files) {
+    FileOutcome outcome = ConvertFile(file, listed, folder);
+    totals.Count(outcome, run.changesmade);
+  }
+  totals.PrintTotal(run.options.ListOnly != 0);
+  return totals.ExitStatus();
 }
 
 // A failed allocation is a fatal error like any other; the unwinding has
@@ -215,6 +249,7 @@ int main(int argc, char** argv) {
   // Else the first files opened would take the numbers of closed standard
   // streams, and the report would be written into a converted file.
   dos::OpenClosedStandardStreams();
+  dos::HandleSignals();
   int status;
   try {
     status = Run(argc, argv);

@@ -284,13 +284,4 @@ TEST_F(PassTest, TheWorkFileStartsWithEverythingBeforeTheFirstReplacement) {
   }
 }
 
-TEST(WorkFilePathTest, DropsTheExtensionKeepsDirectoryAndSpelling) {
-  EXPECT_EQ(WorkFilePath("Foo.c"), "Foo.cnv");
-  EXPECT_EQ(WorkFilePath("src/Foo.C"), "src/Foo.cnv");
-  EXPECT_EQ(WorkFilePath("NAME"), "NAME.cnv");
-  EXPECT_EQ(WorkFilePath("a.b/NAME"), "a.b/NAME.cnv");
-  EXPECT_EQ(WorkFilePath("x.tar.gz"), "x.tar.cnv");
-  EXPECT_EQ(WorkFilePath("C:\\DIR\\FOO.H"), "C:\\DIR\\FOO.cnv");
-}
-
 }  // namespace

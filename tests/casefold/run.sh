@@ -2,7 +2,7 @@
 # A run on a file system that ignores letter case (foldfs, a FUSE
 # pass-through that folds case as vfat or an ext4 casefold folder does):
 # FOO.C and foo.h share one backup, FOO.bak being foo.bak, so the run
-# converts FOO.C and leaves foo.h as it is. Console, status and every file
+# converts FOO.C and leaves foo.h as it is (status 3). Console, status and every file
 # afterwards are compared.
 #
 #   run.sh PROGRAM FOLDFS
@@ -56,9 +56,12 @@ FOO.H:
 	* 0 : #include <unistd.h>
 
 Warning -File FOO.H left unchanged: its backup FOO.bak was made earlier in this run.
+
+Total: 2 file(s), 1 converted with 1 change(s), 0 without changes, 1 left unchanged.
 TEXT
 failed=0
-[ "$status" = 0 ] || { echo "casefold: status $status, expected 0"; failed=1; }
+# 3: a rule left foo.h unchanged.
+[ "$status" = 3 ] || { echo "casefold: status $status, expected 3"; failed=1; }
 diff -u "$work/console.expected" "$work/console" || failed=1
 printf "$wrapped"'/* FOO.C */\r\n' > "$work/expected/FOO.C.converted"
 cmp -s "$work/mnt/FOO.C" "$work/expected/FOO.C.converted" || { echo "casefold: FOO.C is not converted"; failed=1; }

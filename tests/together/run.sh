@@ -36,7 +36,8 @@ for round in $(seq 1 "$rounds"); do
   second=$!
   wait "$first"; one=$?
   wait "$second"; two=$?
-  [ "$one" = 0 ] && [ "$two" = 0 ] || { echo "round $round: status $one and $two"; failures=$((failures + 1)); }
+  # 3: f07.h is left unchanged, its backup f07.bak being f07.c's.
+  [ "$one" = 3 ] && [ "$two" = 3 ] || { echo "round $round: status $one and $two"; failures=$((failures + 1)); }
   for f in "$work/orig"/*; do
     name=${f##*/}
     base=${name%.*}
