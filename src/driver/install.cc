@@ -144,28 +144,32 @@ void InstallWithNewBackup(const std::string& infile, const std::string& outfile,
 // A backup from before this file's installation is to be replaced: a second
 // name of the input, made beside it, swaps places with it in one step, so
 // that a failure of the last rename can swap them back. Only once the input
-// is installed does the older backup, now under the fresh name, go.
+// is installed does the older backup, now under the fresh name, go. Where
+// names cannot be swapped, the older backup gets a second name of its own
+// before it is replaced, to come back from.
 void InstallReplacingBackup(const std::string& infile, const std::string& outfile, const std::string& infpath) {
   std::string fresh;
   dos::LinkMade linked = dos::LinkToFreshName(infile, infpath, fresh);
   if (linked == dos::LinkMade::kNotSupported) return InstallByTwoRenames(infile, outfile, infpath, true);
   if (linked != dos::LinkMade::kMade) CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
+  // Where the older backup is kept until the input is installed.
+  std::string older = fresh;
   dos::Exchange swapped = dos::ExchangeExact(fresh, infpath);
   if (swapped == dos::Exchange::kNotSupported) {
-    // Replaced at once: the older backup cannot come back if the last step fails.
-    if (dos::RenameReplacing(fresh, infpath) != 0) swapped = dos::Exchange::kFailed;
+    if (dos::LinkToFreshName(infpath, infpath, older) != dos::LinkMade::kMade) older.clear();
+    swapped = dos::RenameReplacing(fresh, infpath) == 0 ? dos::Exchange::kDone : dos::Exchange::kFailed;
+    if (swapped == dos::Exchange::kFailed && !older.empty()) dos::RemoveExact(older);
   }
   if (swapped == dos::Exchange::kFailed) {
     dos::RemoveExact(fresh);
     CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
   }
   if (dos::RenameReplacing(outfile, infile) != 0) {
-    if (swapped == dos::Exchange::kDone && dos::ExchangeExact(fresh, infpath) == dos::Exchange::kDone) {
-      dos::RemoveExact(fresh);
-    }
+    // The older backup back at its path; the input never left its own.
+    if (!older.empty()) dos::RenameReplacing(older, infpath);
     CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
   }
-  if (swapped == dos::Exchange::kDone) dos::RemoveExact(fresh);
+  if (!older.empty()) dos::RemoveExact(older);
 }
 
 // Puts the work file in the input's place, the input kept at its backup

@@ -5,6 +5,10 @@
  * spelling exists is that other entry. Hard links and renames pass through.
  *
  *   foldfs BACKING_DIR MOUNT_POINT [FUSE options]
+ *
+ * FOLDFS_NO_LINKS=1 in the environment makes it refuse hard links (EPERM, as
+ * vfat does); FOLDFS_NO_EXCHANGE=1 makes it refuse to swap two names
+ * (EINVAL, as file systems without RENAME_EXCHANGE do).
  */
 #define FUSE_USE_VERSION 31
 #define _GNU_SOURCE
@@ -23,6 +27,8 @@
 #include <unistd.h>
 
 static char backing[PATH_MAX];
+static int no_links;
+static int no_exchange;
 
 /* The backing path of `path`: every component as spelled where it exists,
  * else the first entry spelled otherwise, else as given. */
@@ -160,12 +166,14 @@ static int fold_rmdir(const char* path) {
 }
 
 static int fold_rename(const char* from, const char* to, unsigned int flags) {
+  if (no_exchange && (flags & RENAME_EXCHANGE) != 0) return -EINVAL;
   MAP(from, real_from);
   MAP(to, real_to);
   return result(renameat2(AT_FDCWD, real_from, AT_FDCWD, real_to, flags));
 }
 
 static int fold_link(const char* from, const char* to) {
+  if (no_links) return -EPERM;
   MAP(from, real_from);
   MAP(to, real_to);
   return result(link(real_from, real_to));
@@ -242,6 +250,8 @@ int main(int argc, char* argv[]) {
     fprintf(stderr, "usage: foldfs BACKING_DIR MOUNT_POINT [FUSE options]\n");
     return 2;
   }
+  no_links = getenv("FOLDFS_NO_LINKS") != NULL;
+  no_exchange = getenv("FOLDFS_NO_EXCHANGE") != NULL;
   argv[1] = argv[0];
   return fuse_main(argc - 1, argv + 1, &operations, NULL);
 }
