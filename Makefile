@@ -20,12 +20,14 @@ build:
 	cmake --build $(BUILD) -j2
 
 # The end-to-end tests fix the clock with faketime; the fault tests set access
-# lists and extended attributes with setfacl and setfattr. Bring them when missing.
+# lists and extended attributes with setfacl and setfattr; the case-folding
+# test mounts a FUSE file system. Bring them when missing.
 deps:
 	@command -v faketime >/dev/null || { apt-get update -qq && apt-get install -y -qq faketime; }
 	@command -v groff >/dev/null || { apt-get update -qq && apt-get install -y -qq groff; }
 	@command -v setfacl >/dev/null || { apt-get update -qq && apt-get install -y -qq acl; }
 	@command -v setfattr >/dev/null || { apt-get update -qq && apt-get install -y -qq attr; }
+	@pkg-config --exists fuse3 2>/dev/null || { apt-get update -qq && apt-get install -y -qq pkg-config fuse3 libfuse3-dev; }
 
 demo: build
 	rm -rf $(BUILD)/demo

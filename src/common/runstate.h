@@ -72,6 +72,10 @@ struct RunState {
   bool heldbackdropped = false;
   // The work file got the input's permissions when it was made.
   bool permissionskept = false;
+  // Some listed include of the current file stands right below the wrapper
+  // lines of an earlier run, at any depth and even under -nw: the file is an
+  // earlier run's result.
+  bool holdswrap = false;
   // The warning of the rule that keeps the current file as it is, decided at
   // its first replacement; it then gets no work file.
   std::optional<std::string> leftunchanged;

@@ -58,8 +58,9 @@ class TextStream {
   // Regular files only, or a symbolic link to one: a missing file, a
   // directory, a FIFO or a device does not open, and never blocks.
   static std::unique_ptr<TextStream> OpenForReading(const std::string& path);
-  // The same for a file findfirst has listed as ordinary: tried as spelled
-  // first, without a look before the open, which the listing answered.
+  // The same for a file findfirst has listed as ordinary, under the very name
+  // the search gave (its directory found as for a file the program creates),
+  // never through a symbolic link.
   static std::unique_ptr<TextStream> OpenListedForReading(const std::string& path);
   // Always a new file, on Linux readable and writable by its owner alone
   // until KeepPermissionsOf: a regular file or symbolic link at the path is
@@ -100,7 +101,8 @@ class TextStream {
 
  private:
   explicit TextStream(int fd) : fd_(fd) {}
-  static std::unique_ptr<TextStream> OpenRegular(const std::string& host);
+  // With `follow_links` false a symbolic link at the name does not open.
+  static std::unique_ptr<TextStream> OpenRegular(const std::string& host, bool follow_links = true);
   bool Fill();
   bool GetLineInPieces(std::string& line);
   std::size_t NextByte(char c, std::size_t& at);
@@ -142,9 +144,10 @@ int CopyPermissions(const std::string& from, const std::string& to);
 // nothing when it names no entry.
 std::optional<std::string> FindExisting(const std::string& path);
 
-// The form in which this host's file system tells names apart: two paths of
-// one directory with the same key name the same file. Linux keeps names as
-// spelled; Windows ignores letter case.
+// The form in which the file system of the path's folder tells names apart:
+// two paths of one directory with the same key name the same file. Linux
+// keeps names as spelled, except in a folder whose file system folds letter
+// case (FoldsCase); Windows ignores letter case.
 std::string NameKey(const std::string& path);
 
 struct date {

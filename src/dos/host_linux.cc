@@ -17,7 +17,9 @@
 #include <unordered_set>
 
 #include "dos/host.h"
+#include "dos/host_linux_paths.h"
 #include "dos/hostio.h"
+#include "dos/lettercase.h"
 #include "dos/path.h"
 #include "dos/signals.h"
 #include "dos/treewalk.h"
@@ -50,10 +52,15 @@ struct DirectoryEntry {
   unsigned char type;  // d_type: DT_UNKNOWN where the file system does not tell
 };
 
-std::vector<DirectoryEntry> ListEntries(const std::string& dir) {
+std::vector<DirectoryEntry> ListEntriesAt(int folder, const std::string& dir) {
   std::vector<DirectoryEntry> entries;
-  DIR* handle = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (handle == nullptr) return entries;
+  int fd = ::openat(folder, dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return entries;
+  DIR* handle = ::fdopendir(fd);
+  if (handle == nullptr) {
+    ::close(fd);
+    return entries;
+  }
   while (const dirent* entry = ::readdir(handle)) {
     std::string entry_name = entry->d_name;
     if (entry_name != "." && entry_name != "..") entries.push_back({std::move(entry_name), entry->d_type});
@@ -61,6 +68,8 @@ std::vector<DirectoryEntry> ListEntries(const std::string& dir) {
   ::closedir(handle);
   return entries;
 }
+
+std::vector<DirectoryEntry> ListEntries(const std::string& dir) { return ListEntriesAt(AT_FDCWD, dir); }
 
 std::vector<std::string> ListDirectory(const std::string& dir) {
   std::vector<std::string> names;
@@ -195,11 +204,11 @@ bool IsOrdinaryFile(const std::string& path) {
 // Makes room for a new work file: a regular file or symbolic link there goes
 // (written through, it would change every other name of the same file);
 // anything else stays and the work file cannot be made.
-bool RemoveFormerWorkFile(const std::string& path) {
+bool RemoveFormerWorkFile(int folder, const std::string& name) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
   if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;
-  return ::unlink(path.c_str()) == 0;
+  return ::unlinkat(folder, name.c_str(), 0) == 0;
 }
 
 // File systems without RENAME_NOREPLACE: link() refuses an existing name.
@@ -284,6 +293,19 @@ void CopyExtendedAttributes(int fd, int source) {
   if (!source_acl) ::fremovexattr(fd, kAccessAcl);
 }
 
+// Opens a regular file for reading, with its status in `st`; -1 for
+// anything else.
+int OpenRegularAt(int folder, const std::string& name, int flags, struct stat& st) {
+  int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
 std::tm LocalNow() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -292,6 +314,8 @@ std::tm LocalNow() {
 }
 
 }  // namespace
+
+std::optional<std::string> linux_host::ExactHostPath(const std::string& path) { return CreationPath(path); }
 
 std::optional<std::string> FindExisting(const std::string& path) {
   if (path.empty() || HasDrive(path)) return std::nullopt;
@@ -304,18 +328,27 @@ int findfirst(const std::string& spec, ffblk* block, int /*attrib*/) {
   if (!HasDrive(spec)) {
     std::size_t sep = spec.find_last_of("\\/");
     std::string pattern = sep == std::string::npos ? spec : spec.substr(sep + 1);
-    std::optional<std::string> dir = std::string();
-    if (sep != std::string::npos) dir = sep == 0 ? std::optional<std::string>("/") : FindExisting(spec.substr(0, sep));
-    if (dir) {
+    // The entered folder through its handle, any other through its path.
+    std::optional<linux_host::Location> at = linux_host::ExactLocation(spec.substr(0, sep + 1) + ".");
+    if (at && at->folder == AT_FDCWD) {
+      at.reset();
+      std::optional<std::string> dir = std::string();
+      if (sep != std::string::npos) dir = sep == 0 ? std::optional<std::string>("/") : FindExisting(spec.substr(0, sep));
+      if (dir) at = linux_host::Location{AT_FDCWD, dir->empty() ? "." : *dir};
+    }
+    if (at) {
       PathParts parts = fnsplit(spec);
-      for (DirectoryEntry& entry : ListEntries(*dir)) {
+      int folder = ::openat(at->folder, at->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      for (DirectoryEntry& entry : ListEntriesAt(folder, ".")) {
         if (entry.name[0] == '.' || !MatchesWildcard(pattern, entry.name)) continue;
         if (!SplitsBackWhole(parts, entry.name)) continue;
         // The entry's type answers for all but links and file systems that do not tell.
-        bool ordinary = entry.type == DT_REG ||
-                        ((entry.type == DT_LNK || entry.type == DT_UNKNOWN) && IsOrdinaryFile(JoinPath(*dir, entry.name)));
+        struct stat st;
+        bool ordinary = entry.type == DT_REG || ((entry.type == DT_LNK || entry.type == DT_UNKNOWN) &&
+                                                 ::fstatat(folder, entry.name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode));
         if (ordinary) block->matches.push_back(std::move(entry.name));
       }
+      if (folder >= 0) ::close(folder);
     }
     std::sort(block->matches.begin(), block->matches.end(), SearchOrderLess);
     if (!HasWildcard(pattern)) KeepOneSpelling(block->matches, pattern);
@@ -378,14 +411,21 @@ struct DirectoryIdHash {
   }
 };
 
-// Lists `host_dir`. `shown` holds the drive and directory as the caller
-// will join names to them. Opening "dir/." rather than "dir" needs search
-// permission too, so a directory whose files could be listed but not opened
-// counts as unreadable.
-LevelRead ReadTreeLevel(const std::string& host_dir, const PathParts& shown, const std::string& pattern,
+// Lists the directory `below` the open folder `top`, each directory on the
+// way opened relative to its parent, never through a symbolic link: one
+// swapped for a link since its parent was read counts as missing. `shown`
+// holds the drive and directory as the caller will join names to them.
+// Opening "dir/." rather than "dir" needs search permission too, so a
+// directory whose files could be listed but not opened counts as unreadable.
+LevelRead ReadTreeLevel(int top, const std::string& below, const PathParts& shown, const std::string& pattern,
                         std::unordered_set<DirectoryId, DirectoryIdHash>& walked, TreeLevel& level) {
-  int fd = ::open(JoinPath(host_dir, ".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? LevelRead::kMissing : LevelRead::kUnreadable;
+  int folder = linux_host::OpenFolderBelow(top, below);
+  if (folder < 0) {
+    return errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? LevelRead::kMissing : LevelRead::kUnreadable;
+  }
+  int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ::close(folder);
+  if (fd < 0) return LevelRead::kUnreadable;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !walked.insert({st.st_dev, st.st_ino}).second) {
     ::close(fd);
@@ -427,11 +467,19 @@ std::vector<std::string> FindInTree(const std::string& spec,
   PathParts shown = fnsplit(spec);
   std::string spec_dir = shown.dir;
   std::unordered_set<DirectoryId, DirectoryIdHash> walked;
+  // The specification's directory is the user's to name, through links too.
+  int top_fd = ::open(top->empty() ? "." : top->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (top_fd < 0) {
+    if (errno != ENOENT && errno != ENOTDIR) unreadable("");
+    return found;
+  }
   auto read_level = [&](const std::string& below, const std::string& prefix, TreeLevel& level) {
     shown.dir = spec_dir + prefix;
-    return ReadTreeLevel(JoinPath(*top, below), shown, pattern, walked, level);
+    return ReadTreeLevel(top_fd, below, shown, pattern, walked, level);
   };
-  return WalkTree(pattern, read_level, unreadable);
+  found = WalkTree(pattern, read_level, unreadable);
+  ::close(top_fd);
+  return found;
 }
 
 std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) {
@@ -440,26 +488,28 @@ std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) 
   return OpenRegular(*host);
 }
 
+// The file found is the file read: only its exact name, never another
+// spelling, and never through a symbolic link put there since the search.
 std::unique_ptr<TextStream> TextStream::OpenListedForReading(const std::string& path) {
-  if (HasDrive(path)) return nullptr;
-  std::unique_ptr<TextStream> stream = OpenRegular(ToHostSeparators(path));
-  if (stream || errno != ENOENT) return stream;
-  // Not there as spelled: a directory typed in another letter case.
-  return OpenForReading(path);
+  std::optional<linux_host::Location> at = linux_host::ExactLocation(path);
+  if (!at) return nullptr;
+  struct stat st;
+  int fd = OpenRegularAt(at->folder, at->name, O_NOFOLLOW, st);
+  if (fd < 0) return nullptr;
+  std::unique_ptr<TextStream> stream(new TextStream(fd));
+  stream->mode_ = st.st_mode & 07777;
+  stream->uid_ = st.st_uid;
+  stream->gid_ = st.st_gid;
+  return stream;
 }
 
 // Without a writer a FIFO would block the open; the entry may also have
 // changed since it was looked at, hence the look at what opened. On a
 // regular file O_NONBLOCK changes nothing, so it stays set.
-std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
-  int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host, bool follow_links) {
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    errno = EINVAL;
-    return nullptr;
-  }
+  int fd = OpenRegularAt(AT_FDCWD, host, follow_links ? 0 : O_NOFOLLOW, st);
+  if (fd < 0) return nullptr;
   std::unique_ptr<TextStream> stream(new TextStream(fd));
   stream->mode_ = st.st_mode & 07777;
   stream->uid_ = st.st_uid;
@@ -468,27 +518,22 @@ std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
 }
 
 std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path, bool replace_existing) {
-  if (HasDrive(path)) return nullptr;
   // An interruption between making the file and noting it would leave it.
   InterruptGuard making;
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   // Its owner's alone until it gets the input's permissions (KeepPermissionsOf).
   constexpr mode_t kPrivate = S_IRUSR | S_IWUSR;
-  // The directory as spelled first: the open tells whether it is there.
-  std::string host = ToHostSeparators(path);
-  int fd = ::open(host.c_str(), kFlags, kPrivate);
-  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-    std::optional<std::string> found = CreationPath(path);
-    if (!found) return nullptr;
-    host = *found;
-    fd = ::open(host.c_str(), kFlags, kPrivate);
-  }
+  std::optional<linux_host::Location> at = linux_host::ExactLocation(path);
+  if (!at) return nullptr;
+  int fd = ::openat(at->folder, at->name.c_str(), kFlags, kPrivate);
   // Something is there already: a former work file goes, anything else stays.
-  if (fd < 0 && errno == EEXIST && replace_existing && RemoveFormerWorkFile(host)) {
-    fd = ::open(host.c_str(), kFlags, kPrivate);
+  if (fd < 0 && errno == EEXIST && replace_existing && RemoveFormerWorkFile(at->folder, at->name)) {
+    fd = ::openat(at->folder, at->name.c_str(), kFlags, kPrivate);
   }
   if (fd < 0) return nullptr;
-  RemoveOnInterrupt(host, fd);
+  // Removed by its path, and only while that still names this very file.
+  std::optional<std::string> host = CreationPath(path);
+  RemoveOnInterrupt(host ? *host : ToHostSeparators(path), fd);
   // The text buffer grows to what the file needs, at most about hostio::kStreamBuffer.
   return std::unique_ptr<TextStream>(new TextStream(fd));
 }
@@ -560,7 +605,15 @@ void gettime(time* t) {
   t->ti_min = now.tm_min;
 }
 
-std::string NameKey(const std::string& path) { return path; }
+// As spelled, but where the folder's file system folds letter case, its
+// last component as the file system compares it.
+std::string NameKey(const std::string& path) {
+  std::size_t sep = path.find_last_of("\\/");
+  std::size_t start = sep == std::string::npos ? 0 : sep + 1;
+  std::string dir = path.substr(0, start);
+  if (!FoldsCase(dir)) return path;
+  return dir + AsciiUpper(path.substr(start));
+}
 
 namespace hostio {
 
@@ -620,20 +673,20 @@ namespace dos {
 namespace {
 
 // The lstat of the exact path, or nothing when no entry is there.
-std::optional<struct stat> ExactStatus(const std::string& path, std::string& host) {
-  std::optional<std::string> found = CreationPath(path);
+std::optional<struct stat> ExactStatus(const std::string& path, linux_host::Location& at) {
+  std::optional<linux_host::Location> found = linux_host::ExactLocation(path);
   if (!found) return std::nullopt;
-  host = *found;
+  at = *found;
   struct stat st;
-  if (::lstat(host.c_str(), &st) != 0) return std::nullopt;
+  if (::fstatat(at.folder, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
   return st;
 }
 
 }  // namespace
 
 EntryKind ExactEntryKind(const std::string& path) {
-  std::string host;
-  std::optional<struct stat> st = ExactStatus(path, host);
+  linux_host::Location at;
+  std::optional<struct stat> st = ExactStatus(path, at);
   if (!st) return EntryKind::kNone;
   if (S_ISREG(st->st_mode)) return EntryKind::kRegular;
   if (S_ISDIR(st->st_mode)) return EntryKind::kDirectory;
@@ -642,17 +695,17 @@ EntryKind ExactEntryKind(const std::string& path) {
 }
 
 int ClearReadOnlyExact(const std::string& path) {
-  std::string host;
-  std::optional<struct stat> st = ExactStatus(path, host);
+  linux_host::Location at;
+  std::optional<struct stat> st = ExactStatus(path, at);
   if (!st || !S_ISREG(st->st_mode)) return -1;
-  return ::chmod(host.c_str(), (st->st_mode & 07777) | S_IWUSR);
+  return ::fchmodat(at.folder, at.name.c_str(), (st->st_mode & 07777) | S_IWUSR, 0);
 }
 
 int RemoveExact(const std::string& path) {
-  std::string host;
-  std::optional<struct stat> st = ExactStatus(path, host);
+  linux_host::Location at;
+  std::optional<struct stat> st = ExactStatus(path, at);
   if (!st || !(S_ISREG(st->st_mode) || S_ISLNK(st->st_mode))) return -1;
-  return ::unlink(host.c_str());
+  return ::unlinkat(at.folder, at.name.c_str(), 0);
 }
 
 void OpenClosedStandardStreams() {

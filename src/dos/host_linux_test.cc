@@ -304,18 +304,22 @@ class DeepChain {
   int home_ = -1;
 };
 
-TEST_F(HostTest, TreeSearchReportsADirectoryItCannotOpenAndGoesOn) {
+// Each directory is opened relative to its parent, so no path is ever
+// looked up whole: a tree deeper than PATH_MAX is searched to its bottom.
+TEST_F(HostTest, TreeSearchReachesDirectoriesBeyondPathMax) {
   WriteSelfNamed({"t/a.c", "t/deep/b.c", "t/zz/c.c"});
   {
-    // Opening fails for a path longer than PATH_MAX whoever runs the test.
     DeepChain chain("t/deep", PATH_MAX / 251 + 1);
     TreeResult result = SearchTree("t/*.c");
-    EXPECT_EQ(result.found, (std::vector<std::string>{"a.c", "deep/b.c", "zz/c.c"}));
-    ASSERT_EQ(result.unreadable.size(), 1u);
-    const std::string& below = result.unreadable[0];
-    EXPECT_EQ(below.rfind("deep/", 0), 0u) << below;
-    EXPECT_GT(below.size() + 2, static_cast<std::size_t>(PATH_MAX)) << below;
-    EXPECT_NE(below.back(), '/');
+    ASSERT_EQ(result.found.size(), 4u);
+    EXPECT_EQ(result.found[0], "a.c");
+    EXPECT_EQ(result.found[1], "deep/b.c");
+    EXPECT_EQ(result.found[3], "zz/c.c");
+    const std::string& lost = result.found[2];
+    EXPECT_EQ(lost.rfind("deep/ddd", 0), 0u);
+    EXPECT_GT(lost.size(), static_cast<std::size_t>(PATH_MAX));
+    EXPECT_EQ(lost.substr(lost.size() - 7), "/lost.c");
+    EXPECT_TRUE(result.unreadable.empty());
   }
 }
 

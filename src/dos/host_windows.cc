@@ -220,7 +220,9 @@ std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) 
 // The file system finds the name in any case itself: nothing to save here.
 std::unique_ptr<TextStream> TextStream::OpenListedForReading(const std::string& path) { return OpenForReading(path); }
 
-std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
+// Windows reads through a link as the search listed it; `follow_links` is
+// not told apart here.
+std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host, bool /*follow_links*/) {
   Handle handle(::CreateFileA(host.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   BY_HANDLE_FILE_INFORMATION info;

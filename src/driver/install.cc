@@ -5,6 +5,7 @@
 
 #include "common/runstate.h"
 #include "dos/host.h"
+#include "dos/links.h"
 #include "dos/path.h"
 #include "dos/signals.h"
 #include "driver/cmdline.h"
@@ -39,7 +40,7 @@ const RunState::FilesByStem& FilesOfDirectory(const std::string& directory) {
   for (int found = dos::findfirst(directory + "*", &block, 0); found == 0; found = dos::findnext(&block)) {
     dos::PathParts parts = dos::fnsplit(block.ff_name);
     if (IsWorkOrBackupName(parts)) continue;
-    std::vector<std::string>& names = stems[dos::NameKey(parts.name)];
+    std::vector<std::string>& names = stems[dos::NameKey(directory + parts.name)];
     if (names.size() < 2) names.push_back(block.ff_name);
   }
   return stems;
@@ -54,10 +55,10 @@ std::optional<std::string> FileSharingTheBackup(const std::string& infile, const
   dos::PathParts input = dos::fnsplit(infile);
   std::string directory = input.drive + input.dir;
   const RunState::FilesByStem& stems = FilesOfDirectory(directory);
-  auto names = stems.find(dos::NameKey(dos::fnsplit(infpath).name));
+  auto names = stems.find(dos::NameKey(directory + dos::fnsplit(infpath).name));
   if (names == stems.end()) return std::nullopt;
   for (const std::string& name : names->second) {
-    if (dos::NameKey(name) != dos::NameKey(input.name + input.ext)) return directory + name;
+    if (dos::NameKey(directory + name) != dos::NameKey(directory + input.name + input.ext)) return directory + name;
   }
   return std::nullopt;
 }
@@ -102,41 +103,116 @@ std::optional<std::string> SharedBackupWarning(const std::string& infile, const 
                                    UpperCase(*sharing) + ".");
 }
 
-// Replaces a backup left by an earlier run, even a read-only one. Only the
-// exact backup path is cleared: a name differing in case may be another
-// file's only backup.
-bool ReplaceBackup(const std::string& infile, const std::string& infpath) {
-  dos::ClearReadOnlyExact(infpath);
-  dos::RemoveExact(infpath);
-  return dos::rename(infile, infpath) == 0;
+// Ends the run where the input cannot be installed; the work file goes,
+// everything else is as it was before the file's installation began.
+[[noreturn]] void CannotRename(const std::string& outfile, const std::string& from, const std::string& to) {
+  dos::RemoveExact(outfile);
+  Perr("Cannot rename %s to %s\n", from.c_str(), to.c_str());
+}
+
+// The work file takes the input's name in one step: at no moment is the name
+// empty or anything but the input or its converted text.
+void ReplaceInput(const std::string& infile, const std::string& outfile) {
+  if (dos::RenameReplacing(outfile, infile) != 0) CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
+}
+
+// Where no hard link can be made: the input moves to its backup path, then
+// the work file to the input's. Between the two the input's name is empty;
+// a failure of the second puts the input back.
+void InstallByTwoRenames(const std::string& infile, const std::string& outfile, const std::string& infpath,
+                         bool backup_found) {
+  int moved = backup_found ? dos::RenameReplacing(infile, infpath) : dos::RenameExact(infile, infpath);
+  if (moved != 0) CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
+  if (dos::RenameExact(outfile, infile) != 0) {
+    dos::RenameExact(infpath, infile);
+    CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
+  }
+}
+
+// No backup yet: the backup becomes a second name of the input, then the
+// work file replaces the input.
+void InstallWithNewBackup(const std::string& infile, const std::string& outfile, const std::string& infpath) {
+  dos::LinkMade linked = dos::LinkExact(infile, infpath);
+  if (linked == dos::LinkMade::kNotSupported) return InstallByTwoRenames(infile, outfile, infpath, false);
+  if (linked != dos::LinkMade::kMade) CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
+  if (dos::RenameReplacing(outfile, infile) != 0) {
+    dos::RemoveExact(infpath);  // the second name just made
+    CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
+  }
+}
+
+// A backup from before this file's installation is to be replaced: a second
+// name of the input, made beside it, swaps places with it in one step, so
+// that a failure of the last rename can swap them back. Only once the input
+// is installed does the older backup, now under the fresh name, go. Where
+// names cannot be swapped, the older backup gets a second name of its own
+// before it is replaced, to come back from.
+void InstallReplacingBackup(const std::string& infile, const std::string& outfile, const std::string& infpath) {
+  std::string fresh;
+  dos::LinkMade linked = dos::LinkToFreshName(infile, infpath, fresh);
+  if (linked == dos::LinkMade::kNotSupported) return InstallByTwoRenames(infile, outfile, infpath, true);
+  if (linked != dos::LinkMade::kMade) CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
+  // Where the older backup is kept until the input is installed.
+  std::string older = fresh;
+  dos::Exchange swapped = dos::ExchangeExact(fresh, infpath);
+  if (swapped == dos::Exchange::kNotSupported) {
+    if (dos::LinkToFreshName(infpath, infpath, older) != dos::LinkMade::kMade) older.clear();
+    swapped = dos::RenameReplacing(fresh, infpath) == 0 ? dos::Exchange::kDone : dos::Exchange::kFailed;
+    if (swapped == dos::Exchange::kFailed && !older.empty()) dos::RemoveExact(older);
+  }
+  if (swapped == dos::Exchange::kFailed) {
+    dos::RemoveExact(fresh);
+    CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
+  }
+  if (dos::RenameReplacing(outfile, infile) != 0) {
+    // The older backup back at its path; the input never left its own.
+    if (!older.empty()) dos::RenameReplacing(older, infpath);
+    CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
+  }
+  if (!older.empty()) dos::RemoveExact(older);
 }
 
 // Puts the work file in the input's place, the input kept at its backup
-// path. Where that cannot be done, the input stays where and as it was, the
-// work file goes, and the run ends. The first rename tells whether anything
-// is in the backup's way; only then is it looked at.
+// path. Where that cannot be done, the input, its backup and every other
+// file stay as they were, the work file goes, and the run ends.
 bool Install(const std::string& infile, const std::string& outfile, const std::string& infpath) {
   // The pass gave the work file the input's permissions where it made it.
   if (!run.permissionskept) dos::CopyPermissions(infile, outfile);
-  if (dos::rename(infile, infpath) != 0) {
-    // Decided before the work file was made; asked again for a backup that
+  dos::EntryKind kind = dos::ExactEntryKind(infpath);
+  if (kind == dos::EntryKind::kNone) {
+    InstallWithNewBackup(infile, outfile, infpath);
+  } else if (dos::SameFileExact(infile, infpath)) {
+    // The backup is a second name of the input (an installation cut short):
+    // it holds the input's text already.
+    ReplaceInput(infile, outfile);
+  } else {
+    // Decided at the first replacement; asked again for a backup that
     // appeared since.
     if (std::optional<std::string> warning = SharedBackupWarning(infile, infpath)) {
       Pwarn("%s", warning->c_str());
       dos::RemoveExact(outfile);
       return false;
     }
-    if (!ReplaceBackup(infile, infpath)) {
-      dos::RemoveExact(outfile);
-      Perr("Cannot rename %s to %s\n", UpperCase(infile).c_str(), ShownPath(infpath).c_str());
+    // Only a file or a link is a backup to replace.
+    if (kind != dos::EntryKind::kRegular && kind != dos::EntryKind::kSymbolicLink) {
+      CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
     }
-  }
-  if (dos::rename(outfile, infile) != 0) {
-    dos::rename(infpath, infile);
-    dos::RemoveExact(outfile);
-    Perr("Cannot rename %s to %s\n", ShownPath(outfile).c_str(), UpperCase(infile).c_str());
+    InstallReplacingBackup(infile, outfile, infpath);
   }
   run.backupsmade.insert(dos::PathKey(infpath));
+  return true;
+}
+
+// A file that holds a wrap of an earlier run is that run's result, whose
+// original is the backup found at its backup path: that backup stays as it
+// is, and the converted text, which keeps the file's current text, replaces
+// the file. A directory there is no backup.
+bool KeptFirstOriginal(const std::string& infile, const std::string& outfile, const std::string& infpath) {
+  if (!run.holdswrap) return false;
+  dos::EntryKind kind = dos::ExactEntryKind(infpath);
+  if (kind == dos::EntryKind::kNone || kind == dos::EntryKind::kDirectory) return false;
+  if (!run.permissionskept) dos::CopyPermissions(infile, outfile);
+  ReplaceInput(infile, outfile);
   return true;
 }
 
@@ -158,7 +234,15 @@ std::string BackupPath(const std::string& path) {
 
 std::optional<std::string> LeftUnchangedWarning(const std::string& infile) {
   std::string infpath = BackupPath(infile);
+  // A backup that is a second name of the input is what an installation cut
+  // short between its link and its rename leaves: it is this file's own, and
+  // a work file beside it only a copy of what this pass writes again.
+  if (dos::SameFileExact(infile, infpath)) return std::nullopt;
   if (std::optional<std::string> warning = UnfinishedConversionWarning(infile, infpath)) return warning;
+  // A file holding an earlier run's wrap keeps the backup it finds: no rule
+  // about whose backup it is can lose anything (see KeptFirstOriginal). Only
+  // the wraps before the first replacement are known here.
+  if (run.holdswrap && IsBackupThere(infpath)) return std::nullopt;
   if (std::optional<std::string> warning = BackupMadeThisRunWarning(infile, infpath)) return warning;
   return SharedBackupWarning(infile, infpath);
 }
@@ -174,7 +258,7 @@ FileOutcome RenameFiles(const std::string& infile, const std::string& outfile) {
     if (run.changesmade > 0) {
       std::printf("%ld suggested change(s).\n", run.changesmade);
       // As the real run would have made it, for the files after this one.
-      run.backupsmade.insert(dos::PathKey(BackupPath(infile)));
+      if (!run.holdswrap || !IsBackupThere(BackupPath(infile))) run.backupsmade.insert(dos::PathKey(BackupPath(infile)));
       return FileOutcome::kConverted;
     }
     std::printf("No suggested changes.\n");
@@ -184,7 +268,9 @@ FileOutcome RenameFiles(const std::string& infile, const std::string& outfile) {
     std::string infpath = BackupPath(infile);
     // An interruption waits until the file is installed or back as it was.
     dos::InterruptGuard installing;
-    if (!Install(infile, outfile, infpath)) return FileOutcome::kLeftUnchanged;
+    if (!KeptFirstOriginal(infile, outfile, infpath) && !Install(infile, outfile, infpath)) {
+      return FileOutcome::kLeftUnchanged;
+    }
     std::printf("%ld change(s) made.\n", run.changesmade);
     return FileOutcome::kConverted;
   }

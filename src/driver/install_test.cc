@@ -307,3 +307,68 @@ TEST_F(RenameFilesTest, ALinkAtTheBackupPathIsReplacedNotItsTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the last step of an installation fails, everything is as it was
+// before it began: the input, an older backup, and no other name left.
+TEST_F(RenameFilesTest, AFailedInstallationLeavesAnOlderBackupAsItWas) {
+  for (bool older_backup : {false, true}) {
+    SetUp();
+    if (older_backup) WriteFile(backup_, "older\r\n");
+    fs::remove(work_);  // gone by the time it is installed: its rename fails
+    run.changesmade = 1;
+    testsupport::Captured captured = testsupport::RunCapturing([&] { RenameFiles(input_, work_); });
+    EXPECT_EQ(captured.status, 1);
+    std::map<std::string, std::string> files = {{"Foo.c", "old\r\n"}};
+    if (older_backup) files["Foo.bak"] = "older\r\n";
+    EXPECT_EQ(Files(), files) << "older backup: " << older_backup;
+  }
+}
+
+// A file holding an earlier run's wrap keeps the backup found at its backup
+// path, whoever may own it, and is replaced without a new backup.
+TEST_F(RenameFilesTest, AFileHoldingAWrapKeepsTheFirstOriginal) {
+  for (const char* neighbour : {"", "Foo.h"}) {
+    SetUp();
+    WriteFile(backup_, "first original\r\n");
+    if (*neighbour != '\0') WriteFile(Path(neighbour), "other\r\n");
+    run.changesmade = 1;
+    run.holdswrap = true;
+    EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
+    std::map<std::string, std::string> files = {{"Foo.c", "new\r\n"}, {"Foo.bak", "first original\r\n"}};
+    if (*neighbour != '\0') files[neighbour] = "other\r\n";
+    EXPECT_EQ(Files(), files);
+  }
+}
+
+// What a kill between the link and the last rename leaves: the backup a
+// second name of the input. The next run installs the work file over it.
+TEST_F(RenameFilesTest, ABackupThatIsASecondNameOfTheInputIsKept) {
+  fs::create_hard_link(input_, backup_);
+  WriteFile(Path("Foo.h"), "other\r\n");
+  run.changesmade = 1;
+  EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
+  EXPECT_EQ(Files(), (std::map<std::string, std::string>{
+                         {"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}, {"Foo.h", "other\r\n"}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Nothing is changed by name on a backup: a read-only older backup with a
+// second name elsewhere keeps its mode and text there when it is replaced.
+TEST_F(RenameFilesTest, ReplacingABackupChangesNoOtherNameOfIt) {
+  WriteFile(backup_, "older\r\n");
+  fs::create_directory(Path("elsewhere"));
+  fs::create_hard_link(backup_, Path("elsewhere/kept"));
+  fs::permissions(backup_, fs::perms(0444));
+  run.changesmade = 1;
+  EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
+  EXPECT_EQ(ReadFile(backup_), "old\r\n");
+  EXPECT_EQ(ReadFile(Path("elsewhere/kept")), "older\r\n");
+  EXPECT_EQ(fs::status(Path("elsewhere/kept")).permissions(), fs::perms(0444));
+}
+
+}  // namespace

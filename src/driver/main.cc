@@ -1,6 +1,7 @@
 // incwrap: rewrites the includes of listed UNIX headers in C sources into a
 // wrapper text that serves the DOS header under DOS.
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "common/runstate.h"
 #include "convtable/convtable.h"
+#include "dos/folder.h"
+#include "dos/folderlock.h"
 #include "dos/host.h"
 #include "dos/path.h"
 #include "dos/signals.h"
@@ -79,6 +82,15 @@ bool WouldReplaceItself(const std::string& path) {
   return false;
 }
 
+// A link is not converted: its installation would replace the link by a
+// file and make the backup a link, to the backup itself where it leads
+// there. What it leads to is converted where it is a file of the run.
+bool IsSymbolicLink(const std::string& path) {
+  if (dos::ExactEntryKind(path) != dos::EntryKind::kSymbolicLink) return false;
+  Pwarn("File %s left unchanged: it is a symbolic link.\n", UpperCase(path).c_str());
+  return true;
+}
+
 // Opening the work file would empty it: it must not be another file this
 // run was asked to convert (FOO.C with FOO.cnv in the list).
 bool WorkFileIsListed(const std::string& path, const std::unordered_set<std::string>& listed) {
@@ -141,10 +153,47 @@ std::vector<ListedFile> ListFiles(const std::vector<std::string>& specifications
   return files;
 }
 
-FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::string>& listed) {
+// The folder whose files are being converted: entered, so that every file
+// operation in it goes through its open handle, and locked, one run at a
+// time in a folder. The lock is taken before its first file is read and let
+// go before the next folder's is taken, so that two runs never wait for each
+// other in a circle. List-only runs change nothing and take none.
+class CurrentFolder {
+ public:
+  void Enter(const ListedFile& file) {
+    std::string top = file.spec.drive + file.spec.dir;
+    std::size_t slash = file.found_path.rfind('/');
+    std::string below = slash == std::string::npos ? std::string() : file.found_path.substr(0, slash + 1);
+    if (folder_ && top == top_ && below == below_) return;
+    lock_.reset();
+    folder_.reset();
+    top_ = top;
+    below_ = below;
+    folder_ = dos::Folder::Enter(top_, below_);
+    if (run.options.ListOnly == 0) lock_ = dos::FolderLock::Take(top_ + below_, [this] { SayWaiting(); });
+  }
+
+ private:
+  void SayWaiting() const {
+    std::string shown = top_ + below_;
+    while (shown.size() > 1 && dos::IsSeparator(shown.back())) shown.pop_back();
+    std::fprintf(stderr, "%s : Waiting for another run in directory %s\n", UpperCase(run.progname).c_str(),
+                 shown.empty() ? "." : UpperCase(shown).c_str());
+  }
+
+  std::string top_;
+  std::string below_;
+  std::unique_ptr<dos::Folder> folder_;
+  std::unique_ptr<dos::FolderLock> lock_;
+};
+
+FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::string>& listed,
+                        CurrentFolder& folder) {
   run.inputfile = file.Path();
   std::printf("\n%s:\n", UpperCase(run.inputfile).c_str());
+  folder.Enter(file);
   if (WouldReplaceItself(run.inputfile)) return FileOutcome::kOwnName;
+  if (IsSymbolicLink(run.inputfile)) return FileOutcome::kLeftUnchanged;
   if (WorkFileIsListed(run.inputfile, listed)) return FileOutcome::kLeftUnchanged;
   ProcessInfile(run.inputfile);
   return RenameFiles(run.inputfile, run.outputfile);
@@ -165,8 +214,9 @@ int Run(int argc, char** argv) {
   std::unordered_set<std::string> listed;
   for (const ListedFile& file : files) listed.insert(dos::PathKey(file.Path()));
   RunTotals totals;
+  CurrentFolder folder;
   for (const ListedFile& file : files) {
-    FileOutcome outcome = ConvertFile(file, listed);
+    FileOutcome outcome = ConvertFile(file, listed, folder);
     totals.Count(outcome, run.changesmade);
   }
   totals.PrintTotal(run.options.ListOnly != 0);

@@ -157,6 +157,7 @@ void ProcessInfile(const std::string& filename) {
   run.heldbackdropped = false;
   run.permissionskept = false;
   run.leftunchanged.reset();
+  run.holdswrap = false;
   run.changesmade = 0;
 
   long line_number = 0;

@@ -285,3 +285,42 @@ TEST_F(PassTest, TheWorkFileStartsWithEverythingBeforeTheFirstReplacement) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the file holds a wrap of an earlier run: asked at every listed
+// include, whatever its depth and even under -nw, without a change to what
+// the report says.
+struct WrapCase {
+  const char* name;
+  std::vector<std::string> lines;
+  int no_wrap_check;
+  bool holds_wrap;
+};
+
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
+
+class HoldsWrapTest : public LineTest, public testing::WithParamInterface<WrapCase> {};
+
+TEST_P(HoldsWrapTest, EveryListedIncludeIsAsked) {
+  run.wrappertext = {"#ifndef __MSDOS__\n", "#include <$UNIXNAME>\n", "#endif\n"};
+  run.wraplines = 3;
+  run.UnixNameLine = 1;
+  run.options.NoWrapCheck = static_cast<std::int16_t>(GetParam().no_wrap_check);
+  ResetHistory(run.wraplines);
+  Process(GetParam().lines);
+  EXPECT_EQ(run.holdswrap, GetParam().holds_wrap);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HoldsWrapTest,
+    testing::Values(
+        WrapCase{"nested_wrap", {"#ifdef X\n", "#ifndef __MSDOS__\n", "#include <stdio.h>\n", "#endif\n", "#endif\n"},
+                 0, true},
+        WrapCase{"wrap_under_nw", {"#ifndef __MSDOS__\n", "#include <stdio.h>\n", "#endif\n"}, 1, true},
+        WrapCase{"wrap_at_top", {"#ifndef __MSDOS__\n", "#include <stdio.h>\n", "#endif\n"}, 0, true},
+        WrapCase{"no_wrap", {"int x;\n", "#include <stdio.h>\n"}, 0, false},
+        WrapCase{"unlisted_after_wrap_lines", {"#ifndef __MSDOS__\n", "#include <unistd.h>\n", "#endif\n"}, 0,
+                 false}));
+
+}  // namespace

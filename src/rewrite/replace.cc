@@ -60,6 +60,11 @@ void ReplaceHeader(std::string& header, const std::string& line, long line_numbe
     WriteOutputLine(line);
     return;
   }
+  run.translates[2] = &entry->UnixName;
+  run.translates[3] = &entry->DOSName;
+  // Asked whatever the depth and the options: only the installation uses it.
+  bool wrapped = IsWrappedAlready() != 0;
+  if (wrapped) run.holdswrap = true;
   if (run.ifcount > run.options.Depth) {
     if (run.ifcount == 1) {
       Pwarn("Line %ld: already within conditional statement\n", line_number);
@@ -69,9 +74,7 @@ void ReplaceHeader(std::string& header, const std::string& line, long line_numbe
     WriteOutputLine(line);
     return;
   }
-  run.translates[2] = &entry->UnixName;
-  run.translates[3] = &entry->DOSName;
-  if (run.options.NoWrapCheck == 0 && IsWrappedAlready()) {
+  if (run.options.NoWrapCheck == 0 && wrapped) {
     Pwarn("Line %ld appears to have been wrapped previously\n", line_number);
     WriteOutputLine(line);
     PrintReportLine(line_number, line, "");

@@ -22,6 +22,9 @@
 #   setup    shell text sourced in the working directory right before the
 #            program starts: modes, links, limits; "${prog[@]}" runs the
 #            program (optional)
+#   teardown shell text sourced in the working directory right after the
+#            program ends, before anything is compared: to undo a mount made
+#            by setup (optional)
 #   unprivileged  present: the program runs as a user that file permissions
 #            bind; as root that is nobody (uid 65534), given the working
 #            directory, and the case is skipped (status 77) where it cannot
@@ -136,6 +139,7 @@ clock=$(cat "$case_dir/clock" 2>/dev/null || echo '1992-03-07 13:45:00')
   TZ=UTC0 exec "${as_user[@]}" faketime "$clock" "${prog[@]}" "${args[@]}" < /dev/null
 ) > "$work/stdout.raw"
 status=$?
+if [ -f "$case_dir/teardown" ]; then (cd "$work/run" && . "$case_dir/teardown"); fi
 
 upper() { printf '%s' "$1" | tr 'a-z' 'A-Z'; }
 PROG=$(upper "$(host_path "$work/prog/$program_name")") PROGDIR=$(upper "$(host_path "$work/prog")") \

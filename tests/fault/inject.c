@@ -11,10 +11,11 @@
  *   INCWRAP_FAULT_PATH=END    count only calls on paths ending in END, and on
  *                             descriptors opened on them
  *
- * Counted: open, read, write, fsync, close, rename, link, unlink, chmod and
- * chown calls, in their *at and f* forms, on paths inside the working
- * directory (relative ones, or absolute ones below it) and on descriptors
- * opened there. The loader's and the C library's own files are not counted.
+ * Counted: open, read, write, fsync, close, rename, link, unlink, chmod,
+ * chown and flock calls, in their *at and f* forms, on paths inside the
+ * working directory (relative ones, or absolute ones below it), on paths
+ * relative to a directory opened there, and on descriptors opened there. The
+ * loader's and the C library's own files are not counted.
  *
  * Streams: stdio reads and writes a descriptor from inside the C library,
  * where no preloaded symbol is seen, so a stream made by fopen or fdopen on a
@@ -136,8 +137,16 @@ static int hit_fd(const char* call, int fd) { return hit_named(call, name_of(fd)
 
 /* ---- descriptors ---- */
 
+/* A path of the user's: inside the working directory, or relative to a
+ * directory opened there. */
+static int user_path(int dirfd, const char* path) {
+  if (path == NULL) return 0;
+  if (dirfd == AT_FDCWD || path[0] == '/') return inside_cwd(path);
+  return counted(dirfd);
+}
+
 static int open_counted(const char* call, int dirfd, const char* path, int flags, mode_t mode) {
-  int user = (dirfd == AT_FDCWD || path[0] == '/') && inside_cwd(path);
+  int user = user_path(dirfd, path);
   if (user && hit(call, path)) return -1;
   int fd = (int)syscall(SYS_openat, dirfd, path, flags, mode);
   if (fd < 0) return -1;
@@ -233,6 +242,11 @@ int fchmod(int fd, mode_t mode) {
   return ((int (*)(int, mode_t))real("fchmod"))(fd, mode);
 }
 
+int flock(int fd, int operation) {
+  if (counted(fd) && hit("flock", name_of(fd))) return -1;
+  return ((int (*)(int, int))real("flock"))(fd, operation);
+}
+
 int fchown(int fd, uid_t owner, gid_t group) {
   if (counted(fd) && hit_fd("chown", fd)) return -1;
   return ((int (*)(int, uid_t, gid_t))real("fchown"))(fd, owner, group);
@@ -318,8 +332,6 @@ int fileno_unlocked(FILE* stream) {
 }
 
 /* ---- names ---- */
-
-static int user_path(int dirfd, const char* path) { return (dirfd == AT_FDCWD || path[0] == '/') && inside_cwd(path); }
 
 int rename(const char* from, const char* to) {
   if ((inside_cwd(from) || inside_cwd(to)) && hit("rename", from)) return -1;

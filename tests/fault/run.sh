@@ -10,10 +10,14 @@
 #     file found beside the program instead) with the status and the
 #     result of an untouched run (status 3 where the header is left
 #     unchanged for sharing a backup, else 0);
-#   - KILL: a second run over the same specification completes without a
-#     fatal error (status 0, or 3 where it leaves a file unchanged), after which every input is converted with its original in
-#     the backup, or (killed between the two renames of an installation) has
-#     its original at the backup path and its converted text at the work path.
+#   - KILL: where the file system makes hard links, the input's own path
+#     holds its original or its converted text right after the kill; a
+#     second run over the same specification completes without a fatal
+#     error (status 0, or 3 where it leaves a file unchanged), after which
+#     every input is converted with its original in the backup (without
+#     hard links, killed between the two renames of an installation, it may
+#     instead have its original at the backup path and its converted text at
+#     the work path).
 #
 #   run.sh PROGRAM INJECT_LIBRARY ENOSPC|EIO|EACCES|KILL [c]
 #
@@ -61,6 +65,10 @@ make_fixture() {
   cp "$work/prog/XLATEHDR.TXT" "$work/prog/WRAPPER.TXT" "$dir/"
 }
 make_fixture "$work/orig"
+# Whether this file system makes hard links, and so installs without a gap.
+hard_links=0
+ln "$work/orig/notes.txt" "$work/link-probe" 2>/dev/null && hard_links=1
+rm -f "$work/link-probe"
 
 # Runs the program in $work/run; sets status and leaves the console in
 # $work/console. Extra arguments are environment settings.
@@ -142,7 +150,7 @@ check_finished() {
   local f base
   for f in "${inputs[@]}"; do
     base=${f%.*}
-    if [ ! -e "$work/run/$f" ] && same "$work/run/$base.bak" "$work/orig/$f" && same "$work/run/$base.cnv" "$work/clean/$f"; then
+    if [ "$hard_links" = 0 ] && [ ! -e "$work/run/$f" ] && same "$work/run/$base.bak" "$work/orig/$f" && same "$work/run/$base.cnv" "$work/clean/$f"; then
       continue
     fi
     same "$work/run/$f" "$work/clean/$f" || fail "$f is neither converted nor left between the renames"
@@ -153,7 +161,7 @@ check_finished() {
 }
 
 fatal_named() {
-  tail -n 1 "$work/console" | grep -qE 'Error - (Out of disk space\.|Cannot (read|open) input file |Cannot open output file |Cannot rename |Cannot (read|open) conversion differences file |Cannot (read|open) wrapper text file )'
+  tail -n 1 "$work/console" | grep -qE 'Error - (Out of disk space\.|Cannot find file\(s\) |Cannot (read|open) input file |Cannot open output file |Cannot rename |Cannot (read|open) conversion differences file |Cannot (read|open) wrapper text file )'
 }
 
 runs=0
@@ -176,6 +184,12 @@ for ((n = 1; ; n++)); do
   check_files
   if [ "$mode" = KILL ]; then
     [ "$status" = 137 ] || fail "expected the kill (status 137), got status $status"
+    if [ "$hard_links" = 1 ]; then
+      for f in "${inputs[@]}"; do
+        same "$work/run/$f" "$work/orig/$f" || same "$work/run/$f" "$work/clean/$f" ||
+          fail "after the kill the path of $f holds neither its original nor its converted text"
+      done
+    fi
     run_program
     [ "$status" = 0 ] || [ "$status" = 3 ] || fail "the second run after the kill ended with status $status"
     grep -q 'Error - ' "$work/console" && fail "the second run after the kill met a fatal error"

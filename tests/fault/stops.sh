@@ -112,8 +112,9 @@ private)
 
 interrupt)
   # In the middle of a large file, at its work file's second write, for each
-  # signal; then at the first rename of an installation; then while a file
-  # is read whose work file is not made yet, beside a NAME.cnv of the user.
+  # signal; then at the first step of an installation (the backup's link);
+  # then while a file is read whose work file is not made yet, beside a
+  # NAME.cnv of the user.
   number=(INT:2 TERM:15 HUP:1)
   for pair in "${number[@]}"; do
     signal=${pair%%:*}
@@ -132,7 +133,7 @@ interrupt)
   done
 
   rm -rf ./* && big_file big.c word first && printf '#include <unistd.h>\n' > c.c && cp big.c ../big.orig
-  start_stopping rename big.c '*.c'
+  start_stopping link big.c '*.c'
   if stopped; then
     kill -INT "$pid"
     go_on
@@ -142,7 +143,7 @@ interrupt)
     cmp -s big.bak ../big.orig || fail "installation: big.bak is not the original"
     [ "$(converted_text ../big.orig)" = "$(cat big.c)" ] || fail "installation: big.c is not converted"
   else
-    fail "installation: the run did not stop at the rename"
+    fail "installation: the run did not stop at the link"
   fi
 
   rm -rf ./* && printf '#include <unistd.h>\n' > a.c && printf 'int b;\n#include <unistd.h>\n' > b.c

@@ -1,0 +1,38 @@
+// Second names and one-step renames on Windows: the "A" calls make no hard
+// links here, so an installation is two renames, as it always was.
+#include <windows.h>
+
+#include "dos/links.h"
+
+namespace dos {
+
+LinkMade LinkExact(const std::string& /*from*/, const std::string& /*to*/) { return LinkMade::kNotSupported; }
+
+LinkMade LinkToFreshName(const std::string& /*from*/, const std::string& /*near*/, std::string& /*made*/) {
+  return LinkMade::kNotSupported;
+}
+
+// Without MOVEFILE_REPLACE_EXISTING the move fails where `to` exists.
+int RenameExact(const std::string& from, const std::string& to) {
+  return ::MoveFileExA(from.c_str(), to.c_str(), 0) ? 0 : -1;
+}
+
+// A read-only file cannot be replaced on Windows: its attribute is cleared
+// first, a link (reparse point) and a directory being left alone.
+int RenameReplacing(const std::string& from, const std::string& to) {
+  DWORD attributes = ::GetFileAttributesA(to.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return -1;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+      DWORD cleared = attributes & ~FILE_ATTRIBUTE_READONLY;
+      ::SetFileAttributesA(to.c_str(), cleared != 0 ? cleared : FILE_ATTRIBUTE_NORMAL);
+    }
+  }
+  return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
+}
+
+Exchange ExchangeExact(const std::string& /*a*/, const std::string& /*b*/) { return Exchange::kNotSupported; }
+
+bool SameFileExact(const std::string& /*a*/, const std::string& /*b*/) { return false; }
+
+}  // namespace dos

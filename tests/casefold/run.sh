@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Runs on foldfs, a FUSE pass-through that finds names without regard to
+# letter case as vfat or an ext4 casefold folder does; console, status and
+# every file afterwards are compared.
+#
+#   run.sh PROGRAM FOLDFS shared_backup
+#       FOO.C and foo.h share one backup, FOO.bak being foo.bak, so the run
+#       converts FOO.C and leaves foo.h as it is (status 3).
+#   run.sh PROGRAM FOLDFS no_links | no_exchange
+#       the same file system refusing hard links (as vfat does), or only
+#       refusing to swap two names: bar.c, beside an older bar.bak, is
+#       installed all the same, bar.bak then holding its original and no
+#       other name left behind.
+#
+# Exits 77 (skipped), saying why, where no such file system can be mounted.
+set -u
+program=$(realpath "$1")
+foldfs=${2:-}
+scenario=${3:-shared_backup}
+if [ -z "$foldfs" ] || [ ! -x "$foldfs" ]; then
+  echo "casefold: skipped: foldfs was not built (libfuse3-dev and pkg-config are needed)"
+  exit 77
+fi
+[ -c /dev/fuse ] || { echo "casefold: skipped: no /dev/fuse"; exit 77; }
+
+work=$(mktemp -d)
+mounted=
+cleanup() {
+  [ -n "$mounted" ] && { fusermount3 -u "$work/mnt" 2>/dev/null || umount "$work/mnt"; }
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir "$work/back" "$work/mnt" "$work/prog" "$work/expected"
+cp "$program" "$work/prog/incwrap"
+printf 'unistd.h : io.h\n' > "$work/prog/XLATEHDR.TXT"
+printf '#ifdef __MSDOS__\n#include <$MSDOSNAME>\n#else\n#include <$UNIXNAME>\n#endif\n' > "$work/prog/WRAPPER.TXT"
+settings=()
+[ "$scenario" = no_links ] && settings=(FOLDFS_NO_LINKS=1 FOLDFS_NO_EXCHANGE=1)
+[ "$scenario" = no_exchange ] && settings=(FOLDFS_NO_EXCHANGE=1)
+env "${settings[@]}" "$foldfs" "$work/back" "$work/mnt" -o auto_unmount 2> "$work/foldfs.err" &
+for _ in $(seq 1 100); do mountpoint -q "$work/mnt" && break; sleep 0.05; done
+if ! mountpoint -q "$work/mnt"; then
+  echo "casefold: skipped: foldfs could not be mounted: $(cat "$work/foldfs.err")"
+  exit 77
+fi
+mounted=1
+wrapped='#ifdef __MSDOS__\r\n#include <io.h>\r\n#else\r\n#include <unistd.h>\r\n#endif\r\n'
+failed=0
+
+if [ "$scenario" != shared_backup ]; then
+  printf '#include <unistd.h>\n/* bar.c */\n' > "$work/mnt/bar.c"
+  printf 'older\n' > "$work/mnt/bar.bak"
+  cp "$work/mnt/bar.c" "$work/expected/"
+  if [ "$scenario" = no_links ] && ln "$work/mnt/bar.c" "$work/mnt/probe" 2>/dev/null; then
+    echo "casefold: foldfs makes hard links where it should not"; exit 1
+  fi
+  (cd "$work/mnt" && exec "$work/prog/incwrap" bar.c < /dev/null > "$work/console")
+  status=$?
+  [ "$status" = 0 ] || { echo "casefold: $scenario: status $status, expected 0"; failed=1; }
+  tail -n 1 "$work/console" | grep -qx '1 change(s) made.' || { echo "casefold: $scenario: console:"; cat "$work/console"; failed=1; }
+  printf "$wrapped"'/* bar.c */\r\n' > "$work/expected/bar.c.converted"
+  cmp -s "$work/mnt/bar.c" "$work/expected/bar.c.converted" || { echo "casefold: $scenario: bar.c is not converted"; failed=1; }
+  cmp -s "$work/mnt/bar.bak" "$work/expected/bar.c" || { echo "casefold: $scenario: bar.bak is not the original of bar.c"; failed=1; }
+  names=$(cd "$work/back" && ls -A | tr '\n' ' ')
+  [ "$names" = "bar.bak bar.c " ] || { echo "casefold: $scenario: files afterwards: $names"; failed=1; }
+  [ "$failed" = 0 ] && echo "casefold: $scenario: ok"
+  exit "$failed"
+fi
+
+printf '#include <unistd.h>\n/* FOO.C */\n' > "$work/mnt/FOO.C"
+printf '#include <unistd.h>\n/* foo.h */\n' > "$work/mnt/foo.h"
+cp "$work/mnt/FOO.C" "$work/mnt/foo.h" "$work/expected/"
+[ "$(cat "$work/mnt/foo.c")" = "$(cat "$work/mnt/FOO.C")" ] || { echo "casefold: foldfs does not fold case"; exit 1; }
+
+(cd "$work/mnt" && exec "$work/prog/incwrap" '*.*' < /dev/null > "$work/console")
+status=$?
+cat > "$work/console.expected" <<'TEXT'
+ZAzevuru UNIX to DOS C Preprocessor - incwrap 1.0.0 for Linux, by the incwrap developers
+
+FOO.C:
+	* 0 : #include <unistd.h>
+
+1 change(s) made.
+
+FOO.H:
+	* 0 : #include <unistd.h>
+
+Warning -File FOO.H left unchanged: its backup FOO.bak was made earlier in this run.
+
+Total: 2 file(s), 1 converted with 1 change(s), 0 without changes, 1 left unchanged.
+TEXT
+# 3: a rule left foo.h unchanged.
+[ "$status" = 3 ] || { echo "casefold: status $status, expected 3"; failed=1; }
+diff -u "$work/console.expected" "$work/console" || failed=1
+printf "$wrapped"'/* FOO.C */\r\n' > "$work/expected/FOO.C.converted"
+cmp -s "$work/mnt/FOO.C" "$work/expected/FOO.C.converted" || { echo "casefold: FOO.C is not converted"; failed=1; }
+cmp -s "$work/mnt/FOO.bak" "$work/expected/FOO.C" || { echo "casefold: FOO.bak is not the original of FOO.C"; failed=1; }
+cmp -s "$work/mnt/foo.h" "$work/expected/foo.h" || { echo "casefold: foo.h changed"; failed=1; }
+names=$(cd "$work/back" && ls -A | tr '\n' ' ')
+[ "$names" = "FOO.C FOO.bak foo.h " ] || { echo "casefold: files afterwards: $names"; failed=1; }
+[ "$failed" = 0 ] && echo "casefold: ok"
+exit "$failed"

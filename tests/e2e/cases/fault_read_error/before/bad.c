@@ -1,1 +1,0 @@
-/proc/self/mem
