@@ -284,6 +284,43 @@ TEST_F(PassTest, TheWorkFileStartsWithEverythingBeforeTheFirstReplacement) {
   }
 }
 
+// Whatever the file before left open or closed too often, the next file's
+// includes are counted from level 0; the history ring still carries over.
+struct NextFileCase {
+  const char* before;  // the whole previous file
+  const char* text;    // the file whose pass is checked
+  const char* console;
+};
+
+void PrintTo(const NextFileCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.before)); }
+
+class NextFileTest : public PassTest, public testing::WithParamInterface<NextFileCase> {};
+
+TEST_P(NextFileTest, StartsAtNestingLevelZero) {
+  Pass(GetParam().before);
+  std::filesystem::remove("IN.cnv");
+  EXPECT_EQ(Pass(GetParam().text), GetParam().console);
+  EXPECT_EQ(run.comparetext[0], "last line\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NextFileTest,
+    testing::Values(NextFileCase{"#if X\n#ifdef Y\n", "#include <stdio.h>\nlast line\n", "\t* 0 : #include <stdio.h>\n\n"},
+                    NextFileCase{"#endif\n", "#if X\n#include <stdio.h>\n#endif\nlast line\n",
+                                 "Warning -Line 1: already within conditional statement\n"},
+                    NextFileCase{"#if X\n", "#if X\n#include <stdio.h>\n#endif\nlast line\n",
+                                 "Warning -Line 1: already within conditional statement\n"}));
+
+TEST_F(PassTest, TheHistoryRingCarriesIntoTheNextFile) {
+  run.wrappertext = {"a\n", "b\n"};
+  run.wraplines = 2;
+  ResetHistory(run.wraplines);
+  Pass("x\nfirst file's end\n");
+  Pass("y\n");
+  EXPECT_EQ(run.comparetext[static_cast<std::size_t>(run.compareline)], "y\n");
+  EXPECT_EQ(run.comparetext[static_cast<std::size_t>(1 - run.compareline)], "first file's end\n");
+}
+
 TEST(WorkFilePathTest, DropsTheExtensionKeepsDirectoryAndSpelling) {
   EXPECT_EQ(WorkFilePath("Foo.c"), "Foo.cnv");
   EXPECT_EQ(WorkFilePath("src/Foo.C"), "src/Foo.cnv");
