@@ -1,9 +1,9 @@
 #include "driver/install.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "common/runstate.h"
+#include "dos/console.h"
 #include "dos/host.h"
 #include "dos/path.h"
 #include "driver/cmdline.h"
@@ -127,9 +127,9 @@ void RenameFiles(const std::string& infile, const std::string& outfile) {
   if (run.options.ListOnly != 0) {
     // List-only mode made no work file.
     if (run.changesmade > 0) {
-      std::printf("%ld suggested change(s).\n", run.changesmade);
+      dos::console::Print("%ld suggested change(s).\n", run.changesmade);
     } else {
-      std::printf("No suggested changes.\n");
+      dos::console::Print("No suggested changes.\n");
     }
   } else if (run.changesmade > 0) {
     std::string infpath = BackupPath(infile);
@@ -137,9 +137,9 @@ void RenameFiles(const std::string& infile, const std::string& outfile) {
       dos::RemoveExact(outfile);
       return;
     }
-    if (Install(infile, outfile, infpath)) std::printf("%ld change(s) made.\n", run.changesmade);
+    if (Install(infile, outfile, infpath)) dos::console::Print("%ld change(s) made.\n", run.changesmade);
   } else {
     // A file without a replacement made no work file: one there is not ours.
-    std::printf("No changes made.\n");
+    dos::console::Print("No changes made.\n");
   }
 }

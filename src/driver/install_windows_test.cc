@@ -6,6 +6,7 @@
 
 #include "common/runstate.h"
 #include "driver/install.h"
+#include "testsupport/capture.h"
 #include "testsupport/scratch.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST(RenameFilesWindowsTest, TheInstalledFileKeepsTheReadOnlyAttributeOfTheInput
     run.changesmade = 1;
     testing::internal::CaptureStdout();
     RenameFiles(input, work);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "1 change(s) made.\n");
+    EXPECT_EQ(testsupport::CapturedConsole(), "1 change(s) made.\n");
     EXPECT_EQ(testsupport::ReadFile(input), "new\r\n");
     EXPECT_EQ(testsupport::ReadFile(backup), "old\r\n");
     EXPECT_EQ(IsReadOnly(input), read_only);

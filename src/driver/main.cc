@@ -9,6 +9,7 @@
 
 #include "common/runstate.h"
 #include "convtable/convtable.h"
+#include "dos/console.h"
 #include "dos/host.h"
 #include "dos/path.h"
 #include "driver/cmdline.h"
@@ -113,7 +114,7 @@ std::string DirectoryAsOnDisk(const dos::PathParts& spec) {
 void ConvertFile(const dos::PathParts& spec, const std::string& found_path,
                  const std::unordered_set<std::string>& listed) {
   run.inputfile = spec.drive + spec.dir + found_path;
-  std::printf("\n%s:\n", UpperCase(run.inputfile).c_str());
+  dos::console::Print("\n%s:\n", UpperCase(run.inputfile).c_str());
   if (WouldReplaceItself(run.inputfile)) return;
   if (WorkFileIsListed(run.inputfile, found_path, listed)) return;
   try {
@@ -126,7 +127,7 @@ void ConvertFile(const dos::PathParts& spec, const std::string& found_path,
 }
 
 int Run(int argc, char** argv) {
-  std::printf("%s%s\n", kTitle, kOwnerNotice);
+  dos::console::Print("%s%s\n", kTitle, kOwnerNotice);
   ParseArguments(argc, argv);
   LoadSupportFiles();
   dos::PathParts spec = dos::fnsplit(run.inputfile);
@@ -155,7 +156,7 @@ int OutOfMemory() {
 // The report is the run's only account of what it did to each file: a report
 // that could not be written must not pass for a successful run.
 int CheckReportWritten(int status) {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  if (dos::console::Flush()) return status;
   std::fprintf(stderr, "%s : Error - Cannot write to standard output.\n", UpperCase(run.progname).c_str());
   return 1;
 }

@@ -14,9 +14,13 @@
 namespace {
 
 // The text as the work file holds it: a carriage return before each newline.
-std::string Dos(std::string text) {
-  for (std::size_t i = 0; (i = text.find('\n', i)) != std::string::npos; i += 2) text.insert(i, "\r");
-  return text;
+std::string Dos(const std::string& text) {
+  std::string dos;
+  for (char c : text) {
+    if (c == '\n') dos.push_back('\r');
+    dos.push_back(c);
+  }
+  return dos;
 }
 
 TEST(IsFileNameTest, AcceptsExactlyLettersDigitsAndTheTwentyValidChars) {
@@ -91,7 +95,7 @@ class LineTest : public testing::Test {
     testing::internal::CaptureStdout();
     long number = 0;
     for (const std::string& line : lines) ProcessInfileLine(line, number++);
-    return testing::internal::GetCapturedStdout();
+    return testsupport::CapturedConsole();
   }
 
   // The work file as written so far, with its CR LF line ends.
@@ -208,7 +212,7 @@ TEST_F(LineTest, EveryByteReachesTheWorkFile) {
 TEST_F(LineTest, NumbersComeFromTheCaller) {
   testing::internal::CaptureStdout();
   ProcessInfileLine("#include <stdio.h>\n", 99999);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\t* 99999 : #include <stdio.h>\n\n");
+  EXPECT_EQ(testsupport::CapturedConsole(), "\t* 99999 : #include <stdio.h>\n\n");
 }
 
 TEST_F(LineTest, AFailedWriteEndsTheRun) {
@@ -254,7 +258,7 @@ class PassTest : public testing::Test {
     run.inputfile = "IN.C";
     testing::internal::CaptureStdout();
     ProcessInfile(run.inputfile);
-    return testing::internal::GetCapturedStdout();
+    return testsupport::CapturedConsole();
   }
 
   testsupport::ScratchDirectory scratch_{"pass", testsupport::ScratchDirectory::kEnter};
