@@ -34,15 +34,21 @@ std::string LastComponent(const std::string& path) {
 
 // Windows opens a device, not a file, for these names in any directory and
 // with any extension ("nul.c", "C:\src\com1.h"). Reading one may block on a
-// console or a port, and writing one sends the text away.
+// console or a port, and writing one sends the text away. The ports are
+// numbered 1 to 9, and also with the superscript digits ¹, ² and ³ (in
+// UTF-8, as names are held).
 bool IsDeviceName(const std::string& path) {
   std::string base = LastComponent(path);
   base = base.substr(0, base.find('.'));
   while (!base.empty() && base.back() == ' ') base.pop_back();
   base = AsciiUpper(base);
-  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
-  return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) && base[3] >= '1' &&
-         base[3] <= '9';
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL" || base == "CONIN$" || base == "CONOUT$") {
+    return true;
+  }
+  if (base.compare(0, 3, "COM") != 0 && base.compare(0, 3, "LPT") != 0) return false;
+  std::string number = base.substr(3);
+  return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') || number == "\xC2\xB9" ||
+         number == "\xC2\xB2" || number == "\xC2\xB3";
 }
 
 DWORD AttributesOf(const std::string& path) { return ::GetFileAttributesA(path.c_str()); }
