@@ -149,6 +149,10 @@ void gettime(time* t);
 // host cannot tell.
 std::string ProgramPath(const char* argv0);
 
+// The program's arguments, argv[0] first, with names as the program holds
+// them: as given on Linux, in UTF-8 on Windows.
+std::vector<std::string> Arguments(int argc, char** argv);
+
 }  // namespace dos
 
 // Services on one exact path: its directory found as for a file the program

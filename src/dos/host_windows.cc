@@ -1,9 +1,11 @@
-// Windows provision of the DOS services, through the byte-oriented "A"
-// functions of the Win32 API, so that names stay byte strings as everywhere
-// else in the program. The file system itself finds names without regard to
-// case and takes drives and both separators; the directory search still uses
-// the program's own matcher over a plain listing, because the system's
-// patterns also match the 8.3 short names ("*.C" would find FOO.CPP).
+// Windows provision of the DOS services, through the wide ("W") functions of
+// the Win32 API: the program holds every name as UTF-8, so that any name the
+// file system has reaches every rule and message whole, whatever the code
+// page. Paths beyond the old 259-character limit take the long-path prefix.
+// The file system itself finds names without regard to case and takes drives
+// and both separators; the directory search still uses the program's own
+// matcher over a plain listing, because the system's patterns also match the
+// 8.3 short names ("*.C" would find FOO.CPP).
 #include <windows.h>
 
 #include <algorithm>
@@ -24,6 +26,39 @@ namespace dos {
 namespace {
 
 bool HasDrive(const std::string& path) { return path.size() >= 2 && path[1] == ':'; }
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(std::max(length, 0)), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  int length = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                     nullptr);
+  std::string text(static_cast<std::size_t>(std::max(length, 0)), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr, nullptr);
+  return text;
+}
+
+// A path as the wide calls take it. One that is, made whole, too long for
+// the old limit gets the long-path prefix; made whole first, since the prefix
+// turns off the system's own clean-up of separators, dots and blanks.
+std::wstring HostPath(const std::string& path) {
+  std::wstring wide = Wide(path);
+  if (wide.compare(0, 4, L"\\\\?\\") == 0) return wide;
+  DWORD length = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (length < MAX_PATH - 12) return wide;  // room for the 8.3 name a directory gets
+  std::wstring full(length, L'\0');
+  length = ::GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+  if (length == 0 || length >= full.size()) return wide;
+  full.resize(length);
+  if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
 
 // The last component of a path, after any drive and directory.
 std::string LastComponent(const std::string& path) {
@@ -51,7 +86,7 @@ bool IsDeviceName(const std::string& path) {
          number == "\xC2\xB2" || number == "\xC2\xB3";
 }
 
-DWORD AttributesOf(const std::string& path) { return ::GetFileAttributesA(path.c_str()); }
+DWORD AttributesOf(const std::string& path) { return ::GetFileAttributesW(HostPath(path).c_str()); }
 
 bool Exists(DWORD attributes) { return attributes != INVALID_FILE_ATTRIBUTES; }
 bool Has(DWORD attributes, DWORD flag) { return (attributes & flag) != 0; }
@@ -88,15 +123,15 @@ bool IsRegularFile(HANDLE handle) {
 // Whether a link (reparse point) leads to a regular file: it is opened
 // through, as reading it would be.
 bool LinkLeadsToRegularFile(const std::string& path) {
-  Handle target(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  Handle target(::CreateFileW(HostPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   return target.valid() && IsRegularFile(target.get());
 }
 
 // What the search lists: ordinary files, neither directories nor hidden or
 // system files, and no names beginning with '.', which Linux hides.
-bool IsOrdinaryEntry(const std::string& dir, const WIN32_FIND_DATAA& entry) {
-  const std::string name = entry.cFileName;
+bool IsOrdinaryEntry(const std::string& dir, const WIN32_FIND_DATAW& entry) {
+  const std::string name = Utf8(entry.cFileName);
   const DWORD excluded = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
   if (name.empty() || name[0] == '.' || Has(entry.dwFileAttributes, excluded) || IsDeviceName(name)) return false;
   if (Has(entry.dwFileAttributes, FILE_ATTRIBUTE_REPARSE_POINT)) return LinkLeadsToRegularFile(dir + name);
@@ -114,7 +149,7 @@ struct Listing {
 
 enum class ListingRead { kRead, kMissing, kUnreadable };
 
-bool IsEnteredDirectory(const WIN32_FIND_DATAA& entry) {
+bool IsEnteredDirectory(const WIN32_FIND_DATAW& entry) {
   const DWORD excluded = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   return Has(entry.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY) && !Has(entry.dwFileAttributes, excluded) &&
          entry.cFileName[0] != '.';
@@ -122,8 +157,8 @@ bool IsEnteredDirectory(const WIN32_FIND_DATAA& entry) {
 
 // Lists `dir`, which is empty, a drive ("C:") or ends in a separator.
 ListingRead ListDirectory(const std::string& dir, Listing& listing) {
-  WIN32_FIND_DATAA entry;
-  HANDLE search = ::FindFirstFileExA((dir + "*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
+  WIN32_FIND_DATAW entry;
+  HANDLE search = ::FindFirstFileExW(HostPath(dir + "*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
                                      FIND_FIRST_EX_LARGE_FETCH);
   if (search == INVALID_HANDLE_VALUE) {
     DWORD error = ::GetLastError();
@@ -132,9 +167,9 @@ ListingRead ListDirectory(const std::string& dir, Listing& listing) {
                                                                      : ListingRead::kUnreadable;
   }
   do {
-    if (IsOrdinaryEntry(dir, entry)) listing.files.push_back(entry.cFileName);
-    if (IsEnteredDirectory(entry)) listing.subdirectories.push_back(entry.cFileName);
-  } while (::FindNextFileA(search, &entry));
+    if (IsOrdinaryEntry(dir, entry)) listing.files.push_back(Utf8(entry.cFileName));
+    if (IsEnteredDirectory(entry)) listing.subdirectories.push_back(Utf8(entry.cFileName));
+  } while (::FindNextFileW(search, &entry));
   bool failed = ::GetLastError() != ERROR_NO_MORE_FILES;
   ::FindClose(search);
   return failed ? ListingRead::kUnreadable : ListingRead::kRead;
@@ -147,9 +182,9 @@ bool RemoveOldWorkFile(const std::string& path) {
   if (!Exists(attributes)) return true;
   if (Has(attributes, FILE_ATTRIBUTE_DIRECTORY)) return false;
   if (Has(attributes, FILE_ATTRIBUTE_READONLY) && !Has(attributes, FILE_ATTRIBUTE_REPARSE_POINT)) {
-    ::SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    ::SetFileAttributesW(HostPath(path).c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
   }
-  return ::DeleteFileA(path.c_str()) != 0;
+  return ::DeleteFileW(HostPath(path).c_str()) != 0;
 }
 
 // The drive and directory of a specification, up to and with its last
@@ -227,7 +262,7 @@ std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) 
 std::unique_ptr<TextStream> TextStream::OpenListedForReading(const std::string& path) { return OpenForReading(path); }
 
 std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
-  Handle handle(::CreateFileA(host.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+  Handle handle(::CreateFileW(HostPath(host).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   BY_HANDLE_FILE_INFORMATION info;
   if (!handle.valid() || !IsRegularFile(handle.get()) || !::GetFileInformationByHandle(handle.get(), &info)) {
@@ -243,7 +278,7 @@ std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path, 
   if (path.empty() || IsDeviceName(path)) return nullptr;
   if (replace_existing && !RemoveOldWorkFile(path)) return nullptr;
   // CREATE_NEW fails on anything at the name, a link put there meanwhile too.
-  Handle handle(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+  Handle handle(::CreateFileW(HostPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                               nullptr));
   if (!handle.valid()) return nullptr;
   return std::unique_ptr<TextStream>(new TextStream(::HandleToLong(handle.release())));
@@ -286,12 +321,12 @@ void GiveOwnerAndMode(int file, unsigned long mode, unsigned long /*uid*/, unsig
 int rename(const std::string& oldpath, const std::string& newpath) {
   if (IsDeviceName(oldpath) || IsDeviceName(newpath)) return -1;
   // Without MOVEFILE_REPLACE_EXISTING the move fails where newpath exists.
-  return ::MoveFileExA(oldpath.c_str(), newpath.c_str(), 0) ? 0 : -1;
+  return ::MoveFileExW(HostPath(oldpath).c_str(), HostPath(newpath).c_str(), 0) ? 0 : -1;
 }
 
 int remove(const std::string& path) {
   if (IsDeviceName(path)) return -1;
-  return ::DeleteFileA(path.c_str()) ? 0 : -1;
+  return ::DeleteFileW(HostPath(path).c_str()) ? 0 : -1;
 }
 
 int ClearReadOnly(const std::string& path) {
@@ -299,7 +334,7 @@ int ClearReadOnly(const std::string& path) {
   if (!Exists(attributes) || Has(attributes, FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) return -1;
   if (!Has(attributes, FILE_ATTRIBUTE_READONLY)) return 0;
   DWORD cleared = attributes & ~FILE_ATTRIBUTE_READONLY;
-  return ::SetFileAttributesA(path.c_str(), cleared != 0 ? cleared : FILE_ATTRIBUTE_NORMAL) ? 0 : -1;
+  return ::SetFileAttributesW(HostPath(path).c_str(), cleared != 0 ? cleared : FILE_ATTRIBUTE_NORMAL) ? 0 : -1;
 }
 
 // Windows has no permission bits; what a file's mode says here is only
@@ -310,7 +345,7 @@ int CopyPermissions(const std::string& from, const std::string& to) {
   if (!Exists(source) || !Exists(target) || Has(target, FILE_ATTRIBUTE_REPARSE_POINT)) return -1;
   DWORD wanted = (target & ~FILE_ATTRIBUTE_READONLY) | (source & FILE_ATTRIBUTE_READONLY);
   if (wanted == target) return 0;
-  return ::SetFileAttributesA(to.c_str(), wanted != 0 ? wanted : FILE_ATTRIBUTE_NORMAL) ? 0 : -1;
+  return ::SetFileAttributesW(HostPath(to).c_str(), wanted != 0 ? wanted : FILE_ATTRIBUTE_NORMAL) ? 0 : -1;
 }
 
 void getdate(date* d) {
@@ -328,14 +363,43 @@ void gettime(time* t) {
   t->ti_min = now.wMinute;
 }
 
+}  // namespace dos
+
+// The C runtime's split of the wide command line, with no wildcard expansion:
+// the program matches wildcards itself.
+struct WideStartupInfo {
+  int newmode;
+};
+extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int expand_wildcards,
+                              WideStartupInfo* info);
+
+namespace dos {
+
+// argv has the names through the ANSI code page, where a letter outside it
+// is lost; the wide command line has them all.
+std::vector<std::string> Arguments(int argc, char** argv) {
+  int count = 0;
+  wchar_t** wide = nullptr;
+  wchar_t** environment = nullptr;
+  WideStartupInfo info{0};
+  if (__wgetmainargs(&count, &wide, &environment, 0, &info) != 0 || wide == nullptr) {
+    return std::vector<std::string>(argv, argv + argc);
+  }
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(Utf8(wide[i]));
+  return arguments;
+}
+
 std::string ProgramPath(const char* argv0) {
-  std::string buffer(MAX_PATH, '\0');
+  std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
-    DWORD length = ::GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) break;
     if (length < buffer.size()) {
       buffer.resize(length);
-      return buffer;
+      // A program started by a long path is named with the prefix.
+      if (buffer.compare(0, 4, L"\\\\?\\") == 0) buffer.erase(0, 4);
+      return Utf8(buffer);
     }
     buffer.resize(buffer.size() * 2);  // cut short: try a larger buffer
   }
@@ -367,7 +431,7 @@ int RemoveExact(const std::string& path) {
   EntryKind kind = ExactEntryKind(path);
   if (kind != EntryKind::kRegular && kind != EntryKind::kSymbolicLink) return -1;
   // DeleteFile removes a link itself, never what it leads to.
-  return ::DeleteFileA(path.c_str()) ? 0 : -1;
+  return ::DeleteFileW(HostPath(path).c_str()) ? 0 : -1;
 }
 
 // A file the run opens never takes the place of a standard stream here, as
@@ -377,7 +441,7 @@ void OpenClosedStandardStreams() {
   for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
     HANDLE current = ::GetStdHandle(which);
     if (current != nullptr && current != INVALID_HANDLE_VALUE) continue;
-    HANDLE null_device = ::CreateFileA("NUL", which == STD_INPUT_HANDLE ? GENERIC_READ : GENERIC_WRITE,
+    HANDLE null_device = ::CreateFileW(L"NUL", which == STD_INPUT_HANDLE ? GENERIC_READ : GENERIC_WRITE,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (null_device != INVALID_HANDLE_VALUE) ::SetStdHandle(which, null_device);
   }

@@ -128,7 +128,11 @@ void ConvertFile(const dos::PathParts& spec, const std::string& found_path,
 
 int Run(int argc, char** argv) {
   dos::console::Print("%s%s\n", kTitle, kOwnerNotice);
-  ParseArguments(argc, argv);
+  std::vector<std::string> arguments = dos::Arguments(argc, argv);
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  ParseArguments(static_cast<int>(arguments.size()), pointers.data());
   LoadSupportFiles();
   dos::PathParts spec = dos::fnsplit(run.inputfile);
   std::vector<std::string> directory = ExpandSpecification(spec);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What the Windows exe states and carries: the oldest Windows it runs on
 # (6.1, Windows 7) as its operating system and subsystem version, no
-# symbols or debugging sections (it ships stripped), and no DLL beyond
-# KERNEL32 and the C runtime.
+# symbols or debugging sections (it ships stripped), no DLL beyond KERNEL32
+# and the C runtime, and a manifest that allows long paths.
 #
 #   tests/wine/exe_header.sh OBJDUMP EXE
 set -u
@@ -30,6 +30,10 @@ fi
 dlls=$(awk '/DLL Name:/ { print toupper($3) }' <<< "$headers" | sort | tr '\n' ' ')
 if [ "$dlls" != "KERNEL32.DLL MSVCRT.DLL " ]; then
   echo "imports $dlls, expected KERNEL32.DLL MSVCRT.DLL only"
+  failed=1
+fi
+if ! grep -aq '<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true</longPathAware>' "$exe"; then
+  echo "no manifest entry for long paths"
   failed=1
 fi
 [ "$failed" = 0 ] && echo "exe header: ok"
