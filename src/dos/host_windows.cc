@@ -44,6 +44,36 @@ std::string Utf8(const std::wstring& wide) {
   return text;
 }
 
+// Letters upper-cased as the file system folds them when it compares names:
+// one character for one, by the system's own table, the same for every
+// language (no linguistic casing).
+std::wstring FoldCase(const std::wstring& wide) {
+  if (wide.empty()) return wide;
+  std::wstring folded(wide.size(), L'\0');
+  int length = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(), static_cast<int>(wide.size()),
+                               folded.data(), static_cast<int>(folded.size()), nullptr, nullptr, 0);
+  if (length != static_cast<int>(wide.size())) return wide;
+  return folded;
+}
+
+// A folded name as characters, for the wildcard matcher.
+std::u32string FoldedCharacters(const std::string& name) {
+  std::wstring folded = FoldCase(Wide(name));
+  std::u32string characters;
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    char32_t c = folded[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < folded.size() && folded[i + 1] >= 0xDC00 && folded[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (folded[++i] - 0xDC00);
+    }
+    characters.push_back(c);
+  }
+  return characters;
+}
+
+bool MatchesFolded(const std::string& pattern, const std::string& name) {
+  return MatchesWildcard(FoldedCharacters(pattern), FoldedCharacters(name));
+}
+
 // A path as the wide calls take it. One that is, made whole, too long for
 // the old limit gets the long-path prefix; made whole first, since the prefix
 // turns off the system's own clean-up of separators, dots and blanks.
@@ -207,7 +237,7 @@ std::optional<std::string> FindExisting(const std::string& path) {
   return path;
 }
 
-std::string NameKey(const std::string& path) { return AsciiUpper(path); }
+std::string NameKey(const std::string& path) { return Utf8(FoldCase(Wide(path))); }
 
 int findfirst(const std::string& spec, ffblk* block, int /*attrib*/) {
   block->matches.clear();
@@ -218,7 +248,7 @@ int findfirst(const std::string& spec, ffblk* block, int /*attrib*/) {
   Listing listing;
   ListDirectory(dir, listing);
   for (const std::string& entry : listing.files) {
-    if (MatchesWildcard(pattern, entry) && SplitsBackWhole(parts, entry)) block->matches.push_back(entry);
+    if (MatchesFolded(pattern, entry) && SplitsBackWhole(parts, entry)) block->matches.push_back(entry);
   }
   std::sort(block->matches.begin(), block->matches.end(), SearchOrderLess);
   if (!HasWildcard(pattern)) KeepOneSpelling(block->matches, pattern);
@@ -237,7 +267,7 @@ std::vector<std::string> FindInTree(const std::string& spec,
     if (read != ListingRead::kRead) return read == ListingRead::kMissing ? LevelRead::kMissing : LevelRead::kUnreadable;
     shown.dir = spec_dir + prefix;
     for (const std::string& name : listing.files) {
-      if (MatchesWildcard(pattern, name) && SplitsBackWhole(shown, name)) level.files.push_back(name);
+      if (MatchesFolded(pattern, name) && SplitsBackWhole(shown, name)) level.files.push_back(name);
     }
     for (const std::string& sub : listing.subdirectories) {
       if (DirectorySplitsBackWhole(shown, sub)) level.subdirectories.push_back(sub);

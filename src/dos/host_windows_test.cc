@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,26 @@ TEST_F(HostWindowsTest, ClearReadOnlyAndCopyPermissionsSetTheReadOnlyAttribute) 
   EXPECT_EQ(CopyPermissions("in.c", "out.cnv"), 0);
   EXPECT_EQ(Attributes("out.cnv") & FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_NE(ClearReadOnly("missing.c"), 0);
+}
+
+// Every letter the file system has an upper case for is folded, one
+// character for one; names are UTF-8 throughout.
+TEST_F(HostWindowsTest, NamesCompareAsTheFileSystemFoldsThem) {
+  EXPECT_EQ(NameKey("\xC3\xA9.bak"), NameKey("\xC3\x89.BAK"));          // é, É
+  EXPECT_EQ(NameKey("\xD0\xB6.c"), NameKey("\xD0\x96.C"));              // ж, Ж
+  EXPECT_NE(NameKey("stra\xC3\x9F" "e.c"), NameKey("STRASSE.C"));       // ß stays one letter
+  EXPECT_NE(NameKey("a.c"), NameKey("b.c"));
+  for (const char* name : {"\xC3\xA9.c", "\xE3\x82\xBD.c", "x.c"}) {  // é, ソ
+    WriteFile(std::filesystem::u8path(name), "text\n");
+  }
+  // '?' stands for one character, whatever its length in bytes.
+  EXPECT_EQ(Search("?.C"), (std::vector<std::string>{"x.c", "\xC3\xA9.c", "\xE3\x82\xBD.c"}));
+  EXPECT_EQ(Search("\xC3\x89.*"), std::vector<std::string>{"\xC3\xA9.c"});  // É.* finds é.c
+  std::unique_ptr<TextStream> stream = TextStream::OpenForReading("\xE3\x82\xBD.c");
+  ASSERT_TRUE(stream);
+  std::string line;
+  EXPECT_TRUE(stream->GetLine(line));
+  EXPECT_EQ(line, "text\n");
 }
 
 TEST_F(HostWindowsTest, FindExistingFindsAnyLetterCaseThroughTheFileSystem) {
