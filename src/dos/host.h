@@ -122,7 +122,22 @@ int remove(const std::string& path);
 int ClearReadOnly(const std::string& path);
 // Gives `to` the permission bits of `from` and, where the system allows,
 // its owner and group; set-user-ID and set-group-ID only where both were kept.
+// On Windows the installation gives the read-only attribute instead.
 int CopyPermissions(const std::string& from, const std::string& to);
+
+enum class InstallOutcome {
+  kInstalled,    // the work file is at the input's path, the input at the backup path
+  kBackupKept,   // a file at the backup path must stay: nothing was changed
+  kNoBackup,     // the input could not be put at the backup path: it is where it was
+  kNotReplaced,  // the work file could not take the input's place: the input is back where it was
+};
+
+// Puts the work file `work` in the place of `input`, keeping the input at
+// `backup`. A file already at the backup path (the exact path) is replaced
+// only where `may_replace_backup`, asked once it is known to be there,
+// allows. After any failure the work file is still at its path.
+InstallOutcome InstallWithBackup(const std::string& input, const std::string& work, const std::string& backup,
+                                 const std::function<bool()>& may_replace_backup);
 
 // The on-disk path that `path` names, found without regard to case, or
 // nothing when it names no entry.

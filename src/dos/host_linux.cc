@@ -521,6 +521,24 @@ void GiveOwnerAndMode(int file, unsigned long mode, unsigned long uid, unsigned 
 
 }  // namespace hostio
 
+// Two renames: the input to the backup path, then the work file to the
+// input's path. A backup left by an earlier run is removed, read-only or
+// not, once the first rename has shown it in the way.
+InstallOutcome InstallWithBackup(const std::string& input, const std::string& work, const std::string& backup,
+                                 const std::function<bool()>& may_replace_backup) {
+  if (rename(input, backup) != 0) {
+    if (!may_replace_backup()) return InstallOutcome::kBackupKept;
+    ClearReadOnlyExact(backup);
+    RemoveExact(backup);
+    if (rename(input, backup) != 0) return InstallOutcome::kNoBackup;
+  }
+  if (rename(work, input) != 0) {
+    rename(backup, input);
+    return InstallOutcome::kNotReplaced;
+  }
+  return InstallOutcome::kInstalled;
+}
+
 std::vector<std::string> Arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
 std::string ProgramPath(const char* argv0) {

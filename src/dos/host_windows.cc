@@ -205,16 +205,52 @@ ListingRead ListDirectory(const std::string& dir, Listing& listing) {
   return failed ? ListingRead::kUnreadable : ListingRead::kRead;
 }
 
+// The deletion that ignores the read-only attribute (Windows 10 1809 and
+// later), declared here since the headers offer only what Windows 7 has.
+constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+struct DispositionInfoEx {
+  DWORD Flags;
+};
+constexpr DWORD kDispositionDelete = 0x1, kDispositionPosixSemantics = 0x2, kDispositionIgnoreReadOnly = 0x10;
+
+// Sets a file's attributes through a handle, its times left as they are.
+bool SetAttributes(HANDLE handle, DWORD attributes) {
+  FILE_BASIC_INFO info{};
+  info.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+  return ::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info) != 0;
+}
+
+// Removes the entry at `path` itself, a file or a link (never what it leads
+// to), read-only or not, without changing the attributes that another name
+// of the same file (a hard link) shows. A directory stays.
+bool DeleteEntry(const std::string& path) {
+  Handle handle(::CreateFileW(HostPath(path).c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  FILE_BASIC_INFO info;
+  if (!handle.valid() || !::GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &info, sizeof info) ||
+      Has(info.FileAttributes, FILE_ATTRIBUTE_DIRECTORY)) {
+    return false;
+  }
+  DispositionInfoEx ignoring{kDispositionDelete | kDispositionPosixSemantics | kDispositionIgnoreReadOnly};
+  if (::SetFileInformationByHandle(handle.get(), kFileDispositionInfoEx, &ignoring, sizeof ignoring)) return true;
+  // Older systems: the attribute is cleared for the deletion and set again
+  // before the handle closes, so that another name keeps it.
+  bool read_only = Has(info.FileAttributes, FILE_ATTRIBUTE_READONLY);
+  if (read_only && !SetAttributes(handle.get(), info.FileAttributes & ~FILE_ATTRIBUTE_READONLY)) return false;
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  bool deleted = ::SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition, sizeof disposition);
+  if (read_only) SetAttributes(handle.get(), info.FileAttributes);
+  return deleted;
+}
+
 // Makes room for a new work file: a regular file or a link there is removed
 // (the link itself, never what it leads to); a directory stays and fails.
 bool RemoveOldWorkFile(const std::string& path) {
   DWORD attributes = AttributesOf(path);
   if (!Exists(attributes)) return true;
   if (Has(attributes, FILE_ATTRIBUTE_DIRECTORY)) return false;
-  if (Has(attributes, FILE_ATTRIBUTE_READONLY) && !Has(attributes, FILE_ATTRIBUTE_REPARSE_POINT)) {
-    ::SetFileAttributesW(HostPath(path).c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-  }
-  return ::DeleteFileW(HostPath(path).c_str()) != 0;
+  return DeleteEntry(path);
 }
 
 // The drive and directory of a specification, up to and with its last
@@ -334,17 +370,10 @@ long Write(int file, const char* data, std::size_t size) {
 
 bool Close(int file) { return ::CloseHandle(::LongToHandle(file)) != 0; }
 
-// The mode is the read-only attribute of the file read; Windows has no owner
-// or group to give.
-void GiveOwnerAndMode(int file, unsigned long mode, unsigned long /*uid*/, unsigned long /*gid*/) {
-  FILE_BASIC_INFO info;
-  HANDLE handle = ::LongToHandle(file);
-  if (!::GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof info)) return;
-  DWORD wanted = (info.FileAttributes & ~FILE_ATTRIBUTE_READONLY) | (mode & FILE_ATTRIBUTE_READONLY);
-  if (wanted == info.FileAttributes) return;
-  info.FileAttributes = wanted != 0 ? wanted : FILE_ATTRIBUTE_NORMAL;
-  ::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info);
-}
+// Windows has no owner or group to give, and the read-only attribute comes
+// with the installation (InstallWithBackup): until then the work file can be
+// removed like any other.
+void GiveOwnerAndMode(int /*file*/, unsigned long /*mode*/, unsigned long /*uid*/, unsigned long /*gid*/) {}
 
 }  // namespace hostio
 
@@ -356,7 +385,7 @@ int rename(const std::string& oldpath, const std::string& newpath) {
 
 int remove(const std::string& path) {
   if (IsDeviceName(path)) return -1;
-  return ::DeleteFileW(HostPath(path).c_str()) ? 0 : -1;
+  return DeleteEntry(path) ? 0 : -1;
 }
 
 int ClearReadOnly(const std::string& path) {
@@ -368,14 +397,9 @@ int ClearReadOnly(const std::string& path) {
 }
 
 // Windows has no permission bits; what a file's mode says here is only
-// whether it is read-only.
+// whether it is read-only, which the installation gives (InstallWithBackup).
 int CopyPermissions(const std::string& from, const std::string& to) {
-  DWORD source = AttributesOf(from);
-  DWORD target = AttributesOf(to);
-  if (!Exists(source) || !Exists(target) || Has(target, FILE_ATTRIBUTE_REPARSE_POINT)) return -1;
-  DWORD wanted = (target & ~FILE_ATTRIBUTE_READONLY) | (source & FILE_ATTRIBUTE_READONLY);
-  if (wanted == target) return 0;
-  return ::SetFileAttributesW(HostPath(to).c_str(), wanted != 0 ? wanted : FILE_ATTRIBUTE_NORMAL) ? 0 : -1;
+  return Exists(AttributesOf(from)) && Exists(AttributesOf(to)) ? 0 : -1;
 }
 
 void getdate(date* d) {
@@ -460,8 +484,80 @@ int ClearReadOnlyExact(const std::string& path) {
 int RemoveExact(const std::string& path) {
   EntryKind kind = ExactEntryKind(path);
   if (kind != EntryKind::kRegular && kind != EntryKind::kSymbolicLink) return -1;
-  // DeleteFile removes a link itself, never what it leads to.
-  return ::DeleteFileW(HostPath(path).c_str()) ? 0 : -1;
+  return DeleteEntry(path) ? 0 : -1;
+}
+
+namespace {
+
+// The attributes a file's identity keeps through an installation.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+bool SetAttributesAt(const std::string& path, DWORD attributes) {
+  return ::SetFileAttributesW(HostPath(path).c_str(), attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL) != 0;
+}
+
+// Failures that another program holding the file (an editor, an indexer, a
+// virus scanner) causes for a moment, and after which nothing has changed.
+bool IsPassing(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION ||
+         error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+}
+
+// A scanner lets go within a second: so long is a passing failure retried.
+constexpr int kAttempts = 20;
+constexpr DWORD kPauseMilliseconds = 50;
+
+}  // namespace
+
+// The system's replace-with-backup service: the work file takes the input's
+// place and its identity (access control list, alternate data streams,
+// creation time, attributes), and the input becomes the backup, in one step.
+// Nothing is deleted on the way: a failure leaves every file where it was.
+InstallOutcome InstallWithBackup(const std::string& input, const std::string& work, const std::string& backup,
+                                 const std::function<bool()>& may_replace_backup) {
+  if (IsDeviceName(input) || IsDeviceName(work) || IsDeviceName(backup)) return InstallOutcome::kNoBackup;
+  EntryKind kind = ExactEntryKind(backup);
+  if (kind == EntryKind::kDirectory || kind == EntryKind::kOther) return InstallOutcome::kNoBackup;
+  if (kind != EntryKind::kNone && !may_replace_backup()) return InstallOutcome::kBackupKept;
+  DWORD original = AttributesOf(input);
+  if (!Exists(original)) return InstallOutcome::kNoBackup;
+  // The service refuses a read-only file to replace, and a read-only backup
+  // to replace; each gets its attribute back below.
+  DWORD old_backup = kind == EntryKind::kRegular ? AttributesOf(backup) : INVALID_FILE_ATTRIBUTES;
+  bool input_read_only = Has(original, FILE_ATTRIBUTE_READONLY);
+  bool backup_read_only = Exists(old_backup) && Has(old_backup, FILE_ATTRIBUTE_READONLY);
+  if (input_read_only && !SetAttributesAt(input, original & ~FILE_ATTRIBUTE_READONLY)) return InstallOutcome::kNoBackup;
+  if (backup_read_only && !SetAttributesAt(backup, old_backup & ~FILE_ATTRIBUTE_READONLY)) {
+    if (input_read_only) SetAttributesAt(input, original);
+    return InstallOutcome::kNoBackup;
+  }
+  DWORD error = ERROR_SUCCESS;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (attempt > 0) ::Sleep(kPauseMilliseconds);
+    if (::ReplaceFileW(HostPath(input).c_str(), HostPath(work).c_str(), HostPath(backup).c_str(),
+                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+      error = ERROR_SUCCESS;
+      break;
+    }
+    error = ::GetLastError();
+    if (!IsPassing(error)) break;
+  }
+  if (error == ERROR_SUCCESS) {
+    // Where the service has not carried them over itself.
+    DWORD installed = AttributesOf(input);
+    if (Exists(installed)) SetAttributesAt(input, (installed & ~kKeptAttributes) | (original & kKeptAttributes));
+    if (input_read_only) SetAttributesAt(backup, original);
+    return InstallOutcome::kInstalled;
+  }
+  // The input was moved to the backup path, the work file stayed: the input
+  // goes back.
+  if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+    ::MoveFileExW(HostPath(backup).c_str(), HostPath(input).c_str(), 0);
+  } else if (backup_read_only) {
+    SetAttributesAt(backup, old_backup);
+  }
+  if (input_read_only) SetAttributesAt(input, original);
+  return error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 ? InstallOutcome::kNotReplaced : InstallOutcome::kNoBackup;
 }
 
 // A file the run opens never takes the place of a standard stream here, as

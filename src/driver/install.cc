@@ -80,36 +80,31 @@ bool BackupMustSurvive(const std::string& infile, const std::string& infpath) {
   return true;
 }
 
-// Replaces a backup left by an earlier run, even a read-only one. Only the
-// exact backup path is cleared: a name differing in case may be another
-// file's only backup.
-bool ReplaceBackup(const std::string& infile, const std::string& infpath) {
-  dos::ClearReadOnlyExact(infpath);
-  dos::RemoveExact(infpath);
-  return dos::rename(infile, infpath) == 0;
+// The work file of a file that is left as it was goes; a work file that
+// stayed would stop later runs.
+void RemoveWorkFile(const std::string& outfile) {
+  if (dos::RemoveExact(outfile) != 0) Perr("Cannot remove %s\n", ShownPath(outfile).c_str());
 }
 
 // Puts the work file in the input's place, the input kept at its backup
 // path. Where that cannot be done, the input stays where and as it was, the
-// work file goes, and the run ends. The first rename tells whether anything
-// is in the backup's way; only then is it looked at.
+// work file goes, and the run ends. Only a file found in the backup's way is
+// asked whether it may hold another file's original.
 bool Install(const std::string& infile, const std::string& outfile, const std::string& infpath) {
   // The pass gave the work file the input's permissions where it made it.
   if (!run.permissionskept) dos::CopyPermissions(infile, outfile);
-  if (dos::rename(infile, infpath) != 0) {
-    if (BackupMustSurvive(infile, infpath)) {
-      dos::RemoveExact(outfile);
+  switch (dos::InstallWithBackup(infile, outfile, infpath, [&] { return !BackupMustSurvive(infile, infpath); })) {
+    case dos::InstallOutcome::kInstalled:
+      break;
+    case dos::InstallOutcome::kBackupKept:
+      RemoveWorkFile(outfile);
       return false;
-    }
-    if (!ReplaceBackup(infile, infpath)) {
-      dos::RemoveExact(outfile);
+    case dos::InstallOutcome::kNoBackup:
+      dos::RemoveExact(outfile);  // the rename's failure is the one to report
       Perr("Cannot rename %s to %s\n", UpperCase(infile).c_str(), ShownPath(infpath).c_str());
-    }
-  }
-  if (dos::rename(outfile, infile) != 0) {
-    dos::rename(infpath, infile);
-    dos::RemoveExact(outfile);
-    Perr("Cannot rename %s to %s\n", ShownPath(outfile).c_str(), UpperCase(infile).c_str());
+    case dos::InstallOutcome::kNotReplaced:
+      dos::RemoveExact(outfile);
+      Perr("Cannot rename %s to %s\n", ShownPath(outfile).c_str(), UpperCase(infile).c_str());
   }
   run.backupsmade.insert(dos::NameKey(infpath));
   return true;
@@ -134,7 +129,7 @@ void RenameFiles(const std::string& infile, const std::string& outfile) {
   } else if (run.changesmade > 0) {
     std::string infpath = BackupPath(infile);
     if (BackupMadeThisRun(infile, infpath)) {
-      dos::RemoveExact(outfile);
+      RemoveWorkFile(outfile);
       return;
     }
     if (Install(infile, outfile, infpath)) dos::console::Print("%ld change(s) made.\n", run.changesmade);
