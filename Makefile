@@ -19,10 +19,13 @@ build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j2
 
-# The end-to-end tests fix the clock with faketime; bring it when it is missing.
+# The end-to-end tests fix the clock with faketime; the fault tests set access
+# lists and extended attributes with setfacl and setfattr. Bring them when missing.
 deps:
 	@command -v faketime >/dev/null || { apt-get update -qq && apt-get install -y -qq faketime; }
 	@command -v groff >/dev/null || { apt-get update -qq && apt-get install -y -qq groff; }
+	@command -v setfacl >/dev/null || { apt-get update -qq && apt-get install -y -qq acl; }
+	@command -v setfattr >/dev/null || { apt-get update -qq && apt-get install -y -qq attr; }
 
 demo: build
 	rm -rf $(BUILD)/demo

@@ -1,6 +1,8 @@
 // The command line on arbitrary arguments (the input cut at NUL bytes). The
 // usage text and fatal errors end the run as normal outcomes; an accepted
 // command line has one specification, which is the one non-option argument.
+#include <algorithm>
+
 #include "driver/cmdline.h"
 #include "driver/report.h"
 #include "support.h"
@@ -28,14 +30,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   int specifications = 0;
+  long depth = 0;  // the last -d= counts
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument.empty() || (argument[0] != '-' && argument[0] != '/')) {
       ++specifications;
       FUZZ_CHECK(argument == run.inputfile, "the specification is kept as typed");
+    } else if (argument.size() >= 3 && (argument[1] == 'd' || argument[1] == 'D') && argument[2] == '=') {
+      std::string digits = argument.substr(3);
+      FUZZ_CHECK(!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos,
+                 "a depth is digits only");
+      depth = 0;
+      for (char c : digits) depth = std::min(depth * 10 + (c - '0'), 100000L);
     }
   }
   FUZZ_CHECK(specifications == 1, "exactly one specification accepted");
-  FUZZ_CHECK(run.options.Depth >= 0, "no negative depth accepted");
+  FUZZ_CHECK(depth <= 32767 && run.options.Depth == depth, "the depth is the last number given, at most 32767");
   return 0;
 }

@@ -42,13 +42,13 @@ std::string Substitute(const std::string& line, const std::vector<std::string>& 
   return out;
 }
 
-// The file's lines as the reader stores them: pieces of at most 254 bytes,
-// comment and empty lines left out.
+// The file's lines as the reader stores them: whole lines, comment and
+// empty lines left out.
 std::vector<std::string> StoredLines() {
   std::vector<std::string> lines;
   auto stream = dos::TextStream::OpenForReading(fuzz::Path("WRAPPER.TXT"));
   std::string line;
-  while (stream->GetLine(line)) {
+  while (stream->GetWholeLine(line)) {
     if (line[0] != '!' && line[0] != '\n') lines.push_back(line);
   }
   return lines;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <map>
 #include <set>
 #include <string>
@@ -22,6 +23,8 @@ struct Options {
   std::int16_t NoWrapCheck = 0;
   std::int16_t ListOnly = 0;
   std::int16_t Recurse = 0;
+  // -b: backups and work files keep the whole name (foo.c.bak).
+  std::int16_t WholeName = 0;
 };
 
 struct Convert {
@@ -67,8 +70,11 @@ struct RunState {
   // (then read again from the input).
   std::string heldback;
   bool heldbackdropped = false;
-  // The work file got the input's permissions when it was closed.
+  // The work file got the input's permissions when it was made.
   bool permissionskept = false;
+  // The warning of the rule that keeps the current file as it is, decided at
+  // its first replacement; it then gets no work file.
+  std::optional<std::string> leftunchanged;
 
   // The wrapper text as written for each table entry (by index), expanded
   // at the entry's first use in the run.
@@ -79,7 +85,7 @@ struct RunState {
   std::vector<ExpandedWrapper> expandedwrapper;
 
   // Backups made by this run, so that a later file never replaces one; held
-  // as dos::NameKey gives them.
+  // as dos::PathKey gives them.
   std::set<std::string> backupsmade;
 
   // For each directory whose files were asked whether they share a backup:

@@ -61,7 +61,7 @@ int ReadConversionFile(std::string& filename) {
   int i = 0;
   int line_number = 0;
   std::string line;
-  while (stream->GetLine(line)) {
+  while (stream->GetWholeLine(line)) {
     ++line_number;
     if (IsSkippedLine(line)) continue;
     run.convert.resize(static_cast<std::size_t>(i) + 1);

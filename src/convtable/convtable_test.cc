@@ -221,9 +221,8 @@ TEST_F(ReadConversionFileTest, InvalidLineIsNumberedCountingEveryLineRead) {
       {"comment and empty lines count", "! one\n\n! two\nunistd.h io.h\n", 4},
       {"entry lines count", "a.h : b.h\nc.h : d.h\nbad\n", 3},
       {"the first bad line ends the run", "a.h : b.h\nbad one\nbad two\n", 2},
-      // 300 characters: the second piece (46 'x' and the newline) has no
-      // '!' of its own and is parsed under the next number.
-      {"long comment read in two pieces", "a.h : b.h\n!" + std::string(299, 'x') + "\nc.h : d.h\n", 3},
+      // A comment of any length is one line: the entry after it is line 3.
+      {"long comment is one line", "a.h : b.h\n!" + std::string(299, 'x') + "\nbad\n", 3},
       {"indented comment", "a.h : b.h\n  ! a comment\n", 2},
       {"line of blanks", "\n   \n", 2},
       {"CR LF file", "! c\r\nbad\r\n", 2},
@@ -239,15 +238,23 @@ TEST_F(ReadConversionFileTest, InvalidLineIsNumberedCountingEveryLineRead) {
   }
 }
 
-TEST_F(ReadConversionFileTest, LongCommentWhoseSecondPieceIsAnEntry) {
-  // The 254-character first piece is a comment; the rest happens to be an
-  // entry line and is stored.
-  int count = -1;
-  Captured outcome = Read(Table("t.txt", "!" + std::string(253, '-') + "a.h : b.h\n"), &count);
-  EXPECT_FALSE(outcome.ended);
-  ASSERT_EQ(count, 1);
-  EXPECT_EQ(run.convert[0].UnixName, "a.h");
-  EXPECT_EQ(run.convert[0].DOSName, "b.h");
+TEST_F(ReadConversionFileTest, LongLinesAreReadWhole) {
+  // A comment is skipped whole, whatever its length, even where the text
+  // after the first 254 characters has the shape of an entry; and an entry
+  // line longer than 254 characters is one entry.
+  const std::string unix_name = std::string(200, 'u') + ".h";
+  const std::string dos_name = std::string(200, 'd') + ".h";
+  for (const std::string& comment : {"!" + std::string(253, '-') + "a.h : b.h\n",
+                                     "!" + std::string(300, '-') + "\n", "!" + std::string(100000, '!') + "\n"}) {
+    SCOPED_TRACE(comment.size());
+    ResetRunState();
+    int count = -1;
+    Captured outcome = Read(Table("t.txt", comment + unix_name + " : " + dos_name + "\n" + comment), &count);
+    EXPECT_FALSE(outcome.ended);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(run.convert[0].UnixName, unix_name);
+    EXPECT_EQ(run.convert[0].DOSName, dos_name);
+  }
 }
 
 TEST_F(ReadConversionFileTest, ReadErrorEndsTheRun) {

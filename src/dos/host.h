@@ -61,9 +61,11 @@ class TextStream {
   // The same for a file findfirst has listed as ordinary: tried as spelled
   // first, without a look before the open, which the listing answered.
   static std::unique_ptr<TextStream> OpenListedForReading(const std::string& path);
-  // Always a new file: a regular file or symbolic link at the path is removed
-  // first, never written through; anything else there makes it fail. With
-  // `replace_existing` false, anything at the path makes it fail.
+  // Always a new file, on Linux readable and writable by its owner alone
+  // until KeepPermissionsOf: a regular file or symbolic link at the path is
+  // removed first, never written through; anything else there makes it fail.
+  // With `replace_existing` false, anything at the path makes it fail. An
+  // interruption of the run removes it (RemoveOnInterrupt, signals.h).
   static std::unique_ptr<TextStream> OpenForWriting(const std::string& path, bool replace_existing = true);
 
   ~TextStream();
@@ -73,14 +75,24 @@ class TextStream {
   // Reads up to and with the next newline, at most kLinePiece characters.
   // False at the end of the text or after a read error (see ReadFailed).
   bool GetLine(std::string& line);
+  // Reads the whole line, up to and with the next newline, whatever its
+  // length: the support files are read this way, the input files in pieces.
+  bool GetWholeLine(std::string& line);
   bool ReadFailed() const { return read_failed_; }
+
+  // A stream that reads this stream's file again from its start through the
+  // file already open, never through its path, which may name another file
+  // by now; this stream reads on where it was. It must not outlive this one.
+  std::unique_ptr<TextStream> ReadAgain() const;
 
   // False when the stream could not take the line; being buffered, a failure
   // may show on a later line than the one that caused it.
   bool PutLine(const std::string& line);
 
-  // On Close, gives this file the permissions of the file `source` reads, as
-  // CopyPermissions does, on the open file.
+  // Gives this file at once, before any text, the permissions, owner and
+  // group where allowed, access control list and extended attributes of the
+  // file `source` reads (hostio::GiveAttributesOf), and the permissions once
+  // more on Close, after the last write, which clears set-ID bits.
   void KeepPermissionsOf(const TextStream& source);
 
   // False when the last buffered text could not be written.
@@ -97,6 +109,8 @@ class TextStream {
   bool Flush();
 
   int fd_;
+  bool owns_fd_ = true;
+  long long read_at_ = -1;  // where reads at an offset of their own go on; -1: none
   std::vector<char> in_;  // read ahead: in_[in_begin_, in_end_) is unread
   std::size_t in_begin_ = 0;
   std::size_t in_end_ = 0;

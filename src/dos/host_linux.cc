@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "dos/host.h"
 #include "dos/hostio.h"
 #include "dos/path.h"
+#include "dos/signals.h"
 #include "dos/treewalk.h"
 #include "dos/wildcard.h"
 
@@ -223,6 +225,65 @@ void GiveOwnerAndMode(int fd, unsigned long mode, unsigned long uid, unsigned lo
   if ((st.st_mode & 07777) != mode) ::fchmod(fd, static_cast<mode_t>(mode));
 }
 
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+// The extended attributes a copy carries over, as sed -i does: the user's
+// own, the access control list, and the security labels where the system
+// lets this user set them. trusted.* is the administrator's.
+bool IsCopiedAttribute(const char* name) {
+  return std::strncmp(name, "user.", 5) == 0 || std::strcmp(name, kAccessAcl) == 0 ||
+         std::strncmp(name, "security.", 9) == 0;
+}
+
+// The names of the extended attributes of an open file, each ending in a
+// NUL; none where the file system keeps none.
+std::vector<char> AttributeNames(int fd) {
+  for (;;) {
+    ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size <= 0) return {};
+    std::vector<char> names(static_cast<std::size_t>(size));
+    ssize_t got = ::flistxattr(fd, names.data(), names.size());
+    if (got >= 0) {
+      names.resize(static_cast<std::size_t>(got));
+      return names;
+    }
+    if (errno != ERANGE) return {};  // ERANGE: it grew meanwhile
+  }
+}
+
+std::optional<std::vector<char>> AttributeValue(int fd, const char* name) {
+  for (;;) {
+    ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::vector<char> value(static_cast<std::size_t>(size));
+    ssize_t got = ::fgetxattr(fd, name, value.data(), value.size());
+    if (got >= 0) {
+      value.resize(static_cast<std::size_t>(got));
+      return value;
+    }
+    if (errno != ERANGE) return std::nullopt;
+  }
+}
+
+// Whatever the file system or the user's rights do not allow is left out
+// without a word. An access control list the new file took from its
+// directory's default goes where the input has none: it would grant what
+// the input does not.
+void CopyExtendedAttributes(int fd, int source) {
+  bool source_acl = false;
+  std::vector<char> names = AttributeNames(source);
+  names.push_back('\0');  // so that the last name surely ends
+  for (std::size_t at = 0; at + 1 < names.size(); at += std::strlen(names.data() + at) + 1) {
+    const char* name = names.data() + at;
+    if (!IsCopiedAttribute(name)) continue;
+    std::optional<std::vector<char>> value = AttributeValue(source, name);
+    if (!value) continue;
+    if (std::strcmp(name, kAccessAcl) == 0) source_acl = true;
+    ::fsetxattr(fd, name, value->data(), value->size(), 0);
+  }
+  if (!source_acl) ::fremovexattr(fd, kAccessAcl);
+}
+
 std::tm LocalNow() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -408,21 +469,26 @@ std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
 
 std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path, bool replace_existing) {
   if (HasDrive(path)) return nullptr;
+  // An interruption between making the file and noting it would leave it.
+  InterruptGuard making;
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  // Its owner's alone until it gets the input's permissions (KeepPermissionsOf).
+  constexpr mode_t kPrivate = S_IRUSR | S_IWUSR;
   // The directory as spelled first: the open tells whether it is there.
   std::string host = ToHostSeparators(path);
-  int fd = ::open(host.c_str(), kFlags, 0666);
+  int fd = ::open(host.c_str(), kFlags, kPrivate);
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
     std::optional<std::string> found = CreationPath(path);
     if (!found) return nullptr;
     host = *found;
-    fd = ::open(host.c_str(), kFlags, 0666);
+    fd = ::open(host.c_str(), kFlags, kPrivate);
   }
   // Something is there already: a former work file goes, anything else stays.
   if (fd < 0 && errno == EEXIST && replace_existing && RemoveFormerWorkFile(host)) {
-    fd = ::open(host.c_str(), kFlags, 0666);
+    fd = ::open(host.c_str(), kFlags, kPrivate);
   }
   if (fd < 0) return nullptr;
+  RemoveOnInterrupt(host, fd);
   // The text buffer grows to what the file needs, at most about hostio::kStreamBuffer.
   return std::unique_ptr<TextStream>(new TextStream(fd));
 }
@@ -513,10 +579,26 @@ long Write(int file, const char* data, std::size_t size) {
   }
 }
 
+long ReadAt(int file, char* buffer, std::size_t size, long long offset) {
+  for (;;) {
+    ssize_t got = ::pread(file, buffer, size, static_cast<off_t>(offset));
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
 bool Close(int file) { return ::close(file) == 0; }
 
 void GiveOwnerAndMode(int file, unsigned long mode, unsigned long uid, unsigned long gid) {
   dos::GiveOwnerAndMode(file, mode, uid, gid);
+}
+
+// The attributes first: user.* needs write permission, which the input's
+// mode may not give.
+void GiveAttributesOf(int file, int source) {
+  struct stat st;
+  if (::fstat(source, &st) != 0) return;
+  CopyExtendedAttributes(file, source);
+  dos::GiveOwnerAndMode(file, st.st_mode & 07777, st.st_uid, st.st_gid);
 }
 
 }  // namespace hostio

@@ -2,6 +2,7 @@
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -479,6 +480,133 @@ TEST_F(HostTest, ReadsTextWholeAtTheEdgeOfARead) {
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(ReadLines(*stream), Pieces(head + c.text));
   }
+}
+
+// Support files: the same text rules, but each line whole.
+TEST_F(HostTest, ReadsWholeLinesOfAnyLength) {
+  const std::string x254(254, 'x');
+  const ReadCase cases[] = {
+      {"short lines", "one\r\ntwo\n", {"one\n", "two\n"}},
+      {"exactly 254 characters", x254 + "\n", {x254 + "\n"}},
+      {"300-character line", std::string(300, 'x') + "\nz\n", {std::string(300, 'x') + "\n", "z\n"}},
+      {"CR LF across a piece boundary", x254 + "\r\nz\n", {x254 + "\n", "z\n"}},
+      {"Ctrl-Z run across pieces", x254 + std::string(300, '\x1A') + "m\n", {x254 + std::string(300, '\x1A') + "m\n"}},
+      {"long last line without newline", "a\n" + std::string(70000, 'y'), {"a\n", std::string(70000, 'y')}},
+      {"trailing Ctrl-Z run after a long line", std::string(600, 'q') + "\x1A\x1A", {std::string(600, 'q')}},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("in.txt", c.bytes);
+    std::unique_ptr<TextStream> stream = TextStream::OpenForReading("in.txt");
+    ASSERT_NE(stream, nullptr);
+    std::vector<std::string> lines;
+    std::string line;
+    while (stream->GetWholeLine(line)) lines.push_back(line);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_FALSE(stream->ReadFailed());
+  }
+}
+
+// Read again, a file gives the text it had when it was opened, even after a
+// new file has taken its name; the first stream reads on where it was.
+TEST_F(HostTest, ReadAgainReadsTheOpenFileNotItsPath) {
+  std::vector<std::string> first;
+  std::string bytes;
+  for (int k = 0; k < 20000; ++k) {  // larger than a read
+    first.push_back("old " + std::to_string(k) + "\n");
+    bytes += "old " + std::to_string(k) + "\r\n";
+  }
+  WriteFile("in.c", bytes);
+  std::unique_ptr<TextStream> stream = TextStream::OpenForReading("in.c");
+  ASSERT_NE(stream, nullptr);
+  std::string line;
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(stream->GetLine(line));
+  WriteFile("saved.c", "new\n");
+  ASSERT_EQ(::rename("saved.c", "in.c"), 0);
+
+  std::unique_ptr<TextStream> again = stream->ReadAgain();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(ReadLines(*again), first);
+  EXPECT_FALSE(again->ReadFailed());
+  again.reset();  // leaves the file open for the first stream
+  std::vector<std::string> rest = ReadLines(*stream);
+  EXPECT_EQ(rest, std::vector<std::string>(first.begin() + 3, first.end()));
+  EXPECT_FALSE(stream->ReadFailed());
+}
+
+// An access control list as the kernel keeps it: the owner rw-, the user
+// `named` r--, the owning group r--, the mask r--, others nothing.
+std::string AccessList(uint32_t named) {
+  std::string acl;
+  auto add = [&acl](uint32_t word, std::size_t bytes) {
+    for (std::size_t i = 0; i < bytes; ++i) acl.push_back(static_cast<char>(word >> (8 * i)));
+  };
+  add(2, 4);  // version
+  const uint32_t kUndefined = 0xFFFFFFFF;
+  const uint32_t entries[][3] = {{0x01, 6, kUndefined}, {0x02, 4, named}, {0x04, 4, kUndefined},
+                                 {0x10, 4, kUndefined}, {0x20, 0, kUndefined}};
+  for (const auto& entry : entries) {
+    add(entry[0], 2);
+    add(entry[1], 2);
+    add(entry[2], 4);
+  }
+  return acl;
+}
+
+std::optional<std::string> Attribute(const std::string& path, const char* name) {
+  char value[1024];
+  ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+  if (size < 0) return std::nullopt;
+  return std::string(value, static_cast<std::size_t>(size));
+}
+
+bool SetAttribute(const std::string& path, const char* name, const std::string& value) {
+  return ::setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
+}
+
+// The work file is its owner's alone when made, and has the input's mode,
+// access control list and extended attributes before its first line.
+TEST_F(HostTest, WorkFileIsPrivateUntilItTakesTheInputsAttributes) {
+  mode_t umask_before = ::umask(0);
+  std::unique_ptr<TextStream> work = TextStream::OpenForWriting("in.cnv");
+  ::umask(umask_before);
+  ASSERT_NE(work, nullptr);
+  EXPECT_EQ(ModeOf("in.cnv"), 0600u);
+
+  WriteFile("in.c", "text\n");
+  if (!SetAttribute("in.c", "system.posix_acl_access", AccessList(65534)) ||
+      !SetAttribute("in.c", "user.origin", "vault")) {
+    GTEST_SKIP() << "no access control lists or user attributes here";
+  }
+  ASSERT_EQ(ModeOf("in.c"), 0640u);
+  std::unique_ptr<TextStream> input = TextStream::OpenForReading("in.c");
+  ASSERT_NE(input, nullptr);
+  work->KeepPermissionsOf(*input);
+  EXPECT_EQ(ModeOf("in.cnv"), 0640u);
+  EXPECT_EQ(Attribute("in.cnv", "system.posix_acl_access"), Attribute("in.c", "system.posix_acl_access"));
+  EXPECT_EQ(Attribute("in.cnv", "user.origin"), "vault");
+  EXPECT_TRUE(work->PutLine("text\n"));
+  EXPECT_TRUE(work->Close());
+  EXPECT_EQ(ModeOf("in.cnv"), 0640u);
+}
+
+// A new file takes its directory's default access list; the work file of an
+// input without one must not keep what it took.
+TEST_F(HostTest, WorkFileDropsAnAccessListTheInputHasNot) {
+  fs::create_directory("shared");
+  WriteFile("shared/in.c", "text\n");
+  SetMode("shared/in.c", 0644);
+  if (!SetAttribute("shared", "system.posix_acl_default", AccessList(65534))) {
+    GTEST_SKIP() << "no access control lists here";
+  }
+  std::unique_ptr<TextStream> work = TextStream::OpenForWriting("shared/in.cnv");
+  ASSERT_NE(work, nullptr);
+  ASSERT_TRUE(Attribute("shared/in.cnv", "system.posix_acl_access")) << "inherited from the directory";
+  std::unique_ptr<TextStream> input = TextStream::OpenForReading("shared/in.c");
+  ASSERT_NE(input, nullptr);
+  work->KeepPermissionsOf(*input);
+  EXPECT_FALSE(Attribute("shared/in.cnv", "system.posix_acl_access"));
+  EXPECT_EQ(ModeOf("shared/in.cnv"), 0644u);
 }
 
 TEST_F(HostTest, WritesCrLfLineEnds) {

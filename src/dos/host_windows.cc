@@ -368,12 +368,34 @@ long Write(int file, const char* data, std::size_t size) {
   return static_cast<long>(put);
 }
 
+// A read at an offset moves the file pointer of a handle opened for plain
+// reads too: it is put back, so that the stream reading on is not disturbed.
+long ReadAt(int file, char* buffer, std::size_t size, long long offset) {
+  HANDLE handle = ::LongToHandle(file);
+  LARGE_INTEGER zero{}, position{};
+  if (!::SetFilePointerEx(handle, zero, &position, FILE_CURRENT)) return -1;
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<unsigned long long>(offset) & 0xFFFFFFFFULL);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(offset) >> 32);
+  DWORD got = 0;
+  DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+  BOOL read = ::ReadFile(handle, buffer, wanted, &got, &at);
+  DWORD error = read ? ERROR_SUCCESS : ::GetLastError();
+  ::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
+  if (!read) return error == ERROR_HANDLE_EOF ? 0 : -1;
+  return static_cast<long>(got);
+}
+
 bool Close(int file) { return ::CloseHandle(::LongToHandle(file)) != 0; }
 
 // Windows has no owner or group to give, and the read-only attribute comes
 // with the installation (InstallWithBackup): until then the work file can be
 // removed like any other.
 void GiveOwnerAndMode(int /*file*/, unsigned long /*mode*/, unsigned long /*uid*/, unsigned long /*gid*/) {}
+
+// The installation gives the work file the input's identity, access list
+// and attributes with it (InstallWithBackup): nothing to give here.
+void GiveAttributesOf(int /*file*/, int /*source*/) {}
 
 }  // namespace hostio
 

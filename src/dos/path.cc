@@ -1,5 +1,7 @@
 #include "dos/path.h"
 
+#include "dos/host.h"
+
 namespace dos {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -56,6 +58,27 @@ std::string fnmerge(const PathParts& parts) {
 bool SplitsBackWhole(const PathParts& spec, const std::string& name) {
   PathParts parts = fnsplit(spec.drive + spec.dir + name);
   return parts.drive == spec.drive && parts.dir == spec.dir && parts.name + parts.ext == name;
+}
+
+std::string PathKey(const std::string& path) {
+  std::string key;
+  std::size_t at = 0;
+  if (path.size() >= 2 && path[1] == ':') {
+    key = path.substr(0, 2);
+    at = 2;
+  }
+  if (at < path.size() && IsSeparator(path[at])) key += '/';
+  while (at < path.size()) {
+    std::size_t end = at;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    std::string component = path.substr(at, end - at);
+    if (!component.empty() && component != ".") {
+      if (!key.empty() && key.back() != '/' && key.back() != ':') key += '/';
+      key += component;
+    }
+    at = end + 1;
+  }
+  return NameKey(key);
 }
 
 }  // namespace dos

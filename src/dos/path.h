@@ -18,6 +18,12 @@ std::string fnmerge(const PathParts& parts);
 
 bool IsSeparator(char c);
 
+// The form in which two paths of one run name the same file: "sub/./a.c"
+// and "sub//a.c" are "sub/a.c", compared as the host's file system compares
+// names (NameKey). Only the text is looked at: a linked directory and its
+// target give different keys.
+std::string PathKey(const std::string& path);
+
 // The caller names a found file by joining it to the specification's drive
 // and directory; a name that splits back otherwise would reach another path
 // or none: "a\b.c" holds a separator, and without a directory " x.c" loses

@@ -106,3 +106,31 @@ TEST(FnmergeTest, ReplacingTheExtensionKeepsTheStemAsSpelled) {
 
 }  // namespace
 }  // namespace dos
+
+namespace dos {
+namespace {
+
+TEST(PathKeyTest, PathsThatNameOneFileShareTheirKey) {
+  struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"a.c", "./a.c", true},
+      {"sub/a.c", "sub//a.c", true},
+      {"sub/a.c", "sub\\.\\a.c", true},
+      {"sub/./a.c", "./sub/a.c", true},
+      {"/tmp/a.c", "//tmp/a.c", true},
+      {"C:a.c", "C:./a.c", true},
+      {"a.c", "b.c", false},
+      {"sub/a.c", "a.c", false},
+      {"/a.c", "a.c", false},
+      {"C:a.c", "C:/a.c", false},
+      {"../a.c", "a.c", false},
+      {"a.bak", "a.c", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PathKey(c.a) == PathKey(c.b), c.same) << c.a << " vs " << c.b;
+}
+
+}  // namespace
+}  // namespace dos

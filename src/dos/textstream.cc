@@ -20,12 +20,21 @@ void TextStream::KeepPermissionsOf(const TextStream& source) {
   mode_ = source.mode_;
   uid_ = source.uid_;
   gid_ = source.gid_;
+  if (fd_ >= 0 && source.fd_ >= 0) hostio::GiveAttributesOf(fd_, source.fd_);
 }
 
 TextStream::~TextStream() {
-  if (fd_ < 0) return;
+  if (fd_ < 0 || !owns_fd_) return;
   Flush();
   hostio::Close(fd_);
+}
+
+std::unique_ptr<TextStream> TextStream::ReadAgain() const {
+  if (fd_ < 0) return nullptr;
+  std::unique_ptr<TextStream> again(new TextStream(fd_));
+  again->owns_fd_ = false;
+  again->read_at_ = 0;
+  return again;
 }
 
 // Where the next byte `c` of the unread text is, or in_end_: found once per
@@ -47,8 +56,10 @@ bool TextStream::Fill() {
     in_end_ -= in_begin_;
     in_begin_ = 0;
   }
-  long got = hostio::Read(fd_, in_.data() + in_end_, in_.size() - in_end_);
+  long got = read_at_ < 0 ? hostio::Read(fd_, in_.data() + in_end_, in_.size() - in_end_)
+                          : hostio::ReadAt(fd_, in_.data() + in_end_, in_.size() - in_end_, read_at_);
   if (got > 0) {
+    if (read_at_ >= 0) read_at_ += got;
     // A short read is not taken for the end: some file systems give less
     // than asked in the middle of a file. Only a read of nothing ends it.
     in_end_ += static_cast<std::size_t>(got);
@@ -111,6 +122,13 @@ bool TextStream::GetLine(std::string& line) {
     }
   }
   return GetLineInPieces(line);
+}
+
+bool TextStream::GetWholeLine(std::string& line) {
+  if (!GetLine(line)) return false;
+  std::string piece;
+  while (line.back() != '\n' && GetLine(piece)) line += piece;
+  return !read_failed_;
 }
 
 bool TextStream::GetLineInPieces(std::string& line) {
@@ -202,6 +220,10 @@ bool TextStream::PutLine(const std::string& line) {
 
 bool TextStream::Close() {
   if (fd_ < 0) return true;
+  if (!owns_fd_) {
+    fd_ = -1;
+    return true;
+  }
   bool written = Flush();
   // After the last write, which would clear set-ID bits again.
   if (permissions_from_) hostio::GiveOwnerAndMode(fd_, mode_, uid_, gid_);

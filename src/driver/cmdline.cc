@@ -1,6 +1,7 @@
 #include "driver/cmdline.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "common/runstate.h"
 #include "dos/console.h"
@@ -11,22 +12,17 @@
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// The -d= number: white space, an optional sign, digits up to the first other
-// character, reduced exactly into the signed 16-bit range however many
-// digits there are.
+// The -d= number: decimal digits only, 0 to 32767; any other text (empty, a
+// sign, white space, letters, a larger number) is a usage error.
 std::int16_t DepthNumber(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::uint32_t value = 0;  // kept modulo 65536
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = (value * 10 + static_cast<std::uint32_t>(text[i] - '0')) % 65536;
+  if (text.empty()) Usage(kUsageError);
+  long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') Usage(kUsageError);
+    value = value * 10 + (c - '0');
+    if (value > INT16_MAX) Usage(kUsageError);
   }
-  if (negative) value = (65536 - value) % 65536;
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+  return static_cast<std::int16_t>(value);
 }
 
 // The text after "X=" in an option, or usage when the equals sign is missing.
@@ -37,6 +33,7 @@ std::string OptionValue(const std::string& typed, const std::string& upper) {
 
 void ParseOption(const std::string& typed) {
   std::string upper = UpperCase(typed);
+  if (upper == "--HELP") Usage(kUsageAsked);
   char selector = upper.size() > 1 ? upper[1] : '\0';
   switch (selector) {
     case '?':
@@ -58,9 +55,12 @@ void ParseOption(const std::string& typed) {
       if (upper.size() != 2) Usage(kUsageError);
       run.options.Recurse = 1;
       break;
+    case 'B':
+      if (upper.size() != 2) Usage(kUsageError);
+      run.options.WholeName = 1;
+      break;
     case 'D':
       run.options.Depth = DepthNumber(OptionValue(typed, upper));
-      if (run.options.Depth < 0) Usage(kUsageError);
       break;
     case 'C':
       run.conversionfile = OptionValue(typed, upper);
@@ -77,7 +77,16 @@ void ParseOption(const std::string& typed) {
 
 std::string UpperCase(const std::string& intext) { return dos::AsciiUpper(intext); }
 
-void ParseArguments(int argc, char** argv) {
+bool VersionAsked(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string upper = UpperCase(argv[i]);
+    if (upper == "--") return false;
+    if (upper == "--VERSION") return true;
+  }
+  return false;
+}
+
+std::vector<std::string> ParseArguments(int argc, char** argv) {
   run.options = Options{};
   run.progname = dos::ProgramPath(argc > 0 ? argv[0] : nullptr);
   dos::PathParts self = dos::fnsplit(run.progname);
@@ -86,22 +95,27 @@ void ParseArguments(int argc, char** argv) {
   run.name = self.name;
   run.ext = self.ext;
 
-  bool have_input = false;
+  std::vector<std::string> specifications;
+  bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
-    if (argument.empty() || (argument[0] != '-' && argument[0] != '/')) {
-      if (have_input) Usage(kUsageError);
-      run.inputfile = argument;
-      have_input = true;
-      continue;
+    if (!options_ended && argument == "--") {
+      options_ended = true;
+    } else if (options_ended || argument.empty() || (argument[0] != '-' && argument[0] != '/')) {
+      // An empty argument names no file.
+      if (argument.empty()) continue;
+      if (specifications.empty()) run.inputfile = argument;
+      specifications.push_back(argument);
+    } else {
+      ParseOption(argument);
     }
-    ParseOption(argument);
   }
-  if (run.inputfile.empty()) Perr("No input file(s) specified.\n");
+  if (specifications.empty()) Perr("No input file(s) specified.\n");
+  return specifications;
 }
 
 void Usage(int status) {
-  dos::console::Print("Usage: %s infile(s) [-i -nw -d=va -l -r ", UpperCase(run.name).c_str());
+  dos::console::Print("Usage: %s infile(s) [-i -nw -d=va -l -r -b ", UpperCase(run.name).c_str());
   dos::console::Print("-w=file.ext -c=file.ext]\n");
   dos::console::Print("\t-h -? \tbrings up this usage message.\n");
   dos::console::Print("\t-i \tignore the case of header files/wrapper text.\n");
@@ -112,6 +126,7 @@ void Usage(int status) {
   dos::console::Print("\t-c=file.ext specify new changes file.\n");
   dos::console::Print("\t-l \tlist suggested changes only (do not alter file)\n");
   dos::console::Print("\t-r \talso convert matching files in subdirectories.\n");
+  dos::console::Print("\t-b \tkeep the whole name in backups and work files (name.ext.bak).\n");
   dos::console::Print("\nWild cards are allowed in the input file spec.\n");
   dos::console::Print("The arguments are not case sensitive.\n");
   dos::console::Flush();

@@ -3,8 +3,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-void ParseArguments(int argc, char** argv);
+// Returns the input specifications in the order given; the first is also
+// left in run.inputfile. After "--" every argument is a specification.
+std::vector<std::string> ParseArguments(int argc, char** argv);
+
+// True when "--version" stands among the options: the run then prints only
+// its version, before anything else is looked at.
+bool VersionAsked(int argc, char** argv);
 
 // Exit statuses after the usage text: asked for with -h or -?, or brought by
 // a wrong argument, which must not pass for a successful run.

@@ -13,7 +13,7 @@ namespace {
 
 // The usage text as this test program shows it: its own name, upper-cased.
 const std::string kUsageText =
-    "Usage: DRIVER_TESTS infile(s) [-i -nw -d=va -l -r -w=file.ext -c=file.ext]\n"
+    "Usage: DRIVER_TESTS infile(s) [-i -nw -d=va -l -r -b -w=file.ext -c=file.ext]\n"
     "\t-h -? \tbrings up this usage message.\n"
     "\t-i \tignore the case of header files/wrapper text.\n"
     "\t-nw \tdo not compare inputfile to current wrapper text.\n"
@@ -23,6 +23,7 @@ const std::string kUsageText =
     "\t-c=file.ext specify new changes file.\n"
     "\t-l \tlist suggested changes only (do not alter file)\n"
     "\t-r \talso convert matching files in subdirectories.\n"
+    "\t-b \tkeep the whole name in backups and work files (name.ext.bak).\n"
     "\nWild cards are allowed in the input file spec.\n"
     "The arguments are not case sensitive.\n";
 
@@ -38,6 +39,7 @@ struct State {
   std::string conversionfile = "XLATEHDR";
   std::string wrapperfile = "WRAPPER";
   std::int16_t Recurse = 0;
+  std::int16_t WholeName = 0;
 
   bool operator==(const State&) const = default;
 };
@@ -45,7 +47,7 @@ struct State {
 std::ostream& operator<<(std::ostream& out, const State& s) {
   return out << "{i=" << s.IgnoreCase << " d=" << s.Depth << " nw=" << s.NoWrapCheck << " l=" << s.ListOnly
              << " in='" << s.inputfile << "' c='" << s.conversionfile << "' w='" << s.wrapperfile
-             << "' r=" << s.Recurse << "}";
+             << "' r=" << s.Recurse << " b=" << s.WholeName << "}";
 }
 
 struct Case {
@@ -60,6 +62,7 @@ struct Result {
   Outcome outcome;
   std::string console;
   State state;
+  std::vector<std::string> specifications;
 };
 
 Result Parse(const std::vector<std::string>& args) {
@@ -70,9 +73,10 @@ Result Parse(const std::vector<std::string>& args) {
   for (std::string& text : texts) argv.push_back(text.data());
   argv.push_back(nullptr);
 
-  testsupport::Captured captured =
-      testsupport::RunCapturing([&] { ParseArguments(static_cast<int>(texts.size()), argv.data()); });
-  Result result{Outcome::kParsed, captured.console, {}};
+  std::vector<std::string> specifications;
+  testsupport::Captured captured = testsupport::RunCapturing(
+      [&] { specifications = ParseArguments(static_cast<int>(texts.size()), argv.data()); });
+  Result result{Outcome::kParsed, captured.console, {}, specifications};
   if (captured.ended) {
     switch (captured.status) {
       case 0:
@@ -87,7 +91,8 @@ Result Parse(const std::vector<std::string>& args) {
     }
   }
   result.state = {run.options.IgnoreCase, run.options.Depth,  run.options.NoWrapCheck, run.options.ListOnly,
-                  run.inputfile,          run.conversionfile, run.wrapperfile,        run.options.Recurse};
+                  run.inputfile,          run.conversionfile, run.wrapperfile,        run.options.Recurse,
+                  run.options.WholeName};
   return result;
 }
 
@@ -121,6 +126,8 @@ const Case kCases[] = {
     {{"-r", "a.c"}, kParsed, State{.inputfile = "a.c", .Recurse = 1}},
     {{"a.c", "-R"}, kParsed, State{.inputfile = "a.c", .Recurse = 1}},
     {{"/r", "a.c", "/R"}, kParsed, State{.inputfile = "a.c", .Recurse = 1}},
+    {{"-b", "a.c"}, kParsed, State{.inputfile = "a.c", .WholeName = 1}},
+    {{"a.c", "-B", "/b", "/B"}, kParsed, State{.inputfile = "a.c", .WholeName = 1}},
     {{"-c=My.Tab", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = "My.Tab"}},
     {{"/C=dir\\x", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = "dir\\x"}},
     {{"-c=", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = ""}},
@@ -132,35 +139,34 @@ const Case kCases[] = {
      State{1, 4, 1, 1, "x.c", "t", "u", 1}},
     // The last -d=, -c= and -w= counts.
     {{"-d=3", "a.c", "-D=5"}, kParsed, Depth(5)},
-    {{"-d=3", "a.c", "-d="}, kParsed, Depth(0)},
+    {{"-d=3", "a.c", "-d=0"}, kParsed, Depth(0)},
+    {{"-d=3", "a.c", "-d="}, kUsage, {}},
     {{"-c=one", "-w=two", "a.c", "/c=three", "/W=four"},
      kParsed,
      State{.inputfile = "a.c", .conversionfile = "three", .wrapperfile = "four"}},
     {{"-c=one", "a.c", "-c="}, kParsed, State{.inputfile = "a.c", .conversionfile = ""}},
 
-    // The -d= number.
-    {{"a.c", "-d="}, kParsed, Depth(0)},
-    {{"a.c", "-d=abc"}, kParsed, Depth(0)},
-    {{"a.c", "-d=3abc"}, kParsed, Depth(3)},
-    {{"a.c", "-d=+2"}, kParsed, Depth(2)},
-    {{"a.c", "-d=-0"}, kParsed, Depth(0)},
+    // The -d= number: decimal digits only, 0 to 32767.
+    {{"a.c", "-d=0"}, kParsed, Depth(0)},
     {{"a.c", "-d=007"}, kParsed, Depth(7)},
-    {{"a.c", "-d=3 4"}, kParsed, Depth(3)},
-    {{"a.c", "-d=+-2"}, kParsed, Depth(0)},
-    {{"a.c", "-d=- 2"}, kParsed, Depth(0)},
-    {{"a.c", "-d= \t\n\v\f\r9"}, kParsed, Depth(9)},
     {{"a.c", "-d=32767"}, kParsed, Depth(32767)},
-    {{"a.c", "-d=65536"}, kParsed, Depth(0)},
-    {{"a.c", "-d=65538"}, kParsed, Depth(2)},
-    {{"a.c", "-d=-65535"}, kParsed, Depth(1)},
-    {{"a.c", "-d=4294967303"}, kParsed, Depth(7)},
-    {{"a.c", "-d=1234567890123456789012345678901234567890"}, kParsed, Depth(2770)},
-    {{"a.c", "-d=-9999999999999999999999999999999999999999"}, kParsed, Depth(1)},
+    {{"a.c", "-d=0000000000000000000000000000000000000032767"}, kParsed, Depth(32767)},
+    {{"a.c", "-d="}, kUsage, {}},
+    {{"a.c", "-d=abc"}, kUsage, {}},
+    {{"a.c", "-d=2abc"}, kUsage, {}},
+    {{"a.c", "-d=+2"}, kUsage, {}},
+    {{"a.c", "-d=-0"}, kUsage, {}},
     {{"a.c", "-d=-1"}, kUsage, {}},
+    {{"a.c", "-d= 9"}, kUsage, {}},
+    {{"a.c", "-d=9 "}, kUsage, {}},
+    {{"a.c", "-d=3 4"}, kUsage, {}},
+    {{"a.c", "-d=0x10"}, kUsage, {}},
     {{"a.c", "-d=32768"}, kUsage, {}},
-    {{"a.c", "-d=65535"}, kUsage, {}},
-    {{"a.c", "-d=98304"}, kUsage, {}},
-    {{"a.c", "-d=-32768"}, kUsage, {}},
+    {{"a.c", "-d=65536"}, kUsage, {}},
+    {{"a.c", "-d=65537"}, kUsage, {}},
+    {{"a.c", "-d=65538"}, kUsage, {}},
+    {{"a.c", "-d=-65535"}, kUsage, {}},
+    {{"a.c", "-d=4294967303"}, kUsage, {}},
     {{"a.c", "-d=9999999999999999999999999999999999999999"}, kUsage, {}},
 
     // Malformed options, unknown letters, a lone prefix.
@@ -169,6 +175,8 @@ const Case kCases[] = {
     {{"a.c", "-lx"}, kUsage, {}},
     {{"a.c", "-rx"}, kUsage, {}},
     {{"a.c", "-rl"}, kUsage, {}},
+    {{"a.c", "-bx"}, kUsage, {}},
+    {{"a.c", "-b=1"}, kUsage, {}},
     {{"a.c", "/R="}, kUsage, {}},
     {{"a.c", "-nwx"}, kUsage, {}},
     {{"a.c", "-n"}, kUsage, {}},
@@ -190,7 +198,22 @@ const Case kCases[] = {
     {{"/tmp/a.c"}, kUsage, {}},
     {{"-a.c"}, kUsage, {}},
 
+    // "--" ends the options: what follows is a specification, whatever it
+    // begins with.
+    {{"--", "/tmp/a.c"}, kParsed, In("/tmp/a.c")},
+    {{"-i", "--", "-a.c"}, kParsed, State{.IgnoreCase = 1, .inputfile = "-a.c"}},
+    {{"--", "-h"}, kParsed, In("-h")},
+    {{"--", "--"}, kParsed, In("--")},
+    {{"--", "-l", "-x"}, kParsed, In("-l")},
+    {{"a.c", "--"}, kParsed, In("a.c")},
+    {{"--"}, kNoInput, State{}},
+    {{"---"}, kUsage, {}},
+
     // -h and -? whatever follows them and whatever else is given.
+    {{"--help"}, kHelp, {}},
+    {{"a.c", "--Help", "-x"}, kHelp, {}},
+    {{"--helpx"}, kUsage, {}},
+    {{"--", "--help"}, kParsed, In("--help")},
     {{"-h"}, kHelp, {}},
     {{"-H"}, kHelp, {}},
     {{"/?"}, kHelp, {}},
@@ -199,17 +222,17 @@ const Case kCases[] = {
     {{"a.c", "-i", "-?"}, kHelp, {}},
     {{"-i", "-nw", "-l", "-d=2", "a.c", "/h"}, kHelp, {}},
 
-    // Two specifications, even with valid options between.
-    {{"a.c", "b.c"}, kUsage, {}},
-    {{"a.c", "-i", "b.c"}, kUsage, {}},
-    {{"*.c", "*.c"}, kUsage, {}},
+    // Several specifications: the first is the one in inputfile (the rest
+    // in SeveralSpecificationsInTheirOrder below).
+    {{"a.c", "b.c"}, kParsed, In("a.c")},
+    {{"-i", "*.c", "-l", "*.h"}, kParsed, State{.IgnoreCase = 1, .ListOnly = 1, .inputfile = "*.c"}},
 
     // Once an argument brings the usage text nothing after it is looked at:
     // no later option takes effect, and a missing specification is not
     // reported.
     {{"-d=5", "-h", "-d=7", "-c=x", "-i"}, kHelp, State{.Depth = 5}},
     {{"-c=one", "-x", "-c=two", "a.c"}, kUsage, State{.conversionfile = "one"}},
-    {{"a.c", "b.c", "-l", "-z"}, kUsage, State{.inputfile = "a.c"}},
+    {{"a.c", "-z", "-l", "b.c"}, kUsage, State{.inputfile = "a.c"}},
     {{"-x"}, kUsage, {}},
     {{"-d=40000"}, kUsage, {}},
     {{"a.c", "-?", "b.c"}, kHelp, {}},
@@ -240,6 +263,49 @@ TEST(ParseArgumentsTest, TableOfArgumentLists) {
     if (c.state) {
       EXPECT_EQ(result.state, *c.state);
     }
+  }
+}
+
+TEST(ParseArgumentsTest, SeveralSpecificationsInTheirOrder) {
+  struct {
+    std::vector<std::string> args;
+    std::vector<std::string> specifications;
+  } cases[] = {
+      {{"a.c"}, {"a.c"}},
+      {{"*.c", "-i", "*.h", "Src/*.C"}, {"*.c", "*.h", "Src/*.C"}},
+      {{"*.c", "*.c"}, {"*.c", "*.c"}},  // listed once, at the run's file list
+      {{"", "a.c", ""}, {"a.c"}},        // an empty argument names nothing
+      {{"a.c", "--", "-b.c", "/x/*.c", "--", "-l"}, {"a.c", "-b.c", "/x/*.c", "--", "-l"}},
+  };
+  for (const auto& c : cases) {
+    Result result = Parse(c.args);
+    ASSERT_EQ(result.outcome, Outcome::kParsed) << Describe(c.args);
+    EXPECT_EQ(result.specifications, c.specifications) << Describe(c.args);
+    EXPECT_EQ(result.state.ListOnly, 0) << Describe(c.args);
+  }
+}
+
+TEST(VersionAskedTest, OnlyAmongTheOptions) {
+  struct {
+    std::vector<std::string> args;
+    bool asked;
+  } cases[] = {
+      {{"--version"}, true},
+      {{"a.c", "-x", "--VERSION"}, true},
+      {{"-h", "--version"}, true},
+      {{"--", "--version"}, false},
+      {{"-version"}, false},
+      {{"--versions"}, false},
+      {{"a.c"}, false},
+      {{}, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> texts = {"driver_tests"};
+    texts.insert(texts.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(VersionAsked(static_cast<int>(texts.size()), argv.data()), c.asked) << Describe(c.args);
   }
 }
 

@@ -6,12 +6,14 @@
 #include "dos/console.h"
 #include "dos/host.h"
 #include "dos/path.h"
+#include "dos/signals.h"
 #include "driver/cmdline.h"
 #include "driver/report.h"
 
 namespace {
 
 const char* const outext = ".bak";
+const char* const workext = ".cnv";
 
 // A path as the messages show it: upper-cased, but with the extension the
 // program gave it (FOO.bak, FOO.cnv).
@@ -44,13 +46,15 @@ const RunState::FilesByStem& FilesOfDirectory(const std::string& directory) {
 }
 
 // The first other ordinary file beside the input, in search order, whose name
-// before the extension is the input's as spelled: a file whose former content
-// a backup found at the input's backup path may be.
-std::optional<std::string> FileSharingTheBackup(const std::string& infile) {
+// before the extension is the backup's: a file whose former content a backup
+// found at the input's backup path may be. Without -b that is the input's own
+// stem (FOO.H for FOO.C); with -b only a file such as foo.c.x, whose backup
+// without -b was foo.c.bak.
+std::optional<std::string> FileSharingTheBackup(const std::string& infile, const std::string& infpath) {
   dos::PathParts input = dos::fnsplit(infile);
   std::string directory = input.drive + input.dir;
   const RunState::FilesByStem& stems = FilesOfDirectory(directory);
-  auto names = stems.find(dos::NameKey(input.name));
+  auto names = stems.find(dos::NameKey(dos::fnsplit(infpath).name));
   if (names == stems.end()) return std::nullopt;
   for (const std::string& name : names->second) {
     if (dos::NameKey(name) != dos::NameKey(input.name + input.ext)) return directory + name;
@@ -58,26 +62,44 @@ std::optional<std::string> FileSharingTheBackup(const std::string& infile) {
   return std::nullopt;
 }
 
+std::string LeftUnchanged(const std::string& infile, const std::string& why) {
+  return "File " + UpperCase(infile) + " left unchanged: " + why + "\n";
+}
+
+bool IsBackupThere(const std::string& infpath) {
+  dos::EntryKind kind = dos::ExactEntryKind(infpath);
+  // A directory there is no backup; the rename of the installation reports it.
+  return kind != dos::EntryKind::kNone && kind != dos::EntryKind::kDirectory;
+}
+
+// A run killed between the two renames of FOO.C leaves FOO.C's original at
+// FOO.bak, its converted text at FOO.cnv and FOO.C itself gone: another file
+// of that name, such as FOO.H, must leave both alone, the only copies.
+// Whose they are cannot be told, so a work file found beside a backup that
+// this run did not make keeps the file unchanged.
+std::optional<std::string> UnfinishedConversionWarning(const std::string& infile, const std::string& infpath) {
+  dos::EntryKind work = dos::ExactEntryKind(WorkFilePath(infile));
+  if (work != dos::EntryKind::kRegular && work != dos::EntryKind::kSymbolicLink) return std::nullopt;
+  if (run.backupsmade.count(dos::PathKey(infpath)) != 0 || !IsBackupThere(infpath)) return std::nullopt;
+  return LeftUnchanged(infile, "its work file " + WorkFilePath(UpperCase(infile)) + " and backup " +
+                                   BackupPath(UpperCase(infile)) +
+                                   " may be left from a conversion that did not finish.");
+}
+
 // A backup of this run's making never gets replaced.
-bool BackupMadeThisRun(const std::string& infile, const std::string& infpath) {
-  if (run.backupsmade.count(dos::NameKey(infpath)) == 0) return false;
-  Pwarn("File %s left unchanged: its backup %s was made earlier in this run.\n", UpperCase(infile).c_str(),
-        ShownPath(infpath).c_str());
-  return true;
+std::optional<std::string> BackupMadeThisRunWarning(const std::string& infile, const std::string& infpath) {
+  if (run.backupsmade.count(dos::PathKey(infpath)) == 0) return std::nullopt;
+  return LeftUnchanged(infile, "its backup " + ShownPath(infpath) + " was made earlier in this run.");
 }
 
 // Nor one that an earlier run may have made for another file of the same
-// name: FOO.C and FOO.H share FOO.bak. Warns, in place of the summary line,
-// when the input must stay.
-bool BackupMustSurvive(const std::string& infile, const std::string& infpath) {
-  dos::EntryKind kind = dos::ExactEntryKind(infpath);
-  // A directory there is no backup; the rename below reports it.
-  if (kind == dos::EntryKind::kNone || kind == dos::EntryKind::kDirectory) return false;
-  std::optional<std::string> sharing = FileSharingTheBackup(infile);
-  if (!sharing) return false;
-  Pwarn("File %s left unchanged: its backup %s may hold the former content of %s.\n", UpperCase(infile).c_str(),
-        ShownPath(infpath).c_str(), UpperCase(*sharing).c_str());
-  return true;
+// name: FOO.C and FOO.H share FOO.bak.
+std::optional<std::string> SharedBackupWarning(const std::string& infile, const std::string& infpath) {
+  if (!IsBackupThere(infpath)) return std::nullopt;
+  std::optional<std::string> sharing = FileSharingTheBackup(infile, infpath);
+  if (!sharing) return std::nullopt;
+  return LeftUnchanged(infile, "its backup " + ShownPath(infpath) + " may hold the former content of " +
+                                   UpperCase(*sharing) + ".");
 }
 
 // The work file of a file that is left as it was goes; a work file that
@@ -89,11 +111,18 @@ void RemoveWorkFile(const std::string& outfile) {
 // Puts the work file in the input's place, the input kept at its backup
 // path. Where that cannot be done, the input stays where and as it was, the
 // work file goes, and the run ends. Only a file found in the backup's way is
-// asked whether it may hold another file's original.
+// asked whether it may hold another file's original: that was decided before
+// the work file was made, and is asked again for a backup that appeared
+// since.
 bool Install(const std::string& infile, const std::string& outfile, const std::string& infpath) {
   // The pass gave the work file the input's permissions where it made it.
   if (!run.permissionskept) dos::CopyPermissions(infile, outfile);
-  switch (dos::InstallWithBackup(infile, outfile, infpath, [&] { return !BackupMustSurvive(infile, infpath); })) {
+  auto may_replace_backup = [&] {
+    std::optional<std::string> warning = SharedBackupWarning(infile, infpath);
+    if (warning) Pwarn("%s", warning->c_str());
+    return !warning;
+  };
+  switch (dos::InstallWithBackup(infile, outfile, infpath, may_replace_backup)) {
     case dos::InstallOutcome::kInstalled:
       break;
     case dos::InstallOutcome::kBackupKept:
@@ -106,35 +135,59 @@ bool Install(const std::string& infile, const std::string& outfile, const std::s
       dos::RemoveExact(outfile);
       Perr("Cannot rename %s to %s\n", ShownPath(outfile).c_str(), UpperCase(infile).c_str());
   }
-  run.backupsmade.insert(dos::NameKey(infpath));
+  run.backupsmade.insert(dos::PathKey(infpath));
   return true;
 }
 
 }  // namespace
 
+std::string WorkFilePath(const std::string& path) {
+  if (run.options.WholeName != 0) return path + workext;
+  dos::PathParts parts = dos::fnsplit(path);
+  parts.ext = workext;
+  return dos::fnmerge(parts);
+}
+
 std::string BackupPath(const std::string& path) {
+  if (run.options.WholeName != 0) return path + outext;
   dos::PathParts parts = dos::fnsplit(path);
   parts.ext = outext;
   return dos::fnmerge(parts);
 }
 
-void RenameFiles(const std::string& infile, const std::string& outfile) {
+std::optional<std::string> LeftUnchangedWarning(const std::string& infile) {
+  std::string infpath = BackupPath(infile);
+  if (std::optional<std::string> warning = UnfinishedConversionWarning(infile, infpath)) return warning;
+  if (std::optional<std::string> warning = BackupMadeThisRunWarning(infile, infpath)) return warning;
+  return SharedBackupWarning(infile, infpath);
+}
+
+FileOutcome RenameFiles(const std::string& infile, const std::string& outfile) {
+  if (run.changesmade > 0 && run.leftunchanged) {
+    // No work file was made for it.
+    Pwarn("%s", run.leftunchanged->c_str());
+    return FileOutcome::kLeftUnchanged;
+  }
   if (run.options.ListOnly != 0) {
     // List-only mode made no work file.
     if (run.changesmade > 0) {
       dos::console::Print("%ld suggested change(s).\n", run.changesmade);
-    } else {
-      dos::console::Print("No suggested changes.\n");
+      // As the real run would have made it, for the files after this one.
+      run.backupsmade.insert(dos::PathKey(BackupPath(infile)));
+      return FileOutcome::kConverted;
     }
-  } else if (run.changesmade > 0) {
-    std::string infpath = BackupPath(infile);
-    if (BackupMadeThisRun(infile, infpath)) {
-      RemoveWorkFile(outfile);
-      return;
-    }
-    if (Install(infile, outfile, infpath)) dos::console::Print("%ld change(s) made.\n", run.changesmade);
-  } else {
-    // A file without a replacement made no work file: one there is not ours.
-    dos::console::Print("No changes made.\n");
+    dos::console::Print("No suggested changes.\n");
+    return FileOutcome::kNoChanges;
   }
+  if (run.changesmade > 0) {
+    std::string infpath = BackupPath(infile);
+    // An interruption waits until the file is installed or back as it was.
+    dos::InterruptGuard installing;
+    if (!Install(infile, outfile, infpath)) return FileOutcome::kLeftUnchanged;
+    dos::console::Print("%ld change(s) made.\n", run.changesmade);
+    return FileOutcome::kConverted;
+  }
+  // A file without a replacement made no work file: one there is not ours.
+  dos::console::Print("No changes made.\n");
+  return FileOutcome::kNoChanges;
 }

@@ -2,12 +2,26 @@
 // put in its place, or the work file discarded.
 #pragma once
 
+#include <optional>
 #include <string>
 
-// NAME.bak beside the input: drive, directory and name of `path`, then ".bak".
+#include "driver/totals.h"
+
+// NAME.bak beside the input: drive, directory and name of `path`, then ".bak"
+// (with -b the whole name, then ".bak").
 std::string BackupPath(const std::string& path);
+// NAME.cnv, the work file, in the same way.
+std::string WorkFilePath(const std::string& path);
+
+// The warning that keeps `infile` as it is, where a rule of the
+// installation forbids replacing it ("File ... left unchanged: ..."), or
+// nothing. Asked at the file's first replacement, before a work file is made,
+// in list-only mode as in a real run: the list then predicts the real run.
+std::optional<std::string> LeftUnchangedWarning(const std::string& infile);
 
 // Installs or discards the work file and prints the file's summary line, once
-// the outcome is certain. In list-only mode there is no work file to handle.
-// Ends the run where the result cannot be installed.
-void RenameFiles(const std::string& infile, const std::string& outfile);
+// the outcome is certain; for a file with changes that a rule keeps as it is
+// (run.leftunchanged), the rule's warning in its place. In list-only mode
+// there is no work file to handle, and the backup the real run would make is
+// noted as made. Ends the run where the result cannot be installed.
+FileOutcome RenameFiles(const std::string& infile, const std::string& outfile);

@@ -30,6 +30,36 @@ TEST(BackupPathTest, DriveDirectoryAndNameWithBak) {
   EXPECT_EQ(BackupPath("C:\\SRC\\FOO.C"), "C:\\SRC\\FOO.bak");
 }
 
+TEST(BackupPathTest, WithWholeNameTheExtensionStays) {
+  ResetRunState();
+  run.options.WholeName = 1;
+  EXPECT_EQ(BackupPath("FOO.C"), "FOO.C.bak");
+  EXPECT_EQ(BackupPath("Foo.h"), "Foo.h.bak");
+  EXPECT_EQ(BackupPath("NAME"), "NAME.bak");
+  EXPECT_EQ(BackupPath("dir.x/a.b.c"), "dir.x/a.b.c.bak");
+  EXPECT_EQ(BackupPath("C:\\SRC\\FOO.C"), "C:\\SRC\\FOO.C.bak");
+  ResetRunState();
+}
+
+TEST(WorkFilePathTest, DropsTheExtensionKeepsDirectoryAndSpelling) {
+  EXPECT_EQ(WorkFilePath("Foo.c"), "Foo.cnv");
+  EXPECT_EQ(WorkFilePath("src/Foo.C"), "src/Foo.cnv");
+  EXPECT_EQ(WorkFilePath("NAME"), "NAME.cnv");
+  EXPECT_EQ(WorkFilePath("a.b/NAME"), "a.b/NAME.cnv");
+  EXPECT_EQ(WorkFilePath("x.tar.gz"), "x.tar.cnv");
+  EXPECT_EQ(WorkFilePath("C:\\DIR\\FOO.H"), "C:\\DIR\\FOO.cnv");
+}
+
+TEST(WorkFilePathTest, WithWholeNameTheExtensionStays) {
+  ResetRunState();
+  run.options.WholeName = 1;
+  EXPECT_EQ(WorkFilePath("Foo.c"), "Foo.c.cnv");
+  EXPECT_EQ(WorkFilePath("src/Foo.H"), "src/Foo.H.cnv");
+  EXPECT_EQ(WorkFilePath("NAME"), "NAME.cnv");
+  EXPECT_EQ(WorkFilePath("x.tar.gz"), "x.tar.gz.cnv");
+  ResetRunState();
+}
+
 // An input file and its work file in a temporary directory. SetUp starts
 // afresh in a new directory each time it is called.
 class RenameFilesTest : public testing::Test {
@@ -128,14 +158,20 @@ TEST_F(RenameFilesTest, ABackupMadeEarlierInThisRunSurvives) {
   run.changesmade = 1;
   EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
   std::string header = Path("Foo.h");
-  std::string header_work = Path("Foo.cnv");
   WriteFile(header, "header\r\n");
-  WriteFile(header_work, "converted header\r\n");
-  run.changesmade = 2;
   std::string shown = Path("FOO");  // the directory with the host's separator
   for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  EXPECT_EQ(Rename(header, header_work),
-            "Warning -File " + shown + ".H left unchanged: its backup " + shown + ".bak was made earlier in this run.\n");
+  std::string warning = "File " + shown + ".H left unchanged: its backup " + shown + ".bak was made earlier in this run.\n";
+  // As the pass decides at the header's first replacement, in list-only
+  // mode too; it then makes no work file.
+  for (int list_only : {1, 0}) {
+    run.options.ListOnly = static_cast<std::int16_t>(list_only);
+    run.leftunchanged = LeftUnchangedWarning(header);
+    ASSERT_TRUE(run.leftunchanged.has_value());
+    EXPECT_EQ(*run.leftunchanged, warning);
+    run.changesmade = 2;
+    EXPECT_EQ(Rename(header, Path("Foo.cnv")), "Warning -" + warning);
+  }
   EXPECT_EQ(Files(), (std::map<std::string, std::string>{
                          {"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}, {"Foo.h", "header\r\n"}}));
 }

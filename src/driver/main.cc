@@ -12,9 +12,11 @@
 #include "dos/console.h"
 #include "dos/host.h"
 #include "dos/path.h"
+#include "dos/signals.h"
 #include "driver/cmdline.h"
 #include "driver/install.h"
 #include "driver/report.h"
+#include "driver/totals.h"
 #include "rewrite/infile.h"
 #include "wrapper/wrapperfile.h"
 
@@ -43,23 +45,20 @@ std::string ShownDirectory(const dos::PathParts& spec, const std::string& below)
   return UpperCase(path);
 }
 
-// Every match of the specification, complete before any file is touched, so
-// work files and backups this run makes never join it. Each is a path below
-// the specification's directory: a bare name, or with -r one of a
-// subdirectory.
-std::vector<std::string> ExpandSpecification(const dos::PathParts& spec) {
+// Every match of one specification. Each is a path below the
+// specification's directory: a bare name, or with -r one of a subdirectory.
+std::vector<std::string> ExpandSpecification(const std::string& specification, const dos::PathParts& spec) {
   std::vector<std::string> directory;
   if (run.options.Recurse != 0) {
-    directory = dos::FindInTree(run.inputfile, [&spec](const std::string& below) {
+    directory = dos::FindInTree(specification, [&spec](const std::string& below) {
       Pwarn("Cannot read directory %s\n", ShownDirectory(spec, below).c_str());
     });
   } else {
     dos::ffblk block;
-    for (int more = dos::findfirst(run.inputfile, &block, 0); more == 0; more = dos::findnext(&block)) {
+    for (int more = dos::findfirst(specification, &block, 0); more == 0; more = dos::findnext(&block)) {
       directory.push_back(block.ff_name);
     }
   }
-  if (directory.empty()) Perr("Cannot find file(s) %s\n", UpperCase(run.inputfile).c_str());
   return directory;
 }
 
@@ -82,12 +81,9 @@ bool WouldReplaceItself(const std::string& path) {
 }
 
 // Opening the work file would empty it: it must not be another file this
-// run was asked to convert (FOO.C with FOO.cnv in the list). Paths below the
-// specification's directory compare, so only a file of the same directory
-// counts.
-bool WorkFileIsListed(const std::string& path, const std::string& found_path,
-                      const std::unordered_set<std::string>& listed) {
-  if (listed.count(dos::NameKey(WorkFilePath(found_path))) == 0) return false;
+// run was asked to convert (FOO.C with FOO.cnv in the list).
+bool WorkFileIsListed(const std::string& path, const std::unordered_set<std::string>& listed) {
+  if (listed.count(dos::PathKey(WorkFilePath(path))) == 0) return false;
   Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", UpperCase(path).c_str(),
         WorkFilePath(UpperCase(path)).c_str());
   return true;
@@ -111,38 +107,78 @@ std::string DirectoryAsOnDisk(const dos::PathParts& spec) {
   return dir;
 }
 
-void ConvertFile(const dos::PathParts& spec, const std::string& found_path,
-                 const std::unordered_set<std::string>& listed) {
-  run.inputfile = spec.drive + spec.dir + found_path;
-  dos::console::Print("\n%s:\n", UpperCase(run.inputfile).c_str());
-  if (WouldReplaceItself(run.inputfile)) return;
-  if (WorkFileIsListed(run.inputfile, found_path, listed)) return;
-  try {
-    ProcessInfile(run.inputfile);
-  } catch (const FileLeftUnchanged&) {
-    run.infile.reset();
-    return;
+// One file of the run: the specification it was found by, its drive and
+// directory as on disk, and its path below that directory.
+struct ListedFile {
+  dos::PathParts spec;
+  std::string found_path;
+
+  std::string Path() const { return spec.drive + spec.dir + found_path; }
+};
+
+// The matches of every specification in turn, complete before any file is
+// touched, so work files and backups this run makes never join it. A file
+// that several specifications list keeps its first place. A specification
+// that matches nothing is only a warning while another one matches.
+std::vector<ListedFile> ListFiles(const std::vector<std::string>& specifications) {
+  std::vector<ListedFile> files;
+  std::unordered_set<std::string> seen;
+  for (std::size_t i = 0; i < specifications.size(); ++i) {
+    dos::PathParts spec = dos::fnsplit(specifications[i]);
+    std::vector<std::string> found = ExpandSpecification(specifications[i], spec);
+    if (found.empty()) {
+      if (files.empty() && i + 1 == specifications.size()) {
+        Perr("Cannot find file(s) %s\n", UpperCase(specifications[i]).c_str());
+      }
+      Pwarn("Cannot find file(s) %s\n", UpperCase(specifications[i]).c_str());
+      continue;
+    }
+    spec.dir = DirectoryAsOnDisk(spec);
+    for (std::string& found_path : found) {
+      ListedFile file{spec, std::move(found_path)};
+      if (seen.insert(dos::PathKey(file.Path())).second) files.push_back(std::move(file));
+    }
   }
-  RenameFiles(run.inputfile, run.outputfile);
+  return files;
 }
 
-int Run(int argc, char** argv) {
-  dos::console::Print("%s%s\n", kTitle, kOwnerNotice);
-  std::vector<std::string> arguments = dos::Arguments(argc, argv);
+FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::string>& listed) {
+  run.inputfile = file.Path();
+  dos::console::Print("\n%s:\n", UpperCase(run.inputfile).c_str());
+  if (WouldReplaceItself(run.inputfile)) return FileOutcome::kOwnName;
+  if (WorkFileIsListed(run.inputfile, listed)) return FileOutcome::kLeftUnchanged;
+  ProcessInfile(run.inputfile);
+  return RenameFiles(run.inputfile, run.outputfile);
+}
+
+int Run(int given_argc, char** given_argv) {
+  // The arguments as the program holds names (UTF-8 on Windows).
+  std::vector<std::string> arguments = dos::Arguments(given_argc, given_argv);
   std::vector<char*> pointers;
   for (std::string& argument : arguments) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
-  ParseArguments(static_cast<int>(arguments.size()), pointers.data());
+  int argc = static_cast<int>(arguments.size());
+  char** argv = pointers.data();
+  // One line and nothing else, for scripts.
+  if (VersionAsked(argc, argv)) {
+    dos::console::Print("incwrap %s\n", INCWRAP_VERSION);
+    return 0;
+  }
+  dos::console::Print("%s%s\n", kTitle, kOwnerNotice);
+  std::vector<std::string> specifications = ParseArguments(argc, argv);
   LoadSupportFiles();
-  dos::PathParts spec = dos::fnsplit(run.inputfile);
-  std::vector<std::string> directory = ExpandSpecification(spec);
-  spec.dir = DirectoryAsOnDisk(spec);
+  std::vector<ListedFile> files = ListFiles(specifications);
   // As the file system tells names apart: on Windows Foo.h's work file
   // Foo.cnv is a listed foo.cnv.
   std::unordered_set<std::string> listed;
-  for (const std::string& found_path : directory) listed.insert(dos::NameKey(found_path));
-  for (const std::string& found_path : directory) ConvertFile(spec, found_path, listed);
-  return 0;
+  for (const ListedFile& file : files) listed.insert(dos::PathKey(file.Path()));
+  RunTotals totals;
+  for (const ListedFile& file : files) {
+    FileOutcome outcome = ConvertFile(file, listed);
+    totals.Count(outcome, run.changesmade);
+  }
+  totals.PrintTotal(run.options.ListOnly != 0);
+  return totals.ExitStatus();
 }
 
 // A failed allocation is a fatal error like any other; the unwinding has
@@ -171,6 +207,7 @@ int main(int argc, char** argv) {
   // Else the first files opened would take the numbers of closed standard
   // streams, and the report would be written into a converted file.
   dos::OpenClosedStandardStreams();
+  dos::HandleSignals();
   int status;
   try {
     status = Run(argc, argv);

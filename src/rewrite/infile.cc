@@ -13,8 +13,6 @@
 
 namespace {
 
-const char* const outext = ".cnv";
-
 // Held-back output past this size is let go rather than kept in memory.
 constexpr std::size_t kHeldBackLimit = 1 << 20;
 
@@ -29,9 +27,10 @@ void HoldBack(const std::string& line) {
 }
 
 // Up to the first replacement every piece read is written as it is: the
-// input's first `count` pieces, read again, are the output let go.
+// input's first `count` pieces, read again, are the output let go. Read
+// through the file already open: the path may name a new file by now.
 void WriteLinesAgain(long count) {
-  std::unique_ptr<dos::TextStream> again = dos::TextStream::OpenListedForReading(run.inputfile);
+  std::unique_ptr<dos::TextStream> again = run.infile ? run.infile->ReadAgain() : nullptr;
   if (!again) Perr("Cannot read input file %s", UpperCase(run.inputfile).c_str());
   std::string line;
   for (long i = 0; i < count && again->GetLine(line); ++i) WriteOutputLine(line);
@@ -49,20 +48,15 @@ bool StartsWith(const std::string& text, std::size_t at, const char (&word)[N]) 
 // offset just past the character that ended it.
 void HandleIncludeLine(const std::string& line, long line_number, std::size_t word_start) {
   std::size_t q = SkipWhiteSpace(line, word_start + 7);
+  bool quoted = q < line.size() && line[q] == '"';
   if (q < line.size()) ++q;  // the opening delimiter, whatever it is
   std::size_t name_start = q;
   while (q < line.size() && IsFileName(line[q])) ++q;
   std::string header = line.substr(name_start, q - name_start);
-  ReplaceHeader(header, line, line_number, q + 1);
+  ReplaceHeader(header, line, line_number, q + 1, quoted);
 }
 
 }  // namespace
-
-std::string WorkFilePath(const std::string& path) {
-  dos::PathParts parts = dos::fnsplit(path);
-  parts.ext = outext;
-  return dos::fnmerge(parts);
-}
 
 int IsFileName(char c) {
   static const char validchars[] = {'\x5F', '\x5E', '\x24', '\x7E', '\x21', '\x23', '\x25', '\x26', '\x2D', '\x7B',
@@ -77,36 +71,27 @@ int IsFileName(char c) {
 void WriteOutputLine(const std::string& line) {
   if (run.outfile) {
     if (!run.outfile->PutLine(line)) Perr("Out of disk space.");
-  } else if (run.options.ListOnly == 0) {
+  } else if (run.options.ListOnly == 0 && !run.leftunchanged) {
     HoldBack(line);
   }
 }
 
-// A run killed between the two renames of FOO.C leaves FOO.C's original at
-// FOO.bak, its converted text at FOO.cnv and FOO.C itself gone: another file
-// of that name, such as FOO.H, must leave both alone, the only copies.
-// Whose they are cannot be told, so a work file found beside a backup that
-// this run did not make keeps the file unchanged.
-bool LeftByUnfinishedConversion() {
-  dos::EntryKind work = dos::ExactEntryKind(run.outputfile);
-  if (work != dos::EntryKind::kRegular && work != dos::EntryKind::kSymbolicLink) return false;
-  std::string backup = BackupPath(run.inputfile);
-  if (run.backupsmade.count(dos::NameKey(backup)) != 0) return false;
-  dos::EntryKind kind = dos::ExactEntryKind(backup);
-  return kind != dos::EntryKind::kNone && kind != dos::EntryKind::kDirectory;
-}
-
 void OpenWorkFile(long lines_before) {
-  if (run.outfile || run.options.ListOnly != 0) return;
-  run.outfile = dos::TextStream::OpenForWriting(run.outputfile, false);
-  if (!run.outfile && LeftByUnfinishedConversion()) {
-    Pwarn("File %s left unchanged: its work file %s and backup %s may be left from a conversion that did not "
-          "finish.\n",
-          UpperCase(run.inputfile).c_str(), WorkFilePath(UpperCase(run.inputfile)).c_str(),
-          BackupPath(UpperCase(run.inputfile)).c_str());
-    throw FileLeftUnchanged{};
+  // Decided at the first replacement only.
+  if (run.outfile || run.changesmade > 0) return;
+  run.leftunchanged = LeftUnchangedWarning(run.inputfile);
+  if (run.leftunchanged || run.options.ListOnly != 0) {
+    std::string().swap(run.heldback);
+    return;
   }
-  if (!run.outfile) run.outfile = dos::TextStream::OpenForWriting(run.outputfile);
+  run.outfile = dos::TextStream::OpenForWriting(run.outputfile, false);
+  if (!run.outfile) {
+    // A file at the work file's path is replaced, unless the rules, asked
+    // again for what may have come there since, keep the input as it is.
+    run.leftunchanged = LeftUnchangedWarning(run.inputfile);
+    if (run.leftunchanged) return;
+    run.outfile = dos::TextStream::OpenForWriting(run.outputfile);
+  }
   if (!run.outfile) Perr("Cannot open output file %s", WorkFilePath(UpperCase(run.inputfile)).c_str());
   if (run.infile) {
     run.outfile->KeepPermissionsOf(*run.infile);
@@ -171,6 +156,7 @@ void ProcessInfile(const std::string& filename) {
   run.heldback.clear();
   run.heldbackdropped = false;
   run.permissionskept = false;
+  run.leftunchanged.reset();
   run.changesmade = 0;
   // A file's result must not depend on the files before it: an #if one of
   // them left open would put every later include out of reach.

@@ -4,9 +4,6 @@
 
 #include <string>
 
-// NAME.cnv beside the input: drive, directory and name of `path`, then ".cnv".
-std::string WorkFilePath(const std::string& path);
-
 void ProcessInfile(const std::string& filename);
 void ProcessInfileLine(const std::string& line, long line_number);
 
@@ -16,14 +13,11 @@ int IsFileName(char c);
 // Writes the line to the work file exactly, or holds it back while there is
 // none yet; ends the run when it fails.
 void WriteOutputLine(const std::string& line);
-// Makes the work file at the current file's first replacement, with what the
-// pass has written before it (`lines_before` pieces of the input). Nothing in
-// list-only mode or once the file is open.
+// At the current file's first replacement: decides whether a rule keeps the
+// file as it is (run.leftunchanged), and if not makes the work file, with
+// what the pass has written before it (`lines_before` pieces of the input).
+// No work file in list-only mode or for a file kept as it is.
 void OpenWorkFile(long lines_before);
-
-// Thrown by OpenWorkFile when the current file must be left as it is, after
-// its warning; the run goes on with the next file.
-struct FileLeftUnchanged {};
 
 // Sizes the history ring to the wrapper text, every slot empty.
 void ResetHistory(int slots);

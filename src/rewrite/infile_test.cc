@@ -325,13 +325,4 @@ TEST_F(PassTest, TheHistoryRingCarriesIntoTheNextFile) {
   EXPECT_EQ(run.comparetext[static_cast<std::size_t>(1 - run.compareline)], "first file's end\n");
 }
 
-TEST(WorkFilePathTest, DropsTheExtensionKeepsDirectoryAndSpelling) {
-  EXPECT_EQ(WorkFilePath("Foo.c"), "Foo.cnv");
-  EXPECT_EQ(WorkFilePath("src/Foo.C"), "src/Foo.cnv");
-  EXPECT_EQ(WorkFilePath("NAME"), "NAME.cnv");
-  EXPECT_EQ(WorkFilePath("a.b/NAME"), "a.b/NAME.cnv");
-  EXPECT_EQ(WorkFilePath("x.tar.gz"), "x.tar.cnv");
-  EXPECT_EQ(WorkFilePath("C:\\DIR\\FOO.H"), "C:\\DIR\\FOO.cnv");
-}
-
 }  // namespace

@@ -3,6 +3,8 @@
 #include "common/runstate.h"
 #include "convtable/convtable.h"
 #include "dos/console.h"
+#include "dos/host.h"
+#include "dos/path.h"
 #include "driver/cmdline.h"
 #include "driver/report.h"
 #include "rewrite/infile.h"
@@ -28,12 +30,32 @@ void PrintReportLine(long line_number, const std::string& line, const char* afte
   dos::console::Print("%s", after);
 }
 
+// A quoted include of a file beside the including file is the project's own
+// header, even where a system header of that name is listed: the wrap would
+// send the UNIX build to the system's. Only a plain name counts, found as
+// this folder compares names; a link counts when it leads to a regular file.
+bool NamesFileInOwnFolder(const std::string& name) {
+  if (name.empty() || name.find_first_of("\\/:") != std::string::npos) return false;
+  dos::PathParts input = dos::fnsplit(run.inputfile);
+  std::string path = input.drive + input.dir + name;
+  dos::EntryKind kind = dos::ExactEntryKind(path);
+  if (kind == dos::EntryKind::kRegular) return true;
+  return kind == dos::EntryKind::kSymbolicLink && dos::TextStream::OpenForReading(path) != nullptr;
+}
+
 }  // namespace
 
-void ReplaceHeader(std::string& header, const std::string& line, long line_number, std::size_t offset) {
+void ReplaceHeader(std::string& header, const std::string& line, long line_number, std::size_t offset,
+                   bool quoted) {
+  std::string written = quoted ? header : std::string();
   if (run.options.IgnoreCase) header = UpperCase(header);
   const Convert* entry = FindConversion(header);
   if (entry == nullptr) {
+    WriteOutputLine(line);
+    return;
+  }
+  if (quoted && NamesFileInOwnFolder(written)) {
+    Pwarn("Line %ld: \"%s\" names a file in this folder: left unchanged\n", line_number, written.c_str());
     WriteOutputLine(line);
     return;
   }

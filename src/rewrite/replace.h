@@ -4,8 +4,10 @@
 #include <string>
 
 // Writes what takes the include line's place in the work file and reports
-// it. `offset` is just past the character that ended the header name.
-void ReplaceHeader(std::string& header, const std::string& line, long line_number, std::size_t offset);
+// it. `offset` is just past the character that ended the header name;
+// `quoted`: the name stands in double quotes.
+void ReplaceHeader(std::string& header, const std::string& line, long line_number, std::size_t offset,
+                   bool quoted = false);
 
 void WriteWrapperText();
 // The same for a table entry of `run.convert`, expanded once per run.

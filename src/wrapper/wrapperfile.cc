@@ -60,7 +60,7 @@ int ReadWrapperFile(std::string& filename) {
   std::string line;
   run.wrappertext.clear();
   run.expandedwrapper.clear();
-  while (stream->GetLine(line)) {
+  while (stream->GetWholeLine(line)) {
     ++line_number;
     if (IsSkippedLine(line)) continue;
     ReplaceWrapperMacros(line, 0, line_number);

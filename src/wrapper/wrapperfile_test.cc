@@ -118,10 +118,11 @@ TEST_F(ReadWrapperFileTest, TextStreamRulesApply) {
     std::string bytes;
     Lines stored;
   } cases[] = {
-      // The newline after 254 characters comes as a piece of its own and is skipped.
-      {"254 characters and a newline", line254 + "\nb\n", {line254, "b\n"}},
-      {"300 characters", "!c\n" + line254 + std::string(46, 'x') + "\n", {line254, std::string(46, 'x') + "\n"}},
-      {"long comment: second piece is a wrapper line", "!" + std::string(253, '!') + "tail\n", {"tail\n"}},
+      // Lines are read whole, whatever their length.
+      {"254 characters and a newline", line254 + "\nb\n", {line254 + "\n", "b\n"}},
+      {"300 characters", "!c\n" + line254 + std::string(46, 'x') + "\n", {line254 + std::string(46, 'x') + "\n"}},
+      {"long comment is skipped whole", "!" + std::string(253, '!') + "tail\nb\n", {"b\n"}},
+      {"long last line without newline", "a\n" + line254 + "b", {"a\n", line254 + "b"}},
       {"last line without newline", "a\nb", {"a\n", "b"}},
       {"CR LF line ends", "a\r\n\r\n! c\r\nb\r\n", {"a\n", "b\n"}},
       {"Ctrl-Z mid-file is data", "a\n\x1a" "b\r\n", {"a\n", "\x1a" "b\n"}},

@@ -3,8 +3,13 @@
  * on disk.
  *
  *   INCWRAP_FAULT_AT=N        the call to hit (1 = the first)
- *   INCWRAP_FAULT=ENOSPC|EIO|EACCES|KILL
+ *   INCWRAP_FAULT=ENOSPC|EIO|EACCES|KILL|STOP
+ *                             STOP: the process stops itself (SIGSTOP) at the
+ *                             hit, and the call, once continued, goes through
  *   INCWRAP_FAULT_LOG=FILE    where "fired N CALL PATH" is appended on a hit
+ *   INCWRAP_FAULT_CALL=NAME   count only calls of this name (open, write, ...)
+ *   INCWRAP_FAULT_PATH=END    count only calls on paths ending in END, and on
+ *                             descriptors opened on them
  *
  * Counted: open, read, write, fsync, close, rename, link, unlink, chmod and
  * chown calls, in their *at and f* forms, on paths inside the working
@@ -35,11 +40,15 @@
 static long fault_at;
 static int fault_errno;
 static int fault_kill;
+static int fault_stop;
+static const char* only_call;
+static const char* only_path;
 static long calls;
 static char cwd[PATH_MAX];
 static size_t cwd_length;
 static const char* log_path;
 static char counted_fd[MAX_FDS];
+static char path_fd[MAX_FDS]; /* opened on a path that INCWRAP_FAULT_PATH names */
 
 static struct {
   FILE* stream;
@@ -56,9 +65,13 @@ __attribute__((constructor)) static void init(void) {
   const char* at = getenv("INCWRAP_FAULT_AT");
   const char* mode = getenv("INCWRAP_FAULT");
   log_path = getenv("INCWRAP_FAULT_LOG");
+  only_call = getenv("INCWRAP_FAULT_CALL");
+  only_path = getenv("INCWRAP_FAULT_PATH");
   fault_at = at != NULL ? atol(at) : 0;
   if (mode == NULL || strcmp(mode, "KILL") == 0) {
     fault_kill = 1;
+  } else if (strcmp(mode, "STOP") == 0) {
+    fault_stop = 1;
   } else if (strcmp(mode, "ENOSPC") == 0) {
     fault_errno = ENOSPC;
   } else if (strcmp(mode, "EIO") == 0) {
@@ -87,22 +100,39 @@ static void note(const char* call, const char* path) {
   syscall(SYS_close, fd);
 }
 
-/* Counts one call; true when it is the one to fail (errno is then set). */
-static int hit(const char* call, const char* path) {
+static int path_named(const char* path) {
+  if (only_path == NULL) return 1;
+  size_t length = strlen(path), end = strlen(only_path);
+  return length >= end && strcmp(path + length - end, only_path) == 0;
+}
+
+/* Counts one call on a path or descriptor `named` by INCWRAP_FAULT_PATH;
+ * true when it is the one to fail (errno is then set). */
+static int hit_named(const char* call, const char* path, int named) {
+  if (only_call != NULL && strcmp(call, only_call) != 0) return 0;
+  if (!named) return 0;
   if (++calls != fault_at) return 0;
   note(call, path);
   if (fault_kill) {
     syscall(SYS_kill, getpid(), SIGKILL);
   }
+  if (fault_stop) {
+    syscall(SYS_kill, getpid(), SIGSTOP);
+    return 0;
+  }
   errno = fault_errno;
   return 1;
 }
+
+static int hit(const char* call, const char* path) { return hit_named(call, path, path_named(path)); }
 
 static char fd_name[32];
 static const char* name_of(int fd) {
   snprintf(fd_name, sizeof fd_name, "fd%d", fd);
   return fd_name;
 }
+
+static int hit_fd(const char* call, int fd) { return hit_named(call, name_of(fd), path_fd[fd]); }
 
 /* ---- descriptors ---- */
 
@@ -111,7 +141,10 @@ static int open_counted(const char* call, int dirfd, const char* path, int flags
   if (user && hit(call, path)) return -1;
   int fd = (int)syscall(SYS_openat, dirfd, path, flags, mode);
   if (fd < 0) return -1;
-  if (user && fd < MAX_FDS) counted_fd[fd] = 1;
+  if (user && fd < MAX_FDS) {
+    counted_fd[fd] = 1;
+    path_fd[fd] = (char)path_named(path);
+  }
   return fd;
 }
 
@@ -152,18 +185,18 @@ int openat64(int dirfd, const char* path, int flags, ...) {
 }
 
 static ssize_t read_counted(int fd, void* buffer, size_t size) {
-  if (counted(fd) && hit("read", name_of(fd))) return -1;
+  if (counted(fd) && hit_fd("read", fd)) return -1;
   return (ssize_t)syscall(SYS_read, fd, buffer, size);
 }
 
 static ssize_t write_counted(int fd, const void* buffer, size_t size) {
-  if (counted(fd) && hit("write", name_of(fd))) return -1;
+  if (counted(fd) && hit_fd("write", fd)) return -1;
   return (ssize_t)syscall(SYS_write, fd, buffer, size);
 }
 
 /* A failing close still releases the descriptor, as on Linux. */
 static int close_counted(int fd) {
-  int fail = counted(fd) && hit("close", name_of(fd));
+  int fail = counted(fd) && hit_fd("close", fd);
   if (fd >= 0 && fd < MAX_FDS) counted_fd[fd] = 0;
   int result = (int)syscall(SYS_close, fd);
   if (fail) {
@@ -174,26 +207,34 @@ static int close_counted(int fd) {
 }
 
 ssize_t read(int fd, void* buffer, size_t size) { return read_counted(fd, buffer, size); }
+
+static ssize_t pread_counted(int fd, void* buffer, size_t size, off_t offset) {
+  if (counted(fd) && hit_fd("read", fd)) return -1;
+  return (ssize_t)syscall(SYS_pread64, fd, buffer, size, offset);
+}
+
+ssize_t pread(int fd, void* buffer, size_t size, off_t offset) { return pread_counted(fd, buffer, size, offset); }
+ssize_t pread64(int fd, void* buffer, size_t size, off_t offset) { return pread_counted(fd, buffer, size, offset); }
 ssize_t write(int fd, const void* buffer, size_t size) { return write_counted(fd, buffer, size); }
 int close(int fd) { return close_counted(fd); }
 
 int fsync(int fd) {
-  if (counted(fd) && hit("fsync", name_of(fd))) return -1;
+  if (counted(fd) && hit_fd("fsync", fd)) return -1;
   return ((int (*)(int))real("fsync"))(fd);
 }
 
 int fdatasync(int fd) {
-  if (counted(fd) && hit("fsync", name_of(fd))) return -1;
+  if (counted(fd) && hit_fd("fsync", fd)) return -1;
   return ((int (*)(int))real("fdatasync"))(fd);
 }
 
 int fchmod(int fd, mode_t mode) {
-  if (counted(fd) && hit("chmod", name_of(fd))) return -1;
+  if (counted(fd) && hit_fd("chmod", fd)) return -1;
   return ((int (*)(int, mode_t))real("fchmod"))(fd, mode);
 }
 
 int fchown(int fd, uid_t owner, gid_t group) {
-  if (counted(fd) && hit("chown", name_of(fd))) return -1;
+  if (counted(fd) && hit_fd("chown", fd)) return -1;
   return ((int (*)(int, uid_t, gid_t))real("fchown"))(fd, owner, group);
 }
 

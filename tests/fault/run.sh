@@ -7,10 +7,11 @@
 #     work files of the inputs;
 #   - errno modes: the run ends with status 1 and a fatal error naming the
 #     failure, or (a failure the program may pass over, such as a support
-#     file found beside the program instead) with status 0 and the same
-#     result as an untouched run;
+#     file found beside the program instead) with the status and the
+#     result of an untouched run (status 3 where the header is left
+#     unchanged for sharing a backup, else 0);
 #   - KILL: a second run over the same specification completes without a
-#     fatal error, after which every input is converted with its original in
+#     fatal error (status 0, or 3 where it leaves a file unchanged), after which every input is converted with its original in
 #     the backup, or (killed between the two renames of an installation) has
 #     its original at the backup path and its converted text at the work path.
 #
@@ -91,7 +92,9 @@ same() { [ -f "$1" ] && [ ! -L "$1" ] && cmp -s "$1" "$2"; }
 n=0
 fresh_run_dir
 run_program
-[ "$status" = 0 ] || { echo "untouched run failed with status $status"; cat "$work/console"; exit 1; }
+clean_status=0
+[ "$files" = c ] || clean_status=3
+[ "$status" = "$clean_status" ] || { echo "untouched run ended with status $status"; cat "$work/console"; exit 1; }
 cp -a "$work/run/." "$work/clean/"
 for f in one.c two.c; do
   cmp -s "$work/clean/$f" "$work/orig/$f" && { echo "fixture: $f should convert"; exit 1; }
@@ -165,7 +168,7 @@ for ((n = 1; ; n++)); do
       exit 77
     fi
     # The run went through untouched: it must be the untouched run's result.
-    [ "$status" = 0 ] || fail "run without a fault ended with status $status"
+    [ "$status" = "$clean_status" ] || fail "run without a fault ended with status $status"
     check_files
     check_converted
     break
@@ -174,14 +177,14 @@ for ((n = 1; ; n++)); do
   if [ "$mode" = KILL ]; then
     [ "$status" = 137 ] || fail "expected the kill (status 137), got status $status"
     run_program
-    [ "$status" = 0 ] || fail "the second run after the kill ended with status $status"
+    [ "$status" = 0 ] || [ "$status" = 3 ] || fail "the second run after the kill ended with status $status"
     grep -q 'Error - ' "$work/console" && fail "the second run after the kill met a fatal error"
     check_files
     check_finished
   elif [ "$status" = 1 ]; then
     fatal_named || fail "status 1 without a fatal error naming the failure ($(cat "$work/fired"))"
-  elif [ "$status" = 0 ]; then
-    grep -q 'Error - ' "$work/console" && fail "status 0 after a fatal error"
+  elif [ "$status" = "$clean_status" ]; then
+    grep -q 'Error - ' "$work/console" && fail "status $status after a fatal error"
     check_converted
   else
     fail "status $status ($(cat "$work/fired"))"

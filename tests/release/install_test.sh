@@ -16,11 +16,21 @@ prefix=$scratch/prefix
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# cmake --install writes the list of what it installed into the build
+# folder: the user's own list, from an install of this build, must survive
+# the temporary prefix.
+manifest=$build/install_manifest.txt
+if [ -e "$manifest" ]; then cp -p "$manifest" "$scratch/manifest"; fi
+restore_manifest() {
+  if [ -e "$scratch/manifest" ]; then cp -p "$scratch/manifest" "$manifest"; else rm -f "$manifest"; fi
+}
 if ! cmake --install "$build" --prefix "$prefix" > "$scratch/install.log" 2>&1; then
+  restore_manifest
   cat "$scratch/install.log"
   echo "FAIL: cmake --install"
   exit 1
 fi
+restore_manifest
 
 # The layout.
 [ -x "$prefix/lib/incwrap/incwrap" ] && [ ! -L "$prefix/lib/incwrap/incwrap" ] ||

@@ -1,2 +1,6 @@
+#ifdef DOS
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 int a;

@@ -1,0 +1,36 @@
+#include "driver/totals.h"
+
+#include "dos/console.h"
+
+void RunTotals::Count(FileOutcome outcome, long changesmade) {
+  ++files;
+  switch (outcome) {
+    case FileOutcome::kConverted:
+      ++converted;
+      changes += changesmade;
+      break;
+    case FileOutcome::kNoChanges:
+      ++without;
+      break;
+    case FileOutcome::kLeftUnchanged:
+      ++left;
+      blocked = true;
+      break;
+    case FileOutcome::kOwnName:
+      ++left;
+      break;
+  }
+}
+
+void RunTotals::PrintTotal(bool list_only) const {
+  if (files < 2) return;
+  if (list_only) {
+    dos::console::Print("\nTotal: %ld file(s), %ld with %ld suggested change(s), %ld without changes, %ld left unchanged.\n",
+                files, converted, changes, without, left);
+  } else {
+    dos::console::Print("\nTotal: %ld file(s), %ld converted with %ld change(s), %ld without changes, %ld left unchanged.\n",
+                files, converted, changes, without, left);
+  }
+}
+
+int RunTotals::ExitStatus() const { return blocked ? kFilesLeftUnchanged : 0; }

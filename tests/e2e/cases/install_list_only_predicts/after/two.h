@@ -1,0 +1,2 @@
+/* two.h */
+#include <unistd.h>

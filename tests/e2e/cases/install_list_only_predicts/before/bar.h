@@ -1,0 +1,2 @@
+/* bar.h */
+#include <unistd.h>

@@ -1,0 +1,6 @@
+/* foo.h */
+#ifdef DOS
+#include <io.h>
+#else
+#include <unistd.h>
+#endif

@@ -1,0 +1,5 @@
+#ifdef DOS
+#include <compat.h>
+#else
+#include <util.h>
+#endif

@@ -1,0 +1,4 @@
+#include "UTIL.H"
+#include "link.h"
+#include "gone.h"
+#include "util.h"

@@ -1,0 +1,6 @@
+/* a.c */
+#ifdef DOS
+#include <io.h>
+#else
+#include <unistd.h>
+#endif

@@ -1,0 +1,2 @@
+/* x.h */
+#include <unistd.h>

@@ -1,0 +1,2 @@
+int one;
+#include <unistd.h>

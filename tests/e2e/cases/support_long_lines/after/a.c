@@ -1,0 +1,7 @@
+#ifdef __MSDOS__
+#include <io.h>
+#else
+/*                                                                                                                                                                                                                                                      */#include <unistd.h>
+#endif
+#include <sys/x.h>
+int a;

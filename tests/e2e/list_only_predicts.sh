@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# For each rule that leaves a file unchanged, runs the program once with -l
+# and once without over the same files and checks that -l predicts the real
+# run: the same console output line for line, but for the wording of the
+# summary and total lines; the same exit status; no file changed by -l; and,
+# where the real run converts nothing, a folder the real run never wrote to
+# (no work file made and removed).
+#
+#   list_only_predicts.sh PROGRAM
+set -u
+program=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $rule: $*"; failures=$((failures + 1)); }
+
+include() { printf '/* %s */\r\n#include <unistd.h>\r\n' "$1" > "$1"; }
+plain() { printf 'int %s;\r\n' "${1%%.*}" > "$1"; }
+
+# Each rule: the files, the specifications, and whether the real run writes
+# to the folder (converts a file).
+fixture() {
+  case $1 in
+    own_work_file) include a.cnv; include b.c; specs=('*.cnv') writes=no ;;
+    own_backup) include a.bak; specs=('*.bak') writes=no ;;
+    work_file_listed) include foo.c; plain foo.cnv; specs=('*.c' '*.cnv') writes=no ;;
+    backup_made_this_run) include foo.c; include foo.h; specs=('*.c' '*.h') writes=yes ;;
+    shared_backup_whole_name) include foo.c; plain foo.c.bak; plain foo.c.orig; specs=(-b '*.c') writes=no ;;
+    shared_backup) include foo.h; plain foo.c; plain foo.bak; specs=('*.h') writes=no ;;
+    unfinished_conversion) include two.h; plain two.bak; plain two.cnv; specs=('*.h') writes=no ;;
+    unfinished_beside_others) include one.c; include two.h; plain two.bak; plain two.cnv; specs=('*.c' '*.h') writes=yes ;;
+  esac
+  printf 'unistd.h : io.h\r\n' > XLATEHDR.TXT
+  printf '#ifdef __MSDOS__\r\n#include <$MSDOSNAME>\r\n#else\r\n#include <$UNIXNAME>\r\n#endif\r\n' > WRAPPER.TXT
+}
+
+# The console output of a real run in the words of -l.
+as_list_only() {
+  perl -pe 's/^(\d+) change\(s\) made\.$/$1 suggested change(s)./; s/^No changes made\.$/No suggested changes./;
+            s/^(Total: \d+ file\(s\), \d+) converted with (\d+) change\(s\)/$1 with $2 suggested change(s)/'
+}
+
+for rule in own_work_file own_backup work_file_listed backup_made_this_run shared_backup shared_backup_whole_name \
+  unfinished_conversion unfinished_beside_others; do
+  mkdir -p "$work/$rule/fixture"
+  (cd "$work/$rule/fixture" && fixture "$rule" && declare -p specs writes > ../settings)
+  . "$work/$rule/settings"
+  touch -d '2001-02-03 04:05:06' "$work/$rule/fixture"
+  cp -a "$work/$rule/fixture" "$work/$rule/list"
+  cp -a "$work/$rule/fixture" "$work/$rule/real"
+  (cd "$work/$rule/list" && "$program" -l "${specs[@]}") > "$work/$rule/list.out"
+  list_status=$?
+  (cd "$work/$rule/real" && "$program" "${specs[@]}") > "$work/$rule/real.out"
+  real_status=$?
+
+  grep -q 'left unchanged:' "$work/$rule/real.out" || fail "the real run left no file unchanged"
+  [ "$real_status" = 3 ] || [ "$rule" = own_work_file ] || [ "$rule" = own_backup ] ||
+    fail "the real run ended with status $real_status, not 3"
+  [ "$list_status" = "$real_status" ] || fail "-l ended with status $list_status, the real run with $real_status"
+  as_list_only < "$work/$rule/real.out" > "$work/$rule/real.as-list"
+  diff -u "$work/$rule/list.out" "$work/$rule/real.as-list" || fail "-l did not predict the real run's report (above)"
+  diff -r "$work/$rule/fixture" "$work/$rule/list" > /dev/null || fail "-l changed a file"
+  [ "$(stat -c %Y "$work/$rule/list")" = "$(stat -c %Y "$work/$rule/fixture")" ] || fail "-l wrote to the folder"
+  if [ "$writes" = no ]; then
+    diff -r "$work/$rule/fixture" "$work/$rule/real" > /dev/null || fail "the real run changed a file"
+    [ "$(stat -c %Y "$work/$rule/real")" = "$(stat -c %Y "$work/$rule/fixture")" ] ||
+      fail "the real run wrote to the folder (a work file made and removed)"
+  fi
+done
+[ "$failures" = 0 ] || exit 1
+echo "-l predicted the real run for every rule"

@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# Stops a run at one file call (the fault library's STOP mode), looks at the
+# files or acts on the stopped run, lets it go on, and checks what it leaves.
+#
+#   stops.sh PROGRAM INJECT_LIBRARY private|interrupt|read_again
+#
+#   private     the work file, at its first write, already has the input's
+#               mode, access control list and extended attributes
+#   interrupt   SIGINT, SIGTERM or SIGHUP in the middle of a large file
+#               removes its work file and nothing else; during an
+#               installation it waits until the installation is done
+#   read_again  a file saved anew (a new file renamed over it) while the run
+#               holds its first MiB back is converted as it was read
+#
+# Exits 77 (skipped) where the library cannot stop the program, or where the
+# file system keeps no access control lists (private).
+set -u
+program=$(realpath "$1")
+library=$(realpath "$2")
+scenario=$3
+
+work=$(mktemp -d)
+trap 'kill -CONT "${pid:-0}" 2>/dev/null; chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"' EXIT
+mkdir "$work/prog" "$work/run"
+cp "$program" "$work/prog/incwrap"
+printf 'unistd.h : io.h\n' > "$work/prog/XLATEHDR.TXT"
+printf '#ifdef __MSDOS__\n#include <$MSDOSNAME>\n#else\n#include <$UNIXNAME>\n#endif\n' > "$work/prog/WRAPPER.TXT"
+cd "$work/run" || exit 1
+
+failures=0
+fail() {
+  echo "$scenario: $*"
+  failures=$((failures + 1))
+}
+
+# Starts the program on the arguments given, to stop itself at the first
+# call named CALL on a path ending in PATH_END (the AT-th, where set); sets
+# pid. A shell starts a program in the background with SIGINT ignored: the
+# run must see the signals as from a terminal.
+start_stopping() {
+  local call=$1 path_end=$2
+  shift 2
+  env --default-signal=INT,TERM,HUP LD_PRELOAD="$library" INCWRAP_FAULT=STOP INCWRAP_FAULT_AT="${AT:-1}" \
+    INCWRAP_FAULT_CALL="$call" INCWRAP_FAULT_PATH="$path_end" INCWRAP_FAULT_LOG="$work/fired" \
+    "$work/prog/incwrap" "$@" < /dev/null > "$work/console" 2> "$work/stderr" &
+  pid=$!
+}
+
+# Waits until the run has stopped itself; false when it ended first.
+stopped() {
+  local state
+  for _ in $(seq 1 1000); do
+    state=$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null) || return 1
+    [ "$state" = T ] && return 0
+    [ "$state" = Z ] && return 1
+    sleep 0.01
+  done
+  return 1
+}
+
+go_on() {
+  kill -CONT "$pid"
+  wait "$pid"
+  status=$?
+  pid=
+}
+
+# The file's text after a run that is not stopped, in a scratch folder.
+converted_text() {
+  local scratch=$work/scratch
+  rm -rf "$scratch" && mkdir "$scratch" && cp "$1" "$scratch/"
+  (cd "$scratch" && "$work/prog/incwrap" "$(basename "$1")" > /dev/null) || return 1
+  cat "$scratch/$(basename "$1")"
+}
+
+# NAME WORD first|last: 1.5 MB of lines naming WORD, an include first or last.
+big_file() {
+  awk -v word="$2" -v where="$3" 'BEGIN {
+    if (where == "first") print "#include <unistd.h>"
+    for (i = 0; i < 100000; i++) printf "int %s_%d;\n", word, i
+    if (where == "last") print "#include <unistd.h>"
+  }' > "$1"
+}
+
+case $scenario in
+private)
+  umask 022
+  printf 'int secret;\n#include <unistd.h>\n' > secret.c
+  chmod 600 secret.c
+  if ! command -v setfacl setfattr > /dev/null || ! setfacl -m u:nobody:r-- secret.c 2> /dev/null; then
+    echo "$scenario: skipped: no setfacl or setfattr (packages acl, attr), or no access lists on this file system"
+    exit 77
+  fi
+  setfattr -n user.origin -v vault secret.c
+  acl_before=$(getfacl --omit-header secret.c)
+  start_stopping write secret.cnv secret.c
+  if ! stopped; then
+    echo "$scenario: skipped: the preloaded library did not stop the program"
+    exit 77
+  fi
+  [ "$(stat -c %a secret.cnv)" = "$(stat -c %a secret.c)" ] ||
+    fail "at its first write the work file has mode $(stat -c %a secret.cnv), the input $(stat -c %a secret.c)"
+  [ "$(getfacl --omit-header secret.cnv)" = "$acl_before" ] ||
+    fail "at its first write the work file has the access list $(getfacl --omit-header secret.cnv | tr '\n' ' ')"
+  [ "$(getfattr --only-values -n user.origin secret.cnv 2>&1)" = vault ] ||
+    fail "at its first write the work file lacks the attribute user.origin"
+  go_on
+  [ "$status" = 0 ] || fail "status $status"
+  [ "$(getfacl --omit-header secret.c)" = "$acl_before" ] || fail "the converted file lost the access list"
+  [ "$(getfacl --omit-header secret.bak)" = "$acl_before" ] || fail "the backup lost the access list"
+  ;;
+
+interrupt)
+  # In the middle of a large file, at its work file's second write, for each
+  # signal; then at the first rename of an installation; then while a file
+  # is read whose work file is not made yet, beside a NAME.cnv of the user.
+  number=(INT:2 TERM:15 HUP:1)
+  for pair in "${number[@]}"; do
+    signal=${pair%%:*}
+    rm -rf ./* && printf '#include <unistd.h>\n' > a.c && big_file big.c word first && printf '#include <unistd.h>\n' > c.c
+    cp big.c ../big.orig && cp c.c ../c.orig
+    AT=2 start_stopping write big.cnv '*.c'
+    stopped || { fail "SIG$signal: the run did not stop in big.c"; continue; }
+    [ -f big.cnv ] || fail "SIG$signal: no work file while big.c is written"
+    kill -"$signal" "$pid"
+    go_on
+    [ "$status" = $((128 + ${pair#*:})) ] || fail "SIG$signal: status $status"
+    [ "$(cat "$work/stderr")" = Interrupted. ] || fail "SIG$signal: standard error: $(cat "$work/stderr")"
+    [ "$(ls | tr '\n' ' ')" = "a.bak a.c big.c c.c " ] || fail "SIG$signal: files afterwards: $(ls | tr '\n' ' ')"
+    cmp -s big.c ../big.orig && cmp -s c.c ../c.orig || fail "SIG$signal: big.c or c.c changed"
+    cmp -s a.c a.bak && fail "SIG$signal: a.c, done before, lost its result"
+  done
+
+  rm -rf ./* && big_file big.c word first && printf '#include <unistd.h>\n' > c.c && cp big.c ../big.orig
+  start_stopping rename big.c '*.c'
+  if stopped; then
+    kill -INT "$pid"
+    go_on
+    [ "$status" = 130 ] || fail "installation: status $status"
+    [ "$(cat "$work/stderr")" = Interrupted. ] || fail "installation: standard error: $(cat "$work/stderr")"
+    [ "$(ls | tr '\n' ' ')" = "big.bak big.c c.c " ] || fail "installation: files afterwards: $(ls | tr '\n' ' ')"
+    cmp -s big.bak ../big.orig || fail "installation: big.bak is not the original"
+    [ "$(converted_text ../big.orig)" = "$(cat big.c)" ] || fail "installation: big.c is not converted"
+  else
+    fail "installation: the run did not stop at the rename"
+  fi
+
+  rm -rf ./* && printf '#include <unistd.h>\n' > a.c && printf 'int b;\n#include <unistd.h>\n' > b.c
+  printf 'mine\n' > b.cnv
+  start_stopping read b.c '*.c'
+  if stopped; then
+    kill -INT "$pid"
+    go_on
+    [ "$status" = 130 ] || fail "reading: status $status"
+    [ "$(cat b.cnv)" = mine ] || fail "reading: the user's b.cnv is gone or changed"
+    [ "$(ls | tr '\n' ' ')" = "a.bak a.c b.c b.cnv " ] || fail "reading: files afterwards: $(ls | tr '\n' ' ')"
+  else
+    fail "reading: the run did not stop at b.c"
+  fi
+  ;;
+
+read_again)
+  # The include comes after more than 1 MiB of text held back: the work file
+  # is made then, and what was held back is read again.
+  big_file big.c old last
+  big_file ../saved.c new last
+  cp big.c ../big.orig
+  start_stopping open big.cnv big.c
+  stopped || { echo "$scenario: the run did not stop at the work file"; exit 1; }
+  mv ../saved.c big.c  # an editor saves the file anew
+  go_on
+  [ "$status" = 0 ] || fail "status $status"
+  expected=$(converted_text ../big.orig)
+  [ "$(cat big.c)" = "$expected" ] || fail "the result is not the conversion of the text read"
+  ;;
+
+*)
+  echo "unknown scenario $scenario"
+  exit 2
+  ;;
+esac
+[ "$failures" = 0 ] && echo "$scenario: ok"
+[ "$failures" = 0 ]
