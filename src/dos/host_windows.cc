@@ -153,8 +153,8 @@ bool IsRegularFile(HANDLE handle) {
 // Whether a link (reparse point) leads to a regular file: it is opened
 // through, as reading it would be.
 bool LinkLeadsToRegularFile(const std::string& path) {
-  Handle target(::CreateFileW(HostPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  Handle target(::CreateFileW(HostPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   return target.valid() && IsRegularFile(target.get());
 }
 
@@ -188,8 +188,8 @@ bool IsEnteredDirectory(const WIN32_FIND_DATAW& entry) {
 // Lists `dir`, which is empty, a drive ("C:") or ends in a separator.
 ListingRead ListDirectory(const std::string& dir, Listing& listing) {
   WIN32_FIND_DATAW entry;
-  HANDLE search = ::FindFirstFileExW(HostPath(dir + "*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
-                                     FIND_FIRST_EX_LARGE_FETCH);
+  HANDLE search = ::FindFirstFileExW(HostPath(dir + "*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (search == INVALID_HANDLE_VALUE) {
     DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) return ListingRead::kRead;  // an empty drive root
@@ -328,8 +328,8 @@ std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) 
 std::unique_ptr<TextStream> TextStream::OpenListedForReading(const std::string& path) { return OpenForReading(path); }
 
 std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
-  Handle handle(::CreateFileW(HostPath(host).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  Handle handle(::CreateFileW(HostPath(host).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   BY_HANDLE_FILE_INFORMATION info;
   if (!handle.valid() || !IsRegularFile(handle.get()) || !::GetFileInformationByHandle(handle.get(), &info)) {
     return nullptr;
@@ -344,8 +344,8 @@ std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path, 
   if (path.empty() || IsDeviceName(path)) return nullptr;
   if (replace_existing && !RemoveOldWorkFile(path)) return nullptr;
   // CREATE_NEW fails on anything at the name, a link put there meanwhile too.
-  Handle handle(::CreateFileW(HostPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                              nullptr));
+  Handle handle(::CreateFileW(HostPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!handle.valid()) return nullptr;
   return std::unique_ptr<TextStream>(new TextStream(::HandleToLong(handle.release())));
 }

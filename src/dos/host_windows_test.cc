@@ -162,9 +162,9 @@ TEST_F(HostWindowsTest, RemovalIgnoresReadOnlyAndLeavesAnotherNameAsItWas) {
 // Every letter the file system has an upper case for is folded, one
 // character for one; names are UTF-8 throughout.
 TEST_F(HostWindowsTest, NamesCompareAsTheFileSystemFoldsThem) {
-  EXPECT_EQ(NameKey("\xC3\xA9.bak"), NameKey("\xC3\x89.BAK"));          // é, É
-  EXPECT_EQ(NameKey("\xD0\xB6.c"), NameKey("\xD0\x96.C"));              // ж, Ж
-  EXPECT_NE(NameKey("stra\xC3\x9F" "e.c"), NameKey("STRASSE.C"));       // ß stays one letter
+  EXPECT_EQ(NameKey("\xC3\xA9.bak"), NameKey("\xC3\x89.BAK"));                // é, É
+  EXPECT_EQ(NameKey("\xD0\xB6.c"), NameKey("\xD0\x96.C"));                    // ж, Ж
+  EXPECT_NE(NameKey(std::string("stra\xC3\x9F") + "e.c"), NameKey("STRASSE.C"));  // ß stays one letter
   EXPECT_NE(NameKey("a.c"), NameKey("b.c"));
   for (const char* name : {"\xC3\xA9.c", "\xE3\x82\xBD.c", "x.c"}) {  // é, ソ
     WriteFile(std::filesystem::u8path(name), "text\n");

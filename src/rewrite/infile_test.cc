@@ -309,7 +309,8 @@ TEST_P(NextFileTest, StartsAtNestingLevelZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, NextFileTest,
-    testing::Values(NextFileCase{"#if X\n#ifdef Y\n", "#include <stdio.h>\nlast line\n", "\t* 0 : #include <stdio.h>\n\n"},
+    testing::Values(NextFileCase{"#if X\n#ifdef Y\n", "#include <stdio.h>\nlast line\n",
+                                 "\t* 0 : #include <stdio.h>\n\n"},
                     NextFileCase{"#endif\n", "#if X\n#include <stdio.h>\n#endif\nlast line\n",
                                  "Warning -Line 1: already within conditional statement\n"},
                     NextFileCase{"#if X\n", "#if X\n#include <stdio.h>\n#endif\nlast line\n",
