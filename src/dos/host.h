@@ -138,6 +138,7 @@ int remove(const std::string& path);
 int ClearReadOnly(const std::string& path);
 // Gives `to` the permission bits of `from` and, where the system allows,
 // its owner and group; set-user-ID and set-group-ID only where both were kept.
+// On Windows the installation gives the read-only attribute instead.
 int CopyPermissions(const std::string& from, const std::string& to);
 
 // The on-disk path that `path` names, found without regard to case, or
@@ -165,6 +166,10 @@ void gettime(time* t);
 // Full path of the running program as the host reports it; argv0 where the
 // host cannot tell.
 std::string ProgramPath(const char* argv0);
+
+// The program's arguments, argv[0] first, with names as the program holds
+// them: as given on Linux, in UTF-8 on Windows.
+std::vector<std::string> Arguments(int argc, char** argv);
 
 }  // namespace dos
 

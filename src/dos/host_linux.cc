@@ -656,6 +656,8 @@ void GiveAttributesOf(int file, int source) {
 
 }  // namespace hostio
 
+std::vector<std::string> Arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+
 std::string ProgramPath(const char* argv0) {
   std::string buffer(PATH_MAX, '\0');
   ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());

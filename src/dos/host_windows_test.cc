@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,17 +120,63 @@ TEST_F(HostWindowsTest, RenameNeverReplacesInAnyLetterCase) {
   EXPECT_EQ(ReadFile("c.bak"), "a");
 }
 
-TEST_F(HostWindowsTest, ClearReadOnlyAndCopyPermissionsSetTheReadOnlyAttribute) {
+// The read-only attribute comes only with the installation: the work file
+// stays writable, so that it can be removed.
+TEST_F(HostWindowsTest, ClearReadOnlyClearsItAndCopyPermissionsLeavesTheWorkFileWritable) {
   WriteFile("in.c", "");
   WriteFile("out.cnv", "");
   ASSERT_TRUE(::SetFileAttributesA("in.c", FILE_ATTRIBUTE_READONLY));
   EXPECT_EQ(CopyPermissions("in.c", "out.cnv"), 0);
-  EXPECT_NE(Attributes("out.cnv") & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(Attributes("out.cnv") & FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_EQ(ClearReadOnly("IN.C"), 0);
   EXPECT_EQ(Attributes("in.c") & FILE_ATTRIBUTE_READONLY, 0u);
-  EXPECT_EQ(CopyPermissions("in.c", "out.cnv"), 0);
-  EXPECT_EQ(Attributes("out.cnv") & FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_NE(ClearReadOnly("missing.c"), 0);
+  EXPECT_NE(CopyPermissions("missing.c", "out.cnv"), 0);
+}
+
+// Removal goes by handle: a read-only file goes, and another name of the
+// same file (a hard link) keeps its read-only attribute.
+TEST_F(HostWindowsTest, RemovalIgnoresReadOnlyAndLeavesAnotherNameAsItWas) {
+  WriteFile("work.cnv", "text\r\n");
+  ASSERT_TRUE(::CreateHardLinkA("other.txt", "work.cnv", nullptr));
+  ASSERT_TRUE(::SetFileAttributesA("work.cnv", FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(RemoveExact("WORK.CNV"), 0);
+  EXPECT_EQ(Attributes("work.cnv"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(Attributes("other.txt") & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(ReadFile("other.txt"), "text\r\n");
+  // An old work file in the way of a new one, the same way.
+  WriteFile("new.cnv", "old\r\n");
+  ASSERT_TRUE(::CreateHardLinkA("kept.txt", "new.cnv", nullptr));
+  ASSERT_TRUE(::SetFileAttributesA("new.cnv", FILE_ATTRIBUTE_READONLY));
+  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("new.cnv");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(stream->Close());
+  EXPECT_EQ(ReadFile("new.cnv"), "");
+  EXPECT_NE(Attributes("kept.txt") & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(ReadFile("kept.txt"), "old\r\n");
+  EXPECT_EQ(remove("other.txt"), 0);
+  EXPECT_EQ(remove("kept.txt"), 0);
+  EXPECT_NE(remove("missing.txt"), 0);
+}
+
+// Every letter the file system has an upper case for is folded, one
+// character for one; names are UTF-8 throughout.
+TEST_F(HostWindowsTest, NamesCompareAsTheFileSystemFoldsThem) {
+  EXPECT_EQ(NameKey("\xC3\xA9.bak"), NameKey("\xC3\x89.BAK"));                // é, É
+  EXPECT_EQ(NameKey("\xD0\xB6.c"), NameKey("\xD0\x96.C"));                    // ж, Ж
+  EXPECT_NE(NameKey(std::string("stra\xC3\x9F") + "e.c"), NameKey("STRASSE.C"));  // ß stays one letter
+  EXPECT_NE(NameKey("a.c"), NameKey("b.c"));
+  for (const char* name : {"\xC3\xA9.c", "\xE3\x82\xBD.c", "x.c"}) {  // é, ソ
+    WriteFile(std::filesystem::u8path(name), "text\n");
+  }
+  // '?' stands for one character, whatever its length in bytes.
+  EXPECT_EQ(Search("?.C"), (std::vector<std::string>{"x.c", "\xC3\xA9.c", "\xE3\x82\xBD.c"}));
+  EXPECT_EQ(Search("\xC3\x89.*"), std::vector<std::string>{"\xC3\xA9.c"});  // É.* finds é.c
+  std::unique_ptr<TextStream> stream = TextStream::OpenForReading("\xE3\x82\xBD.c");
+  ASSERT_TRUE(stream);
+  std::string line;
+  EXPECT_TRUE(stream->GetLine(line));
+  EXPECT_EQ(line, "text\n");
 }
 
 TEST_F(HostWindowsTest, FindExistingFindsAnyLetterCaseThroughTheFileSystem) {

@@ -7,12 +7,16 @@ namespace dos {
 
 namespace {
 
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+template <typename Char>
+Char UpperChar(Char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<Char>(c - 'a' + 'A') : c;
+}
 
 // Iterative glob with one backtrack point: linear in practice, never exponential.
-bool GlobMatch(const std::string& pattern, const std::string& text) {
+template <typename Text>
+bool GlobMatch(const Text& pattern, const Text& text) {
   std::size_t p = 0, t = 0;
-  std::size_t star = std::string::npos, resume = 0;
+  std::size_t star = Text::npos, resume = 0;
   while (t < text.size()) {
     if (p < pattern.size() && pattern[p] == '*') {
       star = p++;
@@ -20,7 +24,7 @@ bool GlobMatch(const std::string& pattern, const std::string& text) {
     } else if (p < pattern.size() && (pattern[p] == '?' || UpperChar(pattern[p]) == UpperChar(text[t]))) {
       ++p;
       ++t;
-    } else if (star != std::string::npos) {
+    } else if (star != Text::npos) {
       p = star + 1;
       t = ++resume;
     } else {
@@ -31,9 +35,10 @@ bool GlobMatch(const std::string& pattern, const std::string& text) {
   return p == pattern.size();
 }
 
-void SplitAtLastDot(const std::string& text, std::string& base, std::string& ext) {
+template <typename Text>
+void SplitAtLastDot(const Text& text, Text& base, Text& ext) {
   std::size_t dot = text.rfind('.');
-  if (dot == std::string::npos) {
+  if (dot == Text::npos) {
     base = text;
     ext.clear();
   } else {
@@ -42,14 +47,21 @@ void SplitAtLastDot(const std::string& text, std::string& base, std::string& ext
   }
 }
 
-}  // namespace
-
-bool MatchesWildcard(const std::string& pattern, const std::string& name) {
-  if (pattern.find('.') == std::string::npos) return GlobMatch(pattern, name);
-  std::string pattern_base, pattern_ext, name_base, name_ext;
+template <typename Text>
+bool MatchesAtLastDot(const Text& pattern, const Text& name) {
+  if (pattern.find('.') == Text::npos) return GlobMatch(pattern, name);
+  Text pattern_base, pattern_ext, name_base, name_ext;
   SplitAtLastDot(pattern, pattern_base, pattern_ext);
   SplitAtLastDot(name, name_base, name_ext);
   return GlobMatch(pattern_base, name_base) && GlobMatch(pattern_ext, name_ext);
+}
+
+}  // namespace
+
+bool MatchesWildcard(const std::string& pattern, const std::string& name) { return MatchesAtLastDot(pattern, name); }
+
+bool MatchesWildcard(const std::u32string& pattern, const std::u32string& name) {
+  return MatchesAtLastDot(pattern, name);
 }
 
 std::string AsciiUpper(std::string text) {

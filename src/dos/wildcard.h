@@ -10,6 +10,9 @@ namespace dos {
 // matches the part of the name before its last dot and the part after it
 // separately, so *.* also matches a name without a dot.
 bool MatchesWildcard(const std::string& pattern, const std::string& name);
+// The same over characters, for a host whose names are text: '?' then
+// stands for one character, whatever its length in bytes.
+bool MatchesWildcard(const std::u32string& pattern, const std::u32string& name);
 
 bool HasWildcard(const std::string& pattern);
 

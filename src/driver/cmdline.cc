@@ -1,10 +1,10 @@
 #include "driver/cmdline.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "common/runstate.h"
+#include "dos/console.h"
 #include "dos/host.h"
 #include "dos/path.h"
 #include "dos/wildcard.h"
@@ -115,20 +115,20 @@ std::vector<std::string> ParseArguments(int argc, char** argv) {
 }
 
 void Usage(int status) {
-  std::printf("Usage: %s infile(s) [-i -nw -d=va -l -r -b ", UpperCase(run.name).c_str());
-  std::printf("-w=file.ext -c=file.ext]\n");
-  std::printf("\t-h -? \tbrings up this usage message.\n");
-  std::printf("\t-i \tignore the case of header files/wrapper text.\n");
-  std::printf("\t-nw \tdo not compare inputfile to current wrapper text.\n");
-  std::printf("\t-d=va \tspecify the number of 'ifdef's allowed to encase.\n");
-  std::printf("\t\tthe header being replaced, before complaining.\n");
-  std::printf("\t-w=file.ext specify new wrapper text file.\n");
-  std::printf("\t-c=file.ext specify new changes file.\n");
-  std::printf("\t-l \tlist suggested changes only (do not alter file)\n");
-  std::printf("\t-r \talso convert matching files in subdirectories.\n");
-  std::printf("\t-b \tkeep the whole name in backups and work files (name.ext.bak).\n");
-  std::printf("\nWild cards are allowed in the input file spec.\n");
-  std::printf("The arguments are not case sensitive.\n");
-  std::fflush(stdout);
+  dos::console::Print("Usage: %s infile(s) [-i -nw -d=va -l -r -b ", UpperCase(run.name).c_str());
+  dos::console::Print("-w=file.ext -c=file.ext]\n");
+  dos::console::Print("\t-h -? \tbrings up this usage message.\n");
+  dos::console::Print("\t-i \tignore the case of header files/wrapper text.\n");
+  dos::console::Print("\t-nw \tdo not compare inputfile to current wrapper text.\n");
+  dos::console::Print("\t-d=va \tspecify the number of 'ifdef's allowed to encase.\n");
+  dos::console::Print("\t\tthe header being replaced, before complaining.\n");
+  dos::console::Print("\t-w=file.ext specify new wrapper text file.\n");
+  dos::console::Print("\t-c=file.ext specify new changes file.\n");
+  dos::console::Print("\t-l \tlist suggested changes only (do not alter file)\n");
+  dos::console::Print("\t-r \talso convert matching files in subdirectories.\n");
+  dos::console::Print("\t-b \tkeep the whole name in backups and work files (name.ext.bak).\n");
+  dos::console::Print("\nWild cards are allowed in the input file spec.\n");
+  dos::console::Print("The arguments are not case sensitive.\n");
+  dos::console::Flush();
   throw ProcessExit{status};
 }

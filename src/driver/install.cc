@@ -1,10 +1,11 @@
 #include "driver/install.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "common/runstate.h"
+#include "dos/console.h"
 #include "dos/host.h"
+#include "dos/install.h"
 #include "dos/links.h"
 #include "dos/path.h"
 #include "dos/signals.h"
@@ -110,94 +111,47 @@ std::optional<std::string> SharedBackupWarning(const std::string& infile, const 
   Perr("Cannot rename %s to %s\n", from.c_str(), to.c_str());
 }
 
-// The work file takes the input's name in one step: at no moment is the name
-// empty or anything but the input or its converted text.
+// The work file of a file that is left as it was goes; a work file that
+// stayed would stop later runs.
+void RemoveWorkFile(const std::string& outfile) {
+  if (dos::RemoveExact(outfile) != 0) Perr("Cannot remove %s\n", ShownPath(outfile).c_str());
+}
+
+// The work file takes the input's name in one step, no backup made.
 void ReplaceInput(const std::string& infile, const std::string& outfile) {
-  if (dos::RenameReplacing(outfile, infile) != 0) CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
-}
-
-// Where no hard link can be made: the input moves to its backup path, then
-// the work file to the input's. Between the two the input's name is empty;
-// a failure of the second puts the input back.
-void InstallByTwoRenames(const std::string& infile, const std::string& outfile, const std::string& infpath,
-                         bool backup_found) {
-  int moved = backup_found ? dos::RenameReplacing(infile, infpath) : dos::RenameExact(infile, infpath);
-  if (moved != 0) CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
-  if (dos::RenameExact(outfile, infile) != 0) {
-    dos::RenameExact(infpath, infile);
-    CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
-  }
-}
-
-// No backup yet: the backup becomes a second name of the input, then the
-// work file replaces the input.
-void InstallWithNewBackup(const std::string& infile, const std::string& outfile, const std::string& infpath) {
-  dos::LinkMade linked = dos::LinkExact(infile, infpath);
-  if (linked == dos::LinkMade::kNotSupported) return InstallByTwoRenames(infile, outfile, infpath, false);
-  if (linked != dos::LinkMade::kMade) CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
-  if (dos::RenameReplacing(outfile, infile) != 0) {
-    dos::RemoveExact(infpath);  // the second name just made
-    CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
-  }
-}
-
-// A backup from before this file's installation is to be replaced: a second
-// name of the input, made beside it, swaps places with it in one step, so
-// that a failure of the last rename can swap them back. Only once the input
-// is installed does the older backup, now under the fresh name, go. Where
-// names cannot be swapped, the older backup gets a second name of its own
-// before it is replaced, to come back from.
-void InstallReplacingBackup(const std::string& infile, const std::string& outfile, const std::string& infpath) {
-  std::string fresh;
-  dos::LinkMade linked = dos::LinkToFreshName(infile, infpath, fresh);
-  if (linked == dos::LinkMade::kNotSupported) return InstallByTwoRenames(infile, outfile, infpath, true);
-  if (linked != dos::LinkMade::kMade) CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
-  // Where the older backup is kept until the input is installed.
-  std::string older = fresh;
-  dos::Exchange swapped = dos::ExchangeExact(fresh, infpath);
-  if (swapped == dos::Exchange::kNotSupported) {
-    if (dos::LinkToFreshName(infpath, infpath, older) != dos::LinkMade::kMade) older.clear();
-    swapped = dos::RenameReplacing(fresh, infpath) == 0 ? dos::Exchange::kDone : dos::Exchange::kFailed;
-    if (swapped == dos::Exchange::kFailed && !older.empty()) dos::RemoveExact(older);
-  }
-  if (swapped == dos::Exchange::kFailed) {
-    dos::RemoveExact(fresh);
-    CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
-  }
-  if (dos::RenameReplacing(outfile, infile) != 0) {
-    // The older backup back at its path; the input never left its own.
-    if (!older.empty()) dos::RenameReplacing(older, infpath);
-    CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
-  }
-  if (!older.empty()) dos::RemoveExact(older);
+  if (dos::ReplaceInput(infile, outfile) != 0) CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
 }
 
 // Puts the work file in the input's place, the input kept at its backup
 // path. Where that cannot be done, the input, its backup and every other
-// file stay as they were, the work file goes, and the run ends.
+// file stay as they were, the work file goes, and the run ends. Only a file
+// found in the backup's way is asked whether it may hold another file's
+// original: that was decided at the first replacement, and is asked again
+// for a backup that appeared since.
 bool Install(const std::string& infile, const std::string& outfile, const std::string& infpath) {
   // The pass gave the work file the input's permissions where it made it.
   if (!run.permissionskept) dos::CopyPermissions(infile, outfile);
-  dos::EntryKind kind = dos::ExactEntryKind(infpath);
-  if (kind == dos::EntryKind::kNone) {
-    InstallWithNewBackup(infile, outfile, infpath);
-  } else if (dos::SameFileExact(infile, infpath)) {
+  if (dos::SameFileExact(infile, infpath)) {
     // The backup is a second name of the input (an installation cut short):
     // it holds the input's text already.
     ReplaceInput(infile, outfile);
   } else {
-    // Decided at the first replacement; asked again for a backup that
-    // appeared since.
-    if (std::optional<std::string> warning = SharedBackupWarning(infile, infpath)) {
-      Pwarn("%s", warning->c_str());
-      dos::RemoveExact(outfile);
-      return false;
+    auto may_replace_backup = [&] {
+      std::optional<std::string> warning = SharedBackupWarning(infile, infpath);
+      if (warning) Pwarn("%s", warning->c_str());
+      return !warning;
+    };
+    switch (dos::InstallWithBackup(infile, outfile, infpath, may_replace_backup)) {
+      case dos::InstallOutcome::kInstalled:
+        break;
+      case dos::InstallOutcome::kBackupKept:
+        RemoveWorkFile(outfile);
+        return false;
+      case dos::InstallOutcome::kNoBackup:
+        CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
+      case dos::InstallOutcome::kNotReplaced:
+        CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
     }
-    // Only a file or a link is a backup to replace.
-    if (kind != dos::EntryKind::kRegular && kind != dos::EntryKind::kSymbolicLink) {
-      CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
-    }
-    InstallReplacingBackup(infile, outfile, infpath);
   }
   run.backupsmade.insert(dos::PathKey(infpath));
   return true;
@@ -256,12 +210,12 @@ FileOutcome RenameFiles(const std::string& infile, const std::string& outfile) {
   if (run.options.ListOnly != 0) {
     // List-only mode made no work file.
     if (run.changesmade > 0) {
-      std::printf("%ld suggested change(s).\n", run.changesmade);
+      dos::console::Print("%ld suggested change(s).\n", run.changesmade);
       // As the real run would have made it, for the files after this one.
       if (!run.holdswrap || !IsBackupThere(BackupPath(infile))) run.backupsmade.insert(dos::PathKey(BackupPath(infile)));
       return FileOutcome::kConverted;
     }
-    std::printf("No suggested changes.\n");
+    dos::console::Print("No suggested changes.\n");
     return FileOutcome::kNoChanges;
   }
   if (run.changesmade > 0) {
@@ -271,10 +225,10 @@ FileOutcome RenameFiles(const std::string& infile, const std::string& outfile) {
     if (!KeptFirstOriginal(infile, outfile, infpath) && !Install(infile, outfile, infpath)) {
       return FileOutcome::kLeftUnchanged;
     }
-    std::printf("%ld change(s) made.\n", run.changesmade);
+    dos::console::Print("%ld change(s) made.\n", run.changesmade);
     return FileOutcome::kConverted;
   }
   // A file without a replacement made no work file: one there is not ours.
-  std::printf("No changes made.\n");
+  dos::console::Print("No changes made.\n");
   return FileOutcome::kNoChanges;
 }

@@ -80,7 +80,7 @@ class RenameFilesTest : public testing::Test {
   std::string Rename(const std::string& input, const std::string& work) {
     testing::internal::CaptureStdout();
     RenameFiles(input, work);
-    return testing::internal::GetCapturedStdout();
+    return testsupport::CapturedConsole();
   }
 
   // Every name in the directory, with its content.

@@ -1,4 +1,5 @@
-// What is left of a file's permissions on Windows: the read-only attribute.
+// The installation on Windows: the file keeps its identity, which wine can
+// show of it as attributes: read-only, hidden and system.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -6,42 +7,68 @@
 
 #include "common/runstate.h"
 #include "driver/install.h"
+#include "testsupport/capture.h"
 #include "testsupport/scratch.h"
 
 namespace {
 
-bool IsReadOnly(const std::string& path) {
+constexpr DWORD kShown = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+DWORD Attributes(const std::string& path) {
   DWORD attributes = ::GetFileAttributesA(path.c_str());
   EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES) << path;
-  return (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  return attributes & kShown;
 }
 
-void SetReadOnly(const std::string& path, bool read_only) {
-  ASSERT_TRUE(::SetFileAttributesA(path.c_str(), read_only ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL));
+void SetAttributes(const std::string& path, DWORD attributes) {
+  ASSERT_TRUE(::SetFileAttributesA(path.c_str(), attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL));
 }
 
-TEST(RenameFilesWindowsTest, TheInstalledFileKeepsTheReadOnlyAttributeOfTheInput) {
-  for (bool read_only : {true, false}) {
-    ResetRunState();
-    testsupport::ScratchDirectory scratch("install-windows");
-    std::string input = (scratch.path() / "Foo.c").string();
-    std::string work = (scratch.path() / "Foo.cnv").string();
-    std::string backup = (scratch.path() / "Foo.bak").string();
-    testsupport::WriteFile(input, "old\r\n");
-    testsupport::WriteFile(work, "new\r\n");
-    SetReadOnly(input, read_only);
-    run.changesmade = 1;
-    testing::internal::CaptureStdout();
-    RenameFiles(input, work);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "1 change(s) made.\n");
-    EXPECT_EQ(testsupport::ReadFile(input), "new\r\n");
-    EXPECT_EQ(testsupport::ReadFile(backup), "old\r\n");
-    EXPECT_EQ(IsReadOnly(input), read_only);
-    EXPECT_EQ(IsReadOnly(backup), read_only);
-    // The scratch directory goes with its files: none may stay read-only.
-    SetReadOnly(input, false);
-    SetReadOnly(backup, false);
+struct AttributeCase {
+  DWORD input;
+  DWORD old_backup;  // or INVALID_FILE_ATTRIBUTES: none
+};
+
+class RenameFilesWindowsTest : public testing::TestWithParam<AttributeCase> {};
+
+// The installed file has the input's attributes, the backup the input's
+// former attributes and content; a read-only backup of an earlier run is
+// replaced. The work file is never read-only before it is installed.
+TEST_P(RenameFilesWindowsTest, TheInstalledFileKeepsTheAttributesOfTheInput) {
+  const AttributeCase& c = GetParam();
+  ResetRunState();
+  testsupport::ScratchDirectory scratch("install-windows");
+  std::string input = (scratch.path() / "Foo.c").string();
+  std::string work = (scratch.path() / "Foo.cnv").string();
+  std::string backup = (scratch.path() / "Foo.bak").string();
+  testsupport::WriteFile(input, "old\r\n");
+  testsupport::WriteFile(work, "new\r\n");
+  if (c.old_backup != INVALID_FILE_ATTRIBUTES) {
+    testsupport::WriteFile(backup, "older\r\n");
+    SetAttributes(backup, c.old_backup);
   }
+  SetAttributes(input, c.input);
+  run.changesmade = 1;
+  testing::internal::CaptureStdout();
+  RenameFiles(input, work);
+  EXPECT_EQ(testsupport::CapturedConsole(), "1 change(s) made.\n");
+  EXPECT_EQ(testsupport::ReadFile(input), "new\r\n");
+  EXPECT_EQ(testsupport::ReadFile(backup), "old\r\n");
+  EXPECT_EQ(::GetFileAttributesA(work.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(Attributes(input), c.input);
+  EXPECT_EQ(Attributes(backup), c.input);
+  // The scratch directory goes with its files: none may stay read-only.
+  SetAttributes(input, 0);
+  SetAttributes(backup, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Attributes, RenameFilesWindowsTest,
+    testing::Values(AttributeCase{0, INVALID_FILE_ATTRIBUTES},
+                    AttributeCase{FILE_ATTRIBUTE_READONLY, INVALID_FILE_ATTRIBUTES},
+                    AttributeCase{FILE_ATTRIBUTE_HIDDEN, 0},
+                    AttributeCase{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, 0},
+                    AttributeCase{0, FILE_ATTRIBUTE_READONLY},
+                    AttributeCase{FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY}));
 
 }  // namespace

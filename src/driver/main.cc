@@ -10,6 +10,7 @@
 
 #include "common/runstate.h"
 #include "convtable/convtable.h"
+#include "dos/console.h"
 #include "dos/folder.h"
 #include "dos/folderlock.h"
 #include "dos/host.h"
@@ -190,7 +191,7 @@ class CurrentFolder {
 FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::string>& listed,
                         CurrentFolder& folder) {
   run.inputfile = file.Path();
-  std::printf("\n%s:\n", UpperCase(run.inputfile).c_str());
+  dos::console::Print("\n%s:\n", UpperCase(run.inputfile).c_str());
   folder.Enter(file);
   if (WouldReplaceItself(run.inputfile)) return FileOutcome::kOwnName;
   if (IsSymbolicLink(run.inputfile)) return FileOutcome::kLeftUnchanged;
@@ -199,13 +200,20 @@ FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::st
   return RenameFiles(run.inputfile, run.outputfile);
 }
 
-int Run(int argc, char** argv) {
+int Run(int given_argc, char** given_argv) {
+  // The arguments as the program holds names (UTF-8 on Windows).
+  std::vector<std::string> arguments = dos::Arguments(given_argc, given_argv);
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  int argc = static_cast<int>(arguments.size());
+  char** argv = pointers.data();
   // One line and nothing else, for scripts.
   if (VersionAsked(argc, argv)) {
-    std::printf("incwrap %s\n", INCWRAP_VERSION);
+    dos::console::Print("incwrap %s\n", INCWRAP_VERSION);
     return 0;
   }
-  std::printf("%s%s\n", kTitle, kOwnerNotice);
+  dos::console::Print("%s%s\n", kTitle, kOwnerNotice);
   std::vector<std::string> specifications = ParseArguments(argc, argv);
   LoadSupportFiles();
   std::vector<ListedFile> files = ListFiles(specifications);
@@ -238,7 +246,7 @@ int OutOfMemory() {
 // The report is the run's only account of what it did to each file: a report
 // that could not be written must not pass for a successful run.
 int CheckReportWritten(int status) {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  if (dos::console::Flush()) return status;
   std::fprintf(stderr, "%s : Error - Cannot write to standard output.\n", UpperCase(run.progname).c_str());
   return 1;
 }

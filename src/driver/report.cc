@@ -1,25 +1,25 @@
 #include "driver/report.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 #include "common/runstate.h"
+#include "dos/console.h"
 #include "driver/cmdline.h"
 
 void Perr(const char* errmsg, ...) {
-  std::printf("%s : Error - ", UpperCase(run.progname).c_str());
+  dos::console::Print("%s : Error - ", UpperCase(run.progname).c_str());
   va_list args;
   va_start(args, errmsg);
-  std::vprintf(errmsg, args);
+  dos::console::PrintV(errmsg, args);
   va_end(args);
-  std::fflush(stdout);
+  dos::console::Flush();
   throw ProcessExit{1};
 }
 
 void Pwarn(const char* warnmsg, ...) {
-  std::printf("Warning -");
+  dos::console::Print("Warning -");
   va_list args;
   va_start(args, warnmsg);
-  std::vprintf(warnmsg, args);
+  dos::console::PrintV(warnmsg, args);
   va_end(args);
 }

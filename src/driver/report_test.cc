@@ -41,7 +41,7 @@ TEST_F(ReportTest, PwarnPrintsTheMessageRightAfterTheHyphenAndReturns) {
   testing::internal::CaptureStdout();
   Pwarn("Line %d: already within conditional statement\n", 7);
   Pwarn("Line %d appears to have been wrapped previously", 3);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(testsupport::CapturedConsole(),
             "Warning -Line 7: already within conditional statement\n"
             "Warning -Line 3 appears to have been wrapped previously");
 }

@@ -1,6 +1,6 @@
 #include "driver/totals.h"
 
-#include <cstdio>
+#include "dos/console.h"
 
 void RunTotals::Count(FileOutcome outcome, long changesmade) {
   ++files;
@@ -25,10 +25,10 @@ void RunTotals::Count(FileOutcome outcome, long changesmade) {
 void RunTotals::PrintTotal(bool list_only) const {
   if (files < 2) return;
   if (list_only) {
-    std::printf("\nTotal: %ld file(s), %ld with %ld suggested change(s), %ld without changes, %ld left unchanged.\n",
+    dos::console::Print("\nTotal: %ld file(s), %ld with %ld suggested change(s), %ld without changes, %ld left unchanged.\n",
                 files, converted, changes, without, left);
   } else {
-    std::printf("\nTotal: %ld file(s), %ld converted with %ld change(s), %ld without changes, %ld left unchanged.\n",
+    dos::console::Print("\nTotal: %ld file(s), %ld converted with %ld change(s), %ld without changes, %ld left unchanged.\n",
                 files, converted, changes, without, left);
   }
 }

@@ -159,6 +159,9 @@ void ProcessInfile(const std::string& filename) {
   run.leftunchanged.reset();
   run.holdswrap = false;
   run.changesmade = 0;
+  // A file's result must not depend on the files before it: an #if one of
+  // them left open would put every later include out of reach.
+  run.ifcount = 0;
 
   long line_number = 0;
   std::string line;

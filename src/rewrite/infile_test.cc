@@ -14,9 +14,13 @@
 namespace {
 
 // The text as the work file holds it: a carriage return before each newline.
-std::string Dos(std::string text) {
-  for (std::size_t i = 0; (i = text.find('\n', i)) != std::string::npos; i += 2) text.insert(i, "\r");
-  return text;
+std::string Dos(const std::string& text) {
+  std::string dos;
+  for (char c : text) {
+    if (c == '\n') dos.push_back('\r');
+    dos.push_back(c);
+  }
+  return dos;
 }
 
 TEST(IsFileNameTest, AcceptsExactlyLettersDigitsAndTheTwentyValidChars) {
@@ -91,7 +95,7 @@ class LineTest : public testing::Test {
     testing::internal::CaptureStdout();
     long number = 0;
     for (const std::string& line : lines) ProcessInfileLine(line, number++);
-    return testing::internal::GetCapturedStdout();
+    return testsupport::CapturedConsole();
   }
 
   // The work file as written so far, with its CR LF line ends.
@@ -208,7 +212,7 @@ TEST_F(LineTest, EveryByteReachesTheWorkFile) {
 TEST_F(LineTest, NumbersComeFromTheCaller) {
   testing::internal::CaptureStdout();
   ProcessInfileLine("#include <stdio.h>\n", 99999);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\t* 99999 : #include <stdio.h>\n\n");
+  EXPECT_EQ(testsupport::CapturedConsole(), "\t* 99999 : #include <stdio.h>\n\n");
 }
 
 TEST_F(LineTest, AFailedWriteEndsTheRun) {
@@ -254,7 +258,7 @@ class PassTest : public testing::Test {
     run.inputfile = "IN.C";
     testing::internal::CaptureStdout();
     ProcessInfile(run.inputfile);
-    return testing::internal::GetCapturedStdout();
+    return testsupport::CapturedConsole();
   }
 
   testsupport::ScratchDirectory scratch_{"pass", testsupport::ScratchDirectory::kEnter};
@@ -282,6 +286,44 @@ TEST_F(PassTest, TheWorkFileStartsWithEverythingBeforeTheFirstReplacement) {
     EXPECT_EQ(testsupport::ReadFile("IN.cnv"), expected + "[stdio.h]\r\nend") << lines << " lines";
     std::filesystem::remove("IN.cnv");
   }
+}
+
+// Whatever the file before left open or closed too often, the next file's
+// includes are counted from level 0; the history ring still carries over.
+struct NextFileCase {
+  const char* before;  // the whole previous file
+  const char* text;    // the file whose pass is checked
+  const char* console;
+};
+
+void PrintTo(const NextFileCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.before)); }
+
+class NextFileTest : public PassTest, public testing::WithParamInterface<NextFileCase> {};
+
+TEST_P(NextFileTest, StartsAtNestingLevelZero) {
+  Pass(GetParam().before);
+  std::filesystem::remove("IN.cnv");
+  EXPECT_EQ(Pass(GetParam().text), GetParam().console);
+  EXPECT_EQ(run.comparetext[0], "last line\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NextFileTest,
+    testing::Values(NextFileCase{"#if X\n#ifdef Y\n", "#include <stdio.h>\nlast line\n",
+                                 "\t* 0 : #include <stdio.h>\n\n"},
+                    NextFileCase{"#endif\n", "#if X\n#include <stdio.h>\n#endif\nlast line\n",
+                                 "Warning -Line 1: already within conditional statement\n"},
+                    NextFileCase{"#if X\n", "#if X\n#include <stdio.h>\n#endif\nlast line\n",
+                                 "Warning -Line 1: already within conditional statement\n"}));
+
+TEST_F(PassTest, TheHistoryRingCarriesIntoTheNextFile) {
+  run.wrappertext = {"a\n", "b\n"};
+  run.wraplines = 2;
+  ResetHistory(run.wraplines);
+  Pass("x\nfirst file's end\n");
+  Pass("y\n");
+  EXPECT_EQ(run.comparetext[static_cast<std::size_t>(run.compareline)], "y\n");
+  EXPECT_EQ(run.comparetext[static_cast<std::size_t>(1 - run.compareline)], "first file's end\n");
 }
 
 }  // namespace

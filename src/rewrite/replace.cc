@@ -1,9 +1,8 @@
 #include "rewrite/replace.h"
 
-#include <cstdio>
-
 #include "common/runstate.h"
 #include "convtable/convtable.h"
+#include "dos/console.h"
 #include "dos/host.h"
 #include "dos/path.h"
 #include "driver/cmdline.h"
@@ -26,9 +25,9 @@ const Convert* FindConversion(const std::string& header) {
 
 // The include line goes to the console whole, every byte of it.
 void PrintReportLine(long line_number, const std::string& line, const char* after) {
-  std::printf("\t* %ld : ", line_number);
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputs(after, stdout);
+  dos::console::Print("\t* %ld : ", line_number);
+  dos::console::Write(line.data(), line.size());
+  dos::console::Print("%s", after);
 }
 
 // A quoted include of a file beside the including file is the project's own

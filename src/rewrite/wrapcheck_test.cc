@@ -97,7 +97,7 @@ TEST_F(IsWrappedAlreadyTest, OneDifferingLineAnswersZero) {
   for (std::size_t differing = 0; differing < wrapped.size(); ++differing) {
     SetUp();
     std::vector<std::string> lines = wrapped;
-    lines[differing].insert(0, "x");
+    lines[differing] = "x" + lines[differing];
     Feed(lines);
     EXPECT_EQ(IsWrappedAlready(), 0) << "line " << differing << " differs";
   }

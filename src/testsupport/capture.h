@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "dos/console.h"
 #include "driver/report.h"
 
 namespace testsupport {
@@ -17,6 +18,13 @@ struct Captured {
   int status = 0;
   std::string console;
 };
+
+// What the program printed since testing::internal::CaptureStdout, its
+// buffered report included.
+inline std::string CapturedConsole() {
+  dos::console::Flush();
+  return testing::internal::GetCapturedStdout();
+}
 
 template <typename Call>
 Captured RunCapturing(Call&& call) {
@@ -29,10 +37,10 @@ Captured RunCapturing(Call&& call) {
     captured.status = exit.status;
   } catch (...) {
     // Give the console back so the failure can be reported.
-    testing::internal::GetCapturedStdout();
+    CapturedConsole();
     throw;
   }
-  captured.console = testing::internal::GetCapturedStdout();
+  captured.console = CapturedConsole();
   return captured;
 }
 

@@ -161,7 +161,7 @@ check_finished() {
 }
 
 fatal_named() {
-  tail -n 1 "$work/console" | grep -qE 'Error - (Out of disk space\.|Cannot find file\(s\) |Cannot (read|open) input file |Cannot open output file |Cannot rename |Cannot (read|open) conversion differences file |Cannot (read|open) wrapper text file )'
+  tail -n 1 "$work/console" | grep -qE 'Error - (Out of disk space\.|Cannot find file\(s\) |Cannot (read|open) input file |Cannot open output file |Cannot rename |Cannot remove |Cannot (read|open) conversion differences file |Cannot (read|open) wrapper text file )'
 }
 
 runs=0

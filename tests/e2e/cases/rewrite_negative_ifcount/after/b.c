@@ -1,10 +1,5 @@
 #ifdef Y
-/* unistd.h -> io.h, 03/07/1992  1:45pm. */
-#ifdef __MSDOS__
-#include <io.h>
-#else
 #include <unistd.h>
-#endif
 #endif
 #if Z
 #if W

@@ -1,4 +1,9 @@
+/* incwrap 03/07/1992  1:45pm.: unistd.h is served by io.h under MS-DOS */
+#ifdef __MSDOS__
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 #endif
 /* incwrap 03/07/1992  1:45pm.: strings.h is served by string.h under MS-DOS */
 #ifdef __MSDOS__

@@ -1,0 +1,6 @@
+#ifdef DOS
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+/* ä */

@@ -1,0 +1,6 @@
+#ifdef __MSDOS__
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+int bar;
