@@ -4,12 +4,13 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "dos/host.h"
 
 // The first index at or after j whose character is neither blank nor tab.
 // Inline: the pass over an input calls it for every line.
-inline std::size_t SkipWhiteSpace(const std::string& line, std::size_t j) {
+inline std::size_t SkipWhiteSpace(std::string_view line, std::size_t j) {
   while (j < line.size() && (line[j] == ' ' || line[j] == '\t')) ++j;
   return j;
 }

@@ -25,7 +25,7 @@ const Convert* FindConversion(const std::string& header) {
 }
 
 // The include line goes to the console whole, every byte of it.
-void PrintReportLine(long line_number, const std::string& line, const char* after) {
+void PrintReportLine(long line_number, std::string_view line, const char* after) {
   std::printf("\t* %ld : ", line_number);
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputs(after, stdout);
@@ -46,7 +46,7 @@ bool NamesFileInOwnFolder(const std::string& name) {
 
 }  // namespace
 
-void ReplaceHeader(std::string& header, const std::string& line, long line_number, std::size_t offset,
+void ReplaceHeader(std::string& header, std::string_view line, long line_number, std::size_t offset,
                    bool quoted) {
   std::string written = quoted ? header : std::string();
   if (run.options.IgnoreCase) header = UpperCase(header);
@@ -107,9 +107,11 @@ void WriteWrapperText(const Convert& entry) {
   for (const std::string& line : expanded.lines) WriteOutputLine(line);
 }
 
-void GrabRemainingComments(const std::string& line, std::size_t offset) {
+void GrabRemainingComments(std::string_view line, std::size_t offset) {
   if (offset > line.size()) return;
   std::size_t first = SkipWhiteSpace(line, offset);
   if (first >= line.size() || line[first] == '\n') return;
-  WriteOutputLine(std::string(offset, ' ') + line.substr(offset));
+  std::string tail(offset, ' ');
+  tail += line.substr(offset);
+  WriteOutputLine(tail);
 }
