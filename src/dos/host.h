@@ -8,13 +8,17 @@
 // used as spelled. A drive ("C:") names nothing here.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "dos/hostio.h"
 
 namespace dos {
 
@@ -80,7 +84,27 @@ class TextStream {
   // there is the line as read, else in a copy the stream keeps. The view
   // stays valid until the stream calls the hook given to OnLinesMoving, which
   // it does before its buffer or its copy changes.
-  bool GetLine(std::string_view& line);
+  bool GetLine(std::string_view& line) {
+    // The common line, whole in the buffer, is taken here without a call.
+    std::size_t unread = std::min(in_end_ - in_begin_, kLinePiece);
+    if (unread == 0) return GetLineMoving(line);
+    char* text = in_.data() + in_begin_;
+    const void* found = std::memchr(text, '\n', unread);
+    std::size_t span = kLinePiece;
+    if (found != nullptr) {
+      span = static_cast<std::size_t>(static_cast<const char*>(found) - text) + 1;
+    } else if (unread < kLinePiece) {
+      return GetLineMoving(line);
+    }
+    std::size_t end = in_begin_ + span;
+    if (end > plain_end_) {
+      if (!TakeLineEnd(end, found != nullptr)) return GetLineMoving(line);
+      if (end > plain_end_) --span;  // a carriage return was dropped
+    }
+    line = std::string_view(text, span);
+    in_begin_ = end;
+    return true;
+  }
   // The hook for GetLine's views: whoever keeps them takes copies here.
   void OnLinesMoving(std::function<void()> hook) { lines_moving_ = std::move(hook); }
   // Reads the whole line, up to and with the next newline, whatever its
@@ -98,7 +122,24 @@ class TextStream {
   bool PutLine(std::string_view line);
   // The same for a line as GetLine hands it on, which holds no newline but
   // its last character.
-  bool PutLineAsRead(std::string_view line);
+  bool PutLineAsRead(std::string_view line) {
+    // Room for a line as read and its carriage return, checked once here.
+    if (out_.size() < out_used_ + kLinePiece + 1 || fd_ < 0 || write_failed_ || line.size() > kLinePiece) {
+      return PutLineAsReadSlowly(line);
+    }
+    std::size_t text = line.size();
+    bool newline = text > 0 && line[text - 1] == '\n';
+    if (newline) --text;
+    char* out = out_.data() + out_used_;
+    std::memcpy(out, line.data(), text);
+    out += text;
+    if (newline) {
+      *out++ = '\r';
+      *out++ = '\n';
+    }
+    out_used_ = static_cast<std::size_t>(out - out_.data());
+    return out_used_ < hostio::kStreamBuffer || Flush();
+  }
 
   // Gives this file at once, before any text, the permissions, owner and
   // group where allowed, access control list and extended attributes of the
@@ -114,7 +155,9 @@ class TextStream {
   static std::unique_ptr<TextStream> OpenRegular(const std::string& host);
   bool Fill();
   bool GetLineInPieces(std::string& line);
-  bool TakeLineInBuffer(std::string_view& line);
+  bool GetLineMoving(std::string_view& line);
+  bool TakeLineEnd(std::size_t end, bool newline);
+  bool PutLineAsReadSlowly(std::string_view line);
   std::size_t NextByte(char c, std::size_t& at);
   void TakeCarriageReturn(std::string& line);
   void TakeCtrlZRun();

@@ -98,39 +98,20 @@ void TextStream::TakeCtrlZRun() {
   ctrl_z_data_ = run;
 }
 
-// The common line lies whole in the read buffer, with no carriage return or
-// Ctrl-Z before its newline, or only a carriage return right before it, which
-// the newline then takes the place of. So does a full piece of kLinePiece
-// characters without any of them. Such text is handed on where it is.
-bool TextStream::TakeLineInBuffer(std::string_view& line) {
-  std::size_t unread = std::min(in_end_ - in_begin_, kLinePiece);
-  if (unread == 0) return false;
-  char* text = in_.data() + in_begin_;
-  const void* newline = std::memchr(text, '\n', unread);
-  std::size_t span = kLinePiece;
-  if (newline != nullptr) {
-    span = static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1;
-  } else if (unread < kLinePiece) {
-    return false;
-  }
-  std::size_t end = in_begin_ + span;
-  if (end > plain_end_) {
-    if (ctrl_z_data_ != 0 || fd_ < 0 || at_end_ || read_failed_) return false;
-    std::size_t cr = NextByte('\r', cr_at_);
-    plain_end_ = std::min(cr, NextByte(kCtrlZ, ctrl_z_at_));
-    if (end > plain_end_) {
-      if (newline == nullptr || plain_end_ != end - 2 || cr != end - 2) return false;
-      text[span - 2] = '\n';
-      --span;
-    }
-  }
-  line = std::string_view(text, span);
-  in_begin_ = end;
+// Where the text before the newline at `end` is not plain: taken as it is
+// where only a carriage return right before the newline stands in the way.
+bool TextStream::TakeLineEnd(std::size_t end, bool newline) {
+  if (ctrl_z_data_ != 0 || fd_ < 0 || at_end_ || read_failed_) return false;
+  std::size_t cr = NextByte('\r', cr_at_);
+  plain_end_ = std::min(cr, NextByte(kCtrlZ, ctrl_z_at_));
+  if (end <= plain_end_) return true;
+  if (!newline || plain_end_ != end - 2 || cr != end - 2) return false;
+  // The newline takes the carriage return's place: the line stays in place.
+  in_[end - 2] = '\n';
   return true;
 }
 
-bool TextStream::GetLine(std::string_view& line) {
-  if (TakeLineInBuffer(line)) return true;
+bool TextStream::GetLineMoving(std::string_view& line) {
   if (lines_moving_) lines_moving_();
   bool got = GetLineInPieces(piece_);
   line = piece_;
@@ -238,23 +219,11 @@ bool TextStream::PutLine(std::string_view line) {
   return true;
 }
 
-bool TextStream::PutLineAsRead(std::string_view line) {
+bool TextStream::PutLineAsReadSlowly(std::string_view line) {
   if (fd_ < 0 || write_failed_) return false;
-  std::size_t text = line.size();
-  bool newline = text > 0 && line[text - 1] == '\n';
-  if (newline) --text;
-  std::size_t most = out_used_ + text + 2;
-  if (out_.size() < most) out_.resize(most);
-  char* out = out_.data() + out_used_;
-  std::memcpy(out, line.data(), text);
-  out += text;
-  if (newline) {
-    *out++ = '\r';
-    *out++ = '\n';
-  }
-  out_used_ = static_cast<std::size_t>(out - out_.data());
-  if (out_used_ >= hostio::kStreamBuffer) return Flush();
-  return true;
+  if (out_.size() < out_used_ + kLinePiece + 1) out_.resize(out_used_ + kLinePiece + 1);
+  if (line.size() > kLinePiece) return PutLine(line);
+  return PutLineAsRead(line);
 }
 
 bool TextStream::Close() {
