@@ -221,7 +221,9 @@ bool TextStream::PutLine(std::string_view line) {
 
 bool TextStream::PutLineAsReadSlowly(std::string_view line) {
   if (fd_ < 0 || write_failed_) return false;
-  if (out_.size() < out_used_ + kLinePiece + 1) out_.resize(out_used_ + kLinePiece + 1);
+  // Room for any line as read below the point where the buffer is flushed.
+  std::size_t room = std::max(out_used_, hostio::kStreamBuffer) + kLinePiece + 1;
+  if (out_.size() < room) out_.resize(room);
   if (line.size() > kLinePiece) return PutLine(line);
   return PutLineAsRead(line);
 }
