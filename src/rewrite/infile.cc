@@ -13,8 +13,10 @@
 
 namespace {
 
-// Held-back output past this size is let go rather than kept in memory.
-constexpr std::size_t kHeldBackLimit = 1 << 20;
+// Held-back output past this size is let go rather than kept in memory: a
+// file whose first replacement comes later is read again up to it, cheaper
+// than copying every line of the files that never change.
+constexpr std::size_t kHeldBackLimit = 64 * 1024;
 
 void HoldBack(std::string_view line) {
   if (run.heldbackdropped) return;
