@@ -190,29 +190,24 @@ void WriteLineAsRead(std::string_view line, KeptLines* kept) {
 // the line is a view into the input's read buffer.
 void PassLine(std::string_view line, long line_number, KeptLines* kept = nullptr) {
   // Most lines start with something else than a directive or blanks.
-  if (!line.empty() && line[0] != '#' && line[0] != ' ' && line[0] != '\t') {
-    WriteLineAsRead(line, kept);
-    return;
-  }
-  std::size_t p = SkipWhiteSpace(line, 0);
-  if (p < line.size() && line[p] == '#') {
+  bool may_be_directive = !line.empty() && (line[0] == '#' || line[0] == ' ' || line[0] == '\t');
+  std::size_t p = may_be_directive ? SkipWhiteSpace(line, 0) : 0;
+  if (may_be_directive && p < line.size() && line[p] == '#') {
     p = SkipWhiteSpace(line, p + 1);
     if (StartsWith(line, p, "include")) {
       // What the include line writes comes after everything held back, and
       // the wrap test reads the ring.
       if (kept != nullptr) kept->Copy();
       HandleIncludeLine(line, line_number, p);
-    } else {
-      if (StartsWith(line, p, "endif")) {
-        --run.ifcount;
-      } else if (StartsWith(line, p, "if")) {
-        ++run.ifcount;
-      }
-      WriteLineAsRead(line, kept);
+      return;
     }
-  } else {
-    WriteLineAsRead(line, kept);
+    if (StartsWith(line, p, "endif")) {
+      --run.ifcount;
+    } else if (StartsWith(line, p, "if")) {
+      ++run.ifcount;
+    }
   }
+  WriteLineAsRead(line, kept);
 }
 
 }  // namespace
