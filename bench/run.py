@@ -269,10 +269,12 @@ def table(bench, load_before, work, scale, big, calls):
         rc = ratios(walls["incwrap"], walls["cp"])
         add(f"| {label} | {spread(walls['incwrap'])} | {spread(walls['baseline'])} | {spread(walls['sed'])} | "
             f"{spread(walls['cp'])} | {spread(rb, 1, 2)} | {spread(rs, 1, 2)} | {spread(rc, 1, 2)} |")
-        targets.append((f"{label}: at most 1.5 x baseline", f"{statistics.median(rb):.2f}",
-                        statistics.median(rb) <= 1.5))
-        targets.append((f"{label}: at least 2 x faster than sed -i.bak", f"{1 / statistics.median(rs):.2f} x faster",
-                        statistics.median(rs) <= 0.5))
+        targets.append((f"{label}: at most 1.3 x baseline", f"{statistics.median(rb):.2f}",
+                        statistics.median(rb) <= 1.3))
+        cpu = {t: [r[1] for r in runs] for t, runs in results.items()}
+        rs_cpu = statistics.median(ratios(cpu["incwrap"], cpu["sed"]))
+        targets.append((f"{label}: at least 2 x faster than sed -i.bak (CPU)", f"{1 / rs_cpu:.2f} x faster",
+                        rs_cpu <= 0.5))
     add("")
     add("CPU time (user + system) of the same runs, steadier than wall time on a shared machine:")
     add("")

@@ -4,14 +4,18 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "dos/host.h"
 
 // The first index at or after j whose character is neither blank nor tab.
 // Inline: the pass over an input calls it for every line.
-inline std::size_t SkipWhiteSpace(const std::string& line, std::size_t j) {
-  while (j < line.size() && (line[j] == ' ' || line[j] == '\t')) ++j;
-  return j;
+inline std::size_t SkipWhiteSpace(std::string_view line, std::size_t j) {
+  if (j >= line.size()) return j;
+  const char* at = line.data() + j;
+  const char* end = line.data() + line.size();
+  while (at != end && (*at == ' ' || *at == '\t')) ++at;
+  return static_cast<std::size_t>(at - line.data());
 }
 
 // Both support files skip comment lines ('!' first) and empty lines.

@@ -8,12 +8,17 @@
 // used as spelled. A drive ("C:") names nothing here.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "dos/hostio.h"
 
 namespace dos {
 
@@ -76,6 +81,33 @@ class TextStream {
   // Reads up to and with the next newline, at most kLinePiece characters.
   // False at the end of the text or after a read error (see ReadFailed).
   bool GetLine(std::string& line);
+  // The same, handed on where it lies: in the read buffer, where the text
+  // there is the line as read, else in a copy the stream keeps. The view
+  // stays valid until the stream calls the hook given to OnLinesMoving, which
+  // it does before its buffer or its copy changes.
+  bool GetLine(std::string_view& line) {
+    // The common line, whole in the buffer, is taken here without a call.
+    std::size_t unread = std::min(in_end_ - in_begin_, kLinePiece);
+    if (unread == 0) return GetLineMoving(line);
+    char* text = in_.data() + in_begin_;
+    const void* found = std::memchr(text, '\n', unread);
+    std::size_t span = kLinePiece;
+    if (found != nullptr) {
+      span = static_cast<std::size_t>(static_cast<const char*>(found) - text) + 1;
+    } else if (unread < kLinePiece) {
+      return GetLineMoving(line);
+    }
+    std::size_t end = in_begin_ + span;
+    if (end > plain_end_) {
+      if (!TakeLineEnd(end, found != nullptr)) return GetLineMoving(line);
+      if (end > plain_end_) --span;  // a carriage return was dropped
+    }
+    line = std::string_view(text, span);
+    in_begin_ = end;
+    return true;
+  }
+  // The hook for GetLine's views: whoever keeps them takes copies here.
+  void OnLinesMoving(std::function<void()> hook) { lines_moving_ = std::move(hook); }
   // Reads the whole line, up to and with the next newline, whatever its
   // length: the support files are read this way, the input files in pieces.
   bool GetWholeLine(std::string& line);
@@ -88,7 +120,27 @@ class TextStream {
 
   // False when the stream could not take the line; being buffered, a failure
   // may show on a later line than the one that caused it.
-  bool PutLine(const std::string& line);
+  bool PutLine(std::string_view line);
+  // The same for a line as GetLine hands it on, which holds no newline but
+  // its last character.
+  bool PutLineAsRead(std::string_view line) {
+    // Room for a line as read and its carriage return, checked once here.
+    if (out_.size() < out_used_ + kLinePiece + 1 || fd_ < 0 || write_failed_ || line.size() > kLinePiece) {
+      return PutLineAsReadSlowly(line);
+    }
+    std::size_t text = line.size();
+    bool newline = text > 0 && line[text - 1] == '\n';
+    if (newline) --text;
+    char* out = out_.data() + out_used_;
+    std::memcpy(out, line.data(), text);
+    out += text;
+    if (newline) {
+      *out++ = '\r';
+      *out++ = '\n';
+    }
+    out_used_ = static_cast<std::size_t>(out - out_.data());
+    return out_used_ < hostio::kStreamBuffer || Flush();
+  }
 
   // Gives this file at once, before any text, the permissions, owner and
   // group where allowed, access control list and extended attributes of the
@@ -105,6 +157,9 @@ class TextStream {
   static std::unique_ptr<TextStream> OpenRegular(const std::string& host, bool follow_links = true);
   bool Fill();
   bool GetLineInPieces(std::string& line);
+  bool GetLineMoving(std::string_view& line);
+  bool TakeLineEnd(std::size_t end, bool newline);
+  bool PutLineAsReadSlowly(std::string_view line);
   std::size_t NextByte(char c, std::size_t& at);
   void TakeCarriageReturn(std::string& line);
   void TakeCtrlZRun();
@@ -120,8 +175,13 @@ class TextStream {
   // Where in in_ the next carriage return and Ctrl-Z are (see NextByte).
   static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
   std::size_t cr_at_ = kUnknown, ctrl_z_at_ = kUnknown;
+  // in_[in_begin_, plain_end_) holds no carriage return or Ctrl-Z, and no
+  // Ctrl-Z bytes wait before it: lines there are taken as they are.
+  std::size_t plain_end_ = 0;
   bool at_end_ = false;
   bool read_failed_ = false;
+  std::string piece_;  // the line handed on when it is not in in_ as read
+  std::function<void()> lines_moving_;
   // The permissions of a file read, or to give on Close.
   unsigned long mode_ = 0, uid_ = 0, gid_ = 0;
   bool permissions_from_ = false;

@@ -486,6 +486,62 @@ TEST_F(HostTest, ReadsTextWholeAtTheEdgeOfARead) {
   }
 }
 
+// Lines handed on in place: each view holds its line until the stream calls
+// the hook, which it must do before a read moves the buffer, also where a
+// line, a piece or a CR LF line end lies across the edge of a read.
+TEST_F(HostTest, LinesHandedOnInPlaceStayWholeUntilTheStreamMovesThem) {
+  // `size` bytes of 60-byte lines, every other one ending in CR LF.
+  auto filler = [](std::size_t size) {
+    std::string text;
+    for (int k = 0; text.size() + 60 <= size; ++k) text += k % 2 == 0 ? std::string(59, 'f') + "\n" : std::string(58, 'c') + "\r\n";
+    if (text.size() < size) text += std::string(size - text.size() - 1, 'g') + "\n";
+    return text;
+  };
+  auto decoded = [](std::string bytes) {
+    for (std::size_t at; (at = bytes.find("\r\n")) != std::string::npos;) bytes.erase(at, 1);
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"a line across two reads", filler(65530) + "0123456789abcdef\n"},
+      {"a piece ending where the read ends", filler(65536 - 254) + std::string(300, 'p') + "\n"},
+      {"CR at the end of a read, LF in the next", filler(65525) + "0123456789\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = c.bytes + filler(1000) + "last";
+    const std::vector<std::string> expected = Pieces(decoded(bytes));
+    WriteFile("in.txt", bytes);
+    std::unique_ptr<TextStream> stream = TextStream::OpenForReading("in.txt");
+    ASSERT_NE(stream, nullptr);
+    std::vector<std::string> lines;
+    std::vector<std::pair<std::string_view, std::size_t>> held;  // views and their line's index
+    auto check_held = [&] {
+      for (const auto& [view, index] : held) {
+        ASSERT_LT(index, expected.size());
+        EXPECT_EQ(view, expected[index]) << "line " << index;
+      }
+      held.clear();
+    };
+    int moves = 0;
+    stream->OnLinesMoving([&] {
+      check_held();
+      ++moves;
+    });
+    std::string_view line;
+    while (stream->GetLine(line)) {
+      held.emplace_back(line, lines.size());
+      lines.emplace_back(line);
+    }
+    check_held();
+    EXPECT_EQ(lines, expected);
+    EXPECT_GE(moves, 2) << "a read after the first";
+    EXPECT_FALSE(stream->ReadFailed());
+  }
+}
+
 // Support files: the same text rules, but each line whole.
 TEST_F(HostTest, ReadsWholeLinesOfAnyLength) {
   const std::string x254(254, 'x');

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "dos/host.h"
 #include "dos/hostio.h"
@@ -50,6 +51,7 @@ std::size_t TextStream::NextByte(char c, std::size_t& at) {
 // Reads more text after the unread part; false at the end or on an error.
 bool TextStream::Fill() {
   cr_at_ = ctrl_z_at_ = kUnknown;
+  plain_end_ = 0;
   if (in_.empty()) in_.resize(hostio::kStreamBuffer);
   if (in_begin_ > 0) {
     std::memmove(in_.data(), in_.data() + in_begin_, in_end_ - in_begin_);
@@ -96,32 +98,31 @@ void TextStream::TakeCtrlZRun() {
   ctrl_z_data_ = run;
 }
 
+// Where the text before the newline at `end` is not plain: taken as it is
+// where only a carriage return right before the newline stands in the way.
+bool TextStream::TakeLineEnd(std::size_t end, bool newline) {
+  if (ctrl_z_data_ != 0 || fd_ < 0 || at_end_ || read_failed_) return false;
+  std::size_t cr = NextByte('\r', cr_at_);
+  plain_end_ = std::min(cr, NextByte(kCtrlZ, ctrl_z_at_));
+  if (end <= plain_end_) return true;
+  if (!newline || plain_end_ != end - 2 || cr != end - 2) return false;
+  // The newline takes the carriage return's place: the line stays in place.
+  in_[end - 2] = '\n';
+  return true;
+}
+
+bool TextStream::GetLineMoving(std::string_view& line) {
+  if (lines_moving_) lines_moving_();
+  bool got = GetLineInPieces(piece_);
+  line = piece_;
+  return got;
+}
+
 bool TextStream::GetLine(std::string& line) {
-  // The common line, whole in the read buffer with no carriage return or
-  // Ctrl-Z before its newline (or only a carriage return right before it), is
-  // taken in one copy; everything else is read piece by piece.
-  std::size_t unread = in_end_ - in_begin_;
-  if (unread > 0 && ctrl_z_data_ == 0 && fd_ >= 0 && !at_end_ && !read_failed_) {
-    const char* text = in_.data() + in_begin_;
-    const void* newline = std::memchr(text, '\n', std::min(unread, kLinePiece));
-    if (newline != nullptr) {
-      std::size_t span = static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1;
-      std::size_t end = in_begin_ + span;
-      std::size_t cr = NextByte('\r', cr_at_);
-      if ((cr >= end || cr == end - 2) && NextByte(kCtrlZ, ctrl_z_at_) >= end) {
-        line.clear();
-        if (cr >= end) {
-          line.append(text, span);
-        } else {
-          line.append(text, span - 2);
-          line.push_back('\n');
-        }
-        in_begin_ = end;
-        return true;
-      }
-    }
-  }
-  return GetLineInPieces(line);
+  std::string_view view;
+  bool got = GetLine(view);
+  line.assign(view);
+  return got;
 }
 
 bool TextStream::GetWholeLine(std::string& line) {
@@ -186,7 +187,7 @@ bool TextStream::Flush() {
   return !write_failed_;
 }
 
-bool TextStream::PutLine(const std::string& line) {
+bool TextStream::PutLine(std::string_view line) {
   if (fd_ < 0 || write_failed_) return false;
   // A long text goes a buffer's worth at a time, so that the buffer stays small.
   if (line.size() > hostio::kStreamBuffer) {
@@ -218,7 +219,17 @@ bool TextStream::PutLine(const std::string& line) {
   return true;
 }
 
+bool TextStream::PutLineAsReadSlowly(std::string_view line) {
+  if (fd_ < 0 || write_failed_) return false;
+  // Room for any line as read below the point where the buffer is flushed.
+  std::size_t room = std::max(out_used_, hostio::kStreamBuffer) + kLinePiece + 1;
+  if (out_.size() < room) out_.resize(room);
+  if (line.size() > kLinePiece) return PutLine(line);
+  return PutLineAsRead(line);
+}
+
 bool TextStream::Close() {
+  plain_end_ = 0;
   if (fd_ < 0) return true;
   if (!owns_fd_) {
     fd_ = -1;

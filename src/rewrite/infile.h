@@ -3,16 +3,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 void ProcessInfile(const std::string& filename);
-void ProcessInfileLine(const std::string& line, long line_number);
+void ProcessInfileLine(std::string_view line, long line_number);
 
 // 1 when c may stand in a header name.
 int IsFileName(char c);
 
 // Writes the line to the work file exactly, or holds it back while there is
 // none yet; ends the run when it fails.
-void WriteOutputLine(const std::string& line);
+void WriteOutputLine(std::string_view line);
 // At the current file's first replacement: decides whether a rule keeps the
 // file as it is (run.leftunchanged), and if not makes the work file, with
 // what the pass has written before it (`lines_before` pieces of the input).
@@ -21,4 +22,4 @@ void OpenWorkFile(long lines_before);
 
 // Sizes the history ring to the wrapper text, every slot empty.
 void ResetHistory(int slots);
-void AddHistoryLine(const std::string& line);
+void AddHistoryLine(std::string_view line);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -364,5 +365,42 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"no_wrap", {"int x;\n", "#include <stdio.h>\n"}, 0, false},
         WrapCase{"unlisted_after_wrap_lines", {"#ifndef __MSDOS__\n", "#include <unistd.h>\n", "#endif\n"}, 0,
                  false}));
+
+// The wrap test reads the lines above an include from the history ring, also
+// where they lie across the edge of a read of the input or in the previous
+// file, and the held-back text crosses that edge too.
+TEST_F(PassTest, TheRingHoldsTheLinesAboveAnIncludeAcrossReadsAndFiles) {
+  run.options.NoWrapCheck = 0;
+  run.options.Depth = 1;
+  run.wrappertext = {"/* w */\n", "#ifdef X\n", "#include <$UNIXNAME>\n", "#endif\n"};
+  run.wraplines = 4;
+  run.UnixNameLine = 2;
+  ResetHistory(run.wraplines);
+  const std::string wrapped = "/* w */\r\n#ifdef X\n#include <stdio.h>\n#endif\n";
+  // 65,532 bytes of lines, so that "#ifdef X" starts 4 bytes before the end of
+  // the first read (64 KiB).
+  const std::size_t head_size = 65532 - std::string("/* w */\r\n").size();
+  std::string head;
+  while (head.size() + 100 <= head_size - 10) head += std::string(99, 'h') + "\n";
+  head += std::string(head_size - head.size() - 1, 'i') + "\n";
+  long at = static_cast<long>(std::count(head.begin(), head.end(), '\n')) + 2;
+  std::string expected_console = "Warning -Line " + std::to_string(at) + " appears to have been wrapped previously\n" +
+                                 "\t* " + std::to_string(at) + " : #include <stdio.h>\n" + "\t* " +
+                                 std::to_string(at + 2) + " : #include <stdio.h>\n\n";
+  EXPECT_EQ(Pass(head + wrapped + "#include <stdio.h>\n/* w */\n#ifdef X\n"), expected_console);
+  EXPECT_EQ(run.changesmade, 1);
+  EXPECT_EQ(testsupport::ReadFile("IN.cnv"),
+            Dos(head) + "/* w */\r\n#ifdef X\r\n#include <stdio.h>\r\n#endif\r\n/* w */\r\n#ifdef X\r\n"
+                        "#include <stdio.h>\r\n#endif\r\n/* w */\r\n#ifdef X\r\n");
+  std::filesystem::remove("IN.cnv");
+  // The next file starts below the last two lines of this one.
+  EXPECT_EQ(Pass("#include <stdio.h>\n"),
+            "Warning -Line 0 appears to have been wrapped previously\n\t* 0 : #include <stdio.h>\n");
+  EXPECT_EQ(run.changesmade, 0);
+  std::vector<std::string> newest_first;
+  for (int k = 0; k < 4; ++k) newest_first.push_back(run.comparetext[static_cast<std::size_t>((run.compareline - k + 4) % 4)]);
+  EXPECT_EQ(newest_first,
+            (std::vector<std::string>{"#include <stdio.h>\n", "#ifdef X\n", "/* w */\n", "#include <stdio.h>\n"}));
+}
 
 }  // namespace

@@ -24,7 +24,7 @@ const Convert* FindConversion(const std::string& header) {
 }
 
 // The include line goes to the console whole, every byte of it.
-void PrintReportLine(long line_number, const std::string& line, const char* after) {
+void PrintReportLine(long line_number, std::string_view line, const char* after) {
   dos::console::Print("\t* %ld : ", line_number);
   dos::console::Write(line.data(), line.size());
   dos::console::Print("%s", after);
@@ -45,7 +45,7 @@ bool NamesFileInOwnFolder(const std::string& name) {
 
 }  // namespace
 
-void ReplaceHeader(std::string& header, const std::string& line, long line_number, std::size_t offset,
+void ReplaceHeader(std::string& header, std::string_view line, long line_number, std::size_t offset,
                    bool quoted) {
   std::string written = quoted ? header : std::string();
   if (run.options.IgnoreCase) header = UpperCase(header);
@@ -109,9 +109,11 @@ void WriteWrapperText(const Convert& entry) {
   for (const std::string& line : expanded.lines) WriteOutputLine(line);
 }
 
-void GrabRemainingComments(const std::string& line, std::size_t offset) {
+void GrabRemainingComments(std::string_view line, std::size_t offset) {
   if (offset > line.size()) return;
   std::size_t first = SkipWhiteSpace(line, offset);
   if (first >= line.size() || line[first] == '\n') return;
-  WriteOutputLine(std::string(offset, ' ') + line.substr(offset));
+  std::string tail(offset, ' ');
+  tail += line.substr(offset);
+  WriteOutputLine(tail);
 }

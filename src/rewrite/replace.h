@@ -2,11 +2,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Writes what takes the include line's place in the work file and reports
 // it. `offset` is just past the character that ended the header name;
 // `quoted`: the name stands in double quotes.
-void ReplaceHeader(std::string& header, const std::string& line, long line_number, std::size_t offset,
+void ReplaceHeader(std::string& header, std::string_view line, long line_number, std::size_t offset,
                    bool quoted = false);
 
 void WriteWrapperText();
@@ -15,4 +16,4 @@ struct Convert;
 void WriteWrapperText(const Convert& entry);
 
 // Writes the text that followed the header name, at its old column.
-void GrabRemainingComments(const std::string& line, std::size_t offset);
+void GrabRemainingComments(std::string_view line, std::size_t offset);
