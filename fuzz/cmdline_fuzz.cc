@@ -23,19 +23,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   argv.push_back(nullptr);
 
   fuzz::StartRun();
+  std::vector<std::string> specifications;
   try {
-    ParseArguments(static_cast<int>(arguments.size()), argv.data());
+    specifications = ParseArguments(static_cast<int>(arguments.size()), argv.data());
   } catch (const ProcessExit& exit) {
     FUZZ_CHECK(exit.status >= 0 && exit.status <= 2, "usage or fatal error status");
     return 0;
   }
-  int specifications = 0;
+  // Every argument that is not an option, in order, as typed: after "--"
+  // all of them; an empty one names nothing.
+  std::vector<std::string> expected;
+  bool options_ended = false;
   long depth = 0;  // the last -d= counts
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument.empty() || (argument[0] != '-' && argument[0] != '/')) {
-      ++specifications;
-      FUZZ_CHECK(argument == run.inputfile, "the specification is kept as typed");
+    if (!options_ended && argument == "--") {
+      options_ended = true;
+    } else if (options_ended || argument.empty() || (argument[0] != '-' && argument[0] != '/')) {
+      if (!argument.empty()) expected.push_back(argument);
     } else if (argument.size() >= 3 && (argument[1] == 'd' || argument[1] == 'D') && argument[2] == '=') {
       std::string digits = argument.substr(3);
       FUZZ_CHECK(!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos,
@@ -44,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (char c : digits) depth = std::min(depth * 10 + (c - '0'), 100000L);
     }
   }
-  FUZZ_CHECK(specifications == 1, "exactly one specification accepted");
+  FUZZ_CHECK(!specifications.empty() && specifications == expected,
+             "every specification accepted, as typed and in order");
   FUZZ_CHECK(depth <= 32767 && run.options.Depth == depth, "the depth is the last number given, at most 32767");
   return 0;
 }
