@@ -9,7 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "dos/host.h"
+#include "dos/fileops.h"
+#include "dos/program.h"
 #include "testsupport/scratch.h"
 
 namespace dos {

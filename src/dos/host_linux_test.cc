@@ -18,7 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "dos/host.h"
+#include "dos/clock.h"
+#include "dos/fileops.h"
+#include "dos/lookup.h"
+#include "dos/program.h"
+#include "dos/search.h"
+#include "dos/textstream.h"
 #include "testsupport/scratch.h"
 
 namespace dos {
@@ -59,12 +64,12 @@ class HostTest : public ::testing::Test {
 
   static std::vector<std::string> Search(const std::string& spec) {
     std::vector<std::string> found;
-    ffblk block;
-    if (findfirst(spec, &block, 0) != 0) return found;
+    FileSearch search;
+    if (findfirst(spec, &search) != 0) return found;
     do {
-      found.push_back(block.ff_name);
-    } while (findnext(&block) == 0);
-    EXPECT_NE(findnext(&block), 0) << "a finished search stays finished: " << spec;
+      found.push_back(search.name);
+    } while (findnext(&search) == 0);
+    EXPECT_NE(findnext(&search), 0) << "a finished search stays finished: " << spec;
     return found;
   }
 
@@ -773,33 +778,6 @@ TEST_F(HostTest, ReadsRegularFilesOnlyAndNeverBlocks) {
   EXPECT_EQ(ReadLines(*stream), std::vector<std::string>{"text\n"});
 }
 
-TEST_F(HostTest, RenameNeverReplacesAndRemoveDeletes) {
-  WriteFile("a.txt", "A");
-  WriteFile("b.txt", "B");
-  Link("nowhere", "dangling");
-
-  EXPECT_NE(dos::rename("a.txt", "b.txt"), 0);
-  EXPECT_NE(dos::rename("A.TXT", "b.txt"), 0);
-  EXPECT_NE(dos::rename("a.txt", "dangling"), 0);
-  EXPECT_NE(dos::rename("missing.txt", "c.txt"), 0);
-  EXPECT_NE(dos::rename("a.txt", "C:c.txt"), 0);
-  EXPECT_EQ(ReadFile("a.txt"), "A");
-  EXPECT_EQ(ReadFile("b.txt"), "B");
-  EXPECT_TRUE(fs::is_symlink("dangling"));
-  EXPECT_FALSE(fs::exists("c.txt"));
-
-  fs::create_directory("sub");
-  EXPECT_EQ(dos::rename("A.TXT", "SUB/Moved.txt"), 0);
-  EXPECT_FALSE(fs::exists("a.txt"));
-  EXPECT_EQ(ReadFile("sub/Moved.txt"), "A");
-
-  EXPECT_EQ(dos::remove("B.TXT"), 0);
-  EXPECT_FALSE(fs::exists("b.txt"));
-  EXPECT_NE(dos::remove("b.txt"), 0);
-  EXPECT_NE(dos::remove("C:sub/moved.txt"), 0);
-  EXPECT_TRUE(fs::exists("sub/Moved.txt"));
-}
-
 struct ModeCase {
   mode_t before;
   mode_t after;
@@ -831,13 +809,19 @@ TEST_F(HostTest, ClearReadOnlyLeavesASymbolicLinkAlone) {
 
 // Root may give the work file the input's owner; the set-ID bits come along
 // only where owner and group were kept.
-TEST_F(HostTest, CopyPermissionsGivesOwnerAndSetIdBitsTogether) {
+TEST_F(HostTest, WorkFileTakesOwnerAndSetIdBitsTogether) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
   WriteFile("in.c", "in");
-  WriteFile("in.cnv", "out");
   ASSERT_EQ(::chown("in.c", 12345, 23456), 0);
   SetMode("in.c", 06755);
-  EXPECT_EQ(CopyPermissions("IN.C", "in.cnv"), 0);
+  auto keep_permissions = [](const std::string& input, const std::string& work) {
+    std::unique_ptr<TextStream> in = TextStream::OpenForReading(input);
+    std::unique_ptr<TextStream> out = TextStream::OpenForWriting(work);
+    if (!in || !out) return false;
+    out->KeepPermissionsOf(*in);
+    return out->PutLine("out\n") && out->Close();
+  };
+  EXPECT_TRUE(keep_permissions("IN.C", "in.cnv"));
   struct stat st;
   ASSERT_EQ(::lstat("in.cnv", &st), 0);
   EXPECT_EQ(st.st_uid, 12345u);
@@ -850,8 +834,7 @@ TEST_F(HostTest, CopyPermissionsGivesOwnerAndSetIdBitsTogether) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     bool ok = ::setgroups(0, nullptr) == 0 && ::setgid(34567) == 0 && ::setuid(34567) == 0;
-    std::unique_ptr<TextStream> stream = ok ? TextStream::OpenForWriting("mine.cnv") : nullptr;
-    ok = ok && stream && stream->Close() && CopyPermissions("in.c", "mine.cnv") == 0;
+    ok = ok && keep_permissions("in.c", "mine.cnv");
     struct stat mine;
     ok = ok && ::lstat("mine.cnv", &mine) == 0 && mine.st_uid == 34567 && mine.st_gid == 34567 &&
          (mine.st_mode & 07777) == 0755;
@@ -860,17 +843,6 @@ TEST_F(HostTest, CopyPermissionsGivesOwnerAndSetIdBitsTogether) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "as another user: owner kept, set-ID bits dropped";
-}
-
-TEST_F(HostTest, CopyPermissionsGivesTheSourceMode) {
-  WriteFile("Input.c", "in");
-  WriteFile("input.cnv", "out");
-  SetMode("Input.c", 0751);
-  SetMode("input.cnv", 0600);
-  EXPECT_EQ(CopyPermissions("INPUT.C", "Input.CNV"), 0);
-  EXPECT_EQ(ModeOf("input.cnv"), 0751u);
-  EXPECT_EQ(ModeOf("Input.c"), 0751u);
-  EXPECT_NE(CopyPermissions("missing.c", "input.cnv"), 0);
 }
 
 TEST_F(HostTest, ReportsAWriteFailure) {

@@ -1,0 +1,61 @@
+// Operations on one file on Linux.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "dos/fileops.h"
+#include "dos/host_linux_paths.h"
+#include "dos/lookup.h"
+
+namespace dos {
+
+int ClearReadOnly(const std::string& path) {
+  std::optional<std::string> host = FindExisting(path);
+  if (!host) return -1;
+  struct stat st;
+  if (::lstat(host->c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return -1;
+  return ::chmod(host->c_str(), (st.st_mode & 07777) | S_IWUSR);
+}
+
+namespace {
+
+// The lstat of the exact path, or nothing when no entry is there.
+std::optional<struct stat> ExactStatus(const std::string& path, linux_host::Location& at) {
+  std::optional<linux_host::Location> found = linux_host::ExactLocation(path);
+  if (!found) return std::nullopt;
+  at = *found;
+  struct stat st;
+  if (::fstatat(at.folder, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  return st;
+}
+
+}  // namespace
+
+EntryKind ExactEntryKind(const std::string& path) {
+  linux_host::Location at;
+  std::optional<struct stat> st = ExactStatus(path, at);
+  if (!st) return EntryKind::kNone;
+  if (S_ISREG(st->st_mode)) return EntryKind::kRegular;
+  if (S_ISDIR(st->st_mode)) return EntryKind::kDirectory;
+  if (S_ISLNK(st->st_mode)) return EntryKind::kSymbolicLink;
+  return EntryKind::kOther;
+}
+
+int ClearReadOnlyExact(const std::string& path) {
+  linux_host::Location at;
+  std::optional<struct stat> st = ExactStatus(path, at);
+  if (!st || !S_ISREG(st->st_mode)) return -1;
+  return ::fchmodat(at.folder, at.name.c_str(), (st->st_mode & 07777) | S_IWUSR, 0);
+}
+
+int RemoveExact(const std::string& path) {
+  linux_host::Location at;
+  std::optional<struct stat> st = ExactStatus(path, at);
+  if (!st || !(S_ISREG(st->st_mode) || S_ISLNK(st->st_mode))) return -1;
+  return ::unlinkat(at.folder, at.name.c_str(), 0);
+}
+
+}  // namespace dos
