@@ -152,9 +152,9 @@ TEST_F(HostWindowsTest, RemovalIgnoresReadOnlyAndLeavesAnotherNameAsItWas) {
   EXPECT_EQ(ReadFile("new.cnv"), "");
   EXPECT_NE(Attributes("kept.txt") & FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_EQ(ReadFile("kept.txt"), "old\r\n");
-  EXPECT_EQ(remove("other.txt"), 0);
-  EXPECT_EQ(remove("kept.txt"), 0);
-  EXPECT_NE(remove("missing.txt"), 0);
+  EXPECT_EQ(RemoveExact("other.txt"), 0);
+  EXPECT_EQ(RemoveExact("kept.txt"), 0);
+  EXPECT_NE(RemoveExact("missing.txt"), 0);
 }
 
 // Every letter the file system has an upper case for is folded, one
