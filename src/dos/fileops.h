@@ -8,18 +8,10 @@
 
 namespace dos {
 
-// Clears the read-only attribute: gives the owner write permission and
-// changes nothing else. A symbolic link is left alone.
-int ClearReadOnly(const std::string& path);
-
 enum class EntryKind { kNone, kRegular, kDirectory, kSymbolicLink, kOther };
 
 // What stands at the exact path; a symbolic link is not followed.
 EntryKind ExactEntryKind(const std::string& path);
-
-// Clears the read-only attribute of a regular file at the exact path; fails
-// on anything else.
-int ClearReadOnlyExact(const std::string& path);
 
 // Removes a regular file or a symbolic link (never what it points to) at the
 // exact path; fails on a directory and on anything else.

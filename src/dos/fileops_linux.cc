@@ -8,17 +8,8 @@
 
 #include "dos/fileops.h"
 #include "dos/host_linux_paths.h"
-#include "dos/lookup.h"
 
 namespace dos {
-
-int ClearReadOnly(const std::string& path) {
-  std::optional<std::string> host = FindExisting(path);
-  if (!host) return -1;
-  struct stat st;
-  if (::lstat(host->c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return -1;
-  return ::chmod(host->c_str(), (st.st_mode & 07777) | S_IWUSR);
-}
 
 namespace {
 
@@ -42,13 +33,6 @@ EntryKind ExactEntryKind(const std::string& path) {
   if (S_ISDIR(st->st_mode)) return EntryKind::kDirectory;
   if (S_ISLNK(st->st_mode)) return EntryKind::kSymbolicLink;
   return EntryKind::kOther;
-}
-
-int ClearReadOnlyExact(const std::string& path) {
-  linux_host::Location at;
-  std::optional<struct stat> st = ExactStatus(path, at);
-  if (!st || !S_ISREG(st->st_mode)) return -1;
-  return ::fchmodat(at.folder, at.name.c_str(), (st->st_mode & 07777) | S_IWUSR, 0);
 }
 
 int RemoveExact(const std::string& path) {

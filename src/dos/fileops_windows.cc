@@ -12,14 +12,6 @@ namespace dos {
 
 using namespace windows_host;
 
-int ClearReadOnly(const std::string& path) {
-  DWORD attributes = AttributesOf(path);
-  if (!Exists(attributes) || Has(attributes, FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) return -1;
-  if (!Has(attributes, FILE_ATTRIBUTE_READONLY)) return 0;
-  DWORD cleared = attributes & ~FILE_ATTRIBUTE_READONLY;
-  return ::SetFileAttributesW(HostPath(path).c_str(), cleared != 0 ? cleared : FILE_ATTRIBUTE_NORMAL) ? 0 : -1;
-}
-
 EntryKind ExactEntryKind(const std::string& path) {
   if (IsDeviceName(path)) return EntryKind::kOther;
   DWORD attributes = AttributesOf(path);
@@ -28,11 +20,6 @@ EntryKind ExactEntryKind(const std::string& path) {
   if (Has(attributes, FILE_ATTRIBUTE_REPARSE_POINT)) return EntryKind::kSymbolicLink;
   if (Has(attributes, FILE_ATTRIBUTE_DEVICE)) return EntryKind::kOther;
   return EntryKind::kRegular;
-}
-
-int ClearReadOnlyExact(const std::string& path) {
-  if (ExactEntryKind(path) != EntryKind::kRegular) return -1;
-  return ClearReadOnly(path);
 }
 
 int RemoveExact(const std::string& path) {

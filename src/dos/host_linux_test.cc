@@ -556,35 +556,6 @@ TEST_F(HostTest, ReadsRegularFilesOnlyAndNeverBlocks) {
   EXPECT_EQ(ReadLines(*stream), std::vector<std::string>{"text\n"});
 }
 
-struct ModeCase {
-  mode_t before;
-  mode_t after;
-};
-
-TEST_F(HostTest, ClearReadOnlyOnlyAddsOwnerWrite) {
-  const ModeCase cases[] = {
-      {0444, 0644}, {0400, 0600}, {0555, 0755}, {0000, 0200}, {0640, 0640}, {0404, 0604}, {04555, 04755},
-  };
-  for (const ModeCase& c : cases) {
-    WriteFile("ro.txt", "x");
-    SetMode("ro.txt", c.before);
-    EXPECT_EQ(ClearReadOnly("RO.TXT"), 0);
-    EXPECT_EQ(ModeOf("ro.txt"), c.after) << std::oct << "from " << c.before;
-    SetMode("ro.txt", 0600);
-    fs::remove("ro.txt");
-  }
-}
-
-TEST_F(HostTest, ClearReadOnlyLeavesASymbolicLinkAlone) {
-  WriteFile("target.txt", "x");
-  SetMode("target.txt", 0444);
-  Link("target.txt", "link.txt");
-  ClearReadOnly("link.txt");
-  ClearReadOnly("LINK.TXT");
-  EXPECT_EQ(ModeOf("target.txt"), 0444u);
-  EXPECT_NE(ClearReadOnly("missing.txt"), 0);
-}
-
 // Root may give the work file the input's owner; the set-ID bits come along
 // only where owner and group were kept.
 TEST_F(HostTest, WorkFileTakesOwnerAndSetIdBitsTogether) {

@@ -116,7 +116,7 @@ TEST_F(HostWindowsTest, AReadOnlyWorkFileIsReplaced) {
 
 // The read-only attribute comes only with the installation: the work file
 // stays writable, so that it can be removed.
-TEST_F(HostWindowsTest, ClearReadOnlyClearsItAndTheWorkFileStaysWritable) {
+TEST_F(HostWindowsTest, TheWorkFileOfAReadOnlyInputStaysWritable) {
   WriteFile("in.c", "");
   ASSERT_TRUE(::SetFileAttributesA("in.c", FILE_ATTRIBUTE_READONLY));
   {
@@ -127,9 +127,7 @@ TEST_F(HostWindowsTest, ClearReadOnlyClearsItAndTheWorkFileStaysWritable) {
     EXPECT_TRUE(out->Close());
   }
   EXPECT_EQ(Attributes("out.cnv") & FILE_ATTRIBUTE_READONLY, 0u);
-  EXPECT_EQ(ClearReadOnly("IN.C"), 0);
-  EXPECT_EQ(Attributes("in.c") & FILE_ATTRIBUTE_READONLY, 0u);
-  EXPECT_NE(ClearReadOnly("missing.c"), 0);
+  ASSERT_TRUE(::SetFileAttributesA("in.c", FILE_ATTRIBUTE_NORMAL));
 }
 
 // Removal goes by handle: a read-only file goes, and another name of the
