@@ -106,6 +106,10 @@ TEST_P(FileSystemTest, TellsKindsAndRemovesOnlyFiles) {
 }
 
 TEST_P(FileSystemTest, TellsSecondNamesOfOneFile) {
+#ifdef _WIN32
+  // The installation there, one system call, asks for none.
+  if (std::string(GetParam()) == "host") GTEST_SKIP() << "the Windows host tells no second names";
+#endif
   world().AddFile("one.c", "same");
   world().AddFile("two.c", "same");
   world().AddHardLink("one.c", "one.bak");
