@@ -1,6 +1,6 @@
-// The plain byte I/O of an open file, which each host provides beside its
-// file services (host_linux.cc, host_windows.cc). The text rules on top of
-// it are the same everywhere (textstream.cc).
+// The plain byte I/O of an open file, which each host provides
+// (textstream_linux.cc, textstream_windows.cc). The text rules on top of it
+// are the same everywhere (textstream.cc).
 #pragma once
 
 #include <cstddef>
