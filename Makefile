@@ -62,12 +62,12 @@ windows: windows-deps
 	cmake --build $(WINDOWS_BUILD) -j2 --target incwrap windows_zip
 
 # A program started through wine now and then ends at once with no output, a
-# fault of wine's start-up: a failed test runs once more. The program's own
-# faults fail both runs.
+# fault of wine's start-up: tests/wine/start.sh runs such a start once more,
+# and no failing test.
 test-windows: windows
 	cmake --build $(WINDOWS_BUILD) -j2
 	tests/wine/session.sh $(WINDOWS_BUILD)/wineprefix \
-	  ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j2 --repeat until-pass:2
+	  ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j2
 
 clean:
 	rm -rf $(BUILD) $(WINDOWS_BUILD)

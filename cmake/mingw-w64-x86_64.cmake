@@ -21,5 +21,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # prepares the prefix and the server that these runs share.
 find_program(INCWRAP_WINE NAMES wine wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(INCWRAP_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${INCWRAP_WINE})
+  # Through a script that runs a program once more after a failed start of
+  # wine, and after nothing else.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/wine/start.sh)
 endif()

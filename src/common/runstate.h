@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "dos/host.h"
+#include "dos/textstream.h"
 
 struct Options {
   std::int16_t IgnoreCase = 0;
@@ -70,8 +70,6 @@ struct RunState {
   // (then read again from the input).
   std::string heldback;
   bool heldbackdropped = false;
-  // The work file got the input's permissions when it was made.
-  bool permissionskept = false;
   // Some listed include of the current file stands right below the wrapper
   // lines of an earlier run, at any depth and even under -nw: the file is an
   // earlier run's result.

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "dos/host.h"
+#include "dos/textstream.h"
 
 // The first index at or after j whose character is neither blank nor tab.
 // Inline: the pass over an input calls it for every line.

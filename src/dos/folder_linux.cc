@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "dos/folder.h"
-#include "dos/host.h"
+#include "dos/lookup.h"
 #include "dos/host_linux_paths.h"
 
 namespace dos {

@@ -1,10 +1,25 @@
-// What the Linux host's files share: where an exact path is.
+// What the Linux host's files share: where an exact path is, and the
+// listing of a folder.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dos::linux_host {
+
+// `path` with each '\\' made the '/' that Linux takes.
+std::string ToHostSeparators(std::string path);
+
+struct DirectoryEntry {
+  std::string name;
+  unsigned char type;  // d_type: DT_UNKNOWN where the file system does not tell
+};
+
+// The entries of the folder `dir` (the folder itself where empty) relative
+// to the open folder `folder`, without "." and "..", in the order read;
+// none where it cannot be read.
+std::vector<DirectoryEntry> ListEntriesAt(int folder, const std::string& dir);
 
 // A name relative to an open folder (AT_FDCWD for the working directory).
 struct Location {

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "dos/host.h"
+#include "dos/fileops.h"
+#include "dos/lookup.h"
+#include "dos/program.h"
+#include "dos/search.h"
+#include "dos/textstream.h"
 #include "testsupport/scratch.h"
 
 namespace dos {
@@ -21,10 +25,10 @@ class HostWindowsTest : public ::testing::Test {
  protected:
   static std::vector<std::string> Search(const std::string& spec) {
     std::vector<std::string> found;
-    ffblk block;
-    if (findfirst(spec, &block, 0) != 0) return found;
-    do found.push_back(block.ff_name);
-    while (findnext(&block) == 0);
+    FileSearch search;
+    if (findfirst(spec, &search) != 0) return found;
+    do found.push_back(search.name);
+    while (findnext(&search) == 0);
     return found;
   }
 
@@ -110,28 +114,20 @@ TEST_F(HostWindowsTest, AReadOnlyWorkFileIsReplaced) {
   EXPECT_EQ(Attributes("foo.cnv") & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
-TEST_F(HostWindowsTest, RenameNeverReplacesInAnyLetterCase) {
-  WriteFile("a.c", "a");
-  WriteFile("B.BAK", "b");
-  EXPECT_NE(rename("a.c", "b.bak"), 0);
-  EXPECT_EQ(ReadFile("a.c"), "a");
-  EXPECT_EQ(ReadFile("B.BAK"), "b");
-  EXPECT_EQ(rename("a.c", "c.bak"), 0);
-  EXPECT_EQ(ReadFile("c.bak"), "a");
-}
-
 // The read-only attribute comes only with the installation: the work file
 // stays writable, so that it can be removed.
-TEST_F(HostWindowsTest, ClearReadOnlyClearsItAndCopyPermissionsLeavesTheWorkFileWritable) {
+TEST_F(HostWindowsTest, TheWorkFileOfAReadOnlyInputStaysWritable) {
   WriteFile("in.c", "");
-  WriteFile("out.cnv", "");
   ASSERT_TRUE(::SetFileAttributesA("in.c", FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(CopyPermissions("in.c", "out.cnv"), 0);
+  {
+    std::unique_ptr<TextStream> in = TextStream::OpenForReading("in.c");
+    std::unique_ptr<TextStream> out = TextStream::OpenForWriting("out.cnv");
+    ASSERT_TRUE(in && out);
+    out->KeepPermissionsOf(*in);
+    EXPECT_TRUE(out->Close());
+  }
   EXPECT_EQ(Attributes("out.cnv") & FILE_ATTRIBUTE_READONLY, 0u);
-  EXPECT_EQ(ClearReadOnly("IN.C"), 0);
-  EXPECT_EQ(Attributes("in.c") & FILE_ATTRIBUTE_READONLY, 0u);
-  EXPECT_NE(ClearReadOnly("missing.c"), 0);
-  EXPECT_NE(CopyPermissions("missing.c", "out.cnv"), 0);
+  ASSERT_TRUE(::SetFileAttributesA("in.c", FILE_ATTRIBUTE_NORMAL));
 }
 
 // Removal goes by handle: a read-only file goes, and another name of the
@@ -154,9 +150,9 @@ TEST_F(HostWindowsTest, RemovalIgnoresReadOnlyAndLeavesAnotherNameAsItWas) {
   EXPECT_EQ(ReadFile("new.cnv"), "");
   EXPECT_NE(Attributes("kept.txt") & FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_EQ(ReadFile("kept.txt"), "old\r\n");
-  EXPECT_EQ(remove("other.txt"), 0);
-  EXPECT_EQ(remove("kept.txt"), 0);
-  EXPECT_NE(remove("missing.txt"), 0);
+  EXPECT_EQ(RemoveExact("other.txt"), 0);
+  EXPECT_EQ(RemoveExact("kept.txt"), 0);
+  EXPECT_NE(RemoveExact("missing.txt"), 0);
 }
 
 // Every letter the file system has an upper case for is folded, one

@@ -2,7 +2,7 @@
 // input, made before the work file is renamed over the input in one step.
 // Where no hard link can be made, two renames, with the input's name empty
 // between them.
-#include "dos/host.h"
+#include "dos/fileops.h"
 #include "dos/install.h"
 #include "dos/links.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/host.h"
+#include "dos/lookup.h"
 #include "dos/lettercase.h"
 #include "testsupport/scratch.h"
 

@@ -1,6 +1,6 @@
 #include "dos/path.h"
 
-#include "dos/host.h"
+#include "dos/lookup.h"
 
 namespace dos {
 

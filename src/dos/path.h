@@ -18,6 +18,9 @@ std::string fnmerge(const PathParts& parts);
 
 bool IsSeparator(char c);
 
+// Whether the path begins with a drive ("C:").
+inline bool HasDrive(const std::string& path) { return path.size() >= 2 && path[1] == ':'; }
+
 // The form in which two paths of one run name the same file: "sub/./a.c"
 // and "sub//a.c" are "sub/a.c", compared as the host's file system compares
 // names (NameKey). Only the text is looked at: a linked directory and its

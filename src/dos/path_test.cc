@@ -104,12 +104,6 @@ TEST(FnmergeTest, ReplacingTheExtensionKeepsTheStemAsSpelled) {
   EXPECT_EQ(fnmerge(parts), "Sub.Dir/Foo.Bar.cnv");
 }
 
-}  // namespace
-}  // namespace dos
-
-namespace dos {
-namespace {
-
 TEST(PathKeyTest, PathsThatNameOneFileShareTheirKey) {
   struct {
     const char* a;

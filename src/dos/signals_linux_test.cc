@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "dos/host.h"
+#include "dos/textstream.h"
 #include "testsupport/scratch.h"
 
 namespace dos {

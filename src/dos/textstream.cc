@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "dos/host.h"
+#include "dos/textstream.h"
 #include "dos/hostio.h"
 
 namespace dos {
@@ -21,19 +21,19 @@ void TextStream::KeepPermissionsOf(const TextStream& source) {
   mode_ = source.mode_;
   uid_ = source.uid_;
   gid_ = source.gid_;
-  if (fd_ >= 0 && source.fd_ >= 0) hostio::GiveAttributesOf(fd_, source.fd_);
+  if (file_ != hostio::kNoFile && source.file_ != hostio::kNoFile) hostio::GiveAttributesOf(file_, source.file_);
 }
 
 TextStream::~TextStream() {
-  if (fd_ < 0 || !owns_fd_) return;
+  if (file_ == hostio::kNoFile || !owns_file_) return;
   Flush();
-  hostio::Close(fd_);
+  hostio::Close(file_);
 }
 
 std::unique_ptr<TextStream> TextStream::ReadAgain() const {
-  if (fd_ < 0) return nullptr;
-  std::unique_ptr<TextStream> again(new TextStream(fd_));
-  again->owns_fd_ = false;
+  if (file_ == hostio::kNoFile) return nullptr;
+  std::unique_ptr<TextStream> again(new TextStream(file_));
+  again->owns_file_ = false;
   again->read_at_ = 0;
   return again;
 }
@@ -58,8 +58,8 @@ bool TextStream::Fill() {
     in_end_ -= in_begin_;
     in_begin_ = 0;
   }
-  long got = read_at_ < 0 ? hostio::Read(fd_, in_.data() + in_end_, in_.size() - in_end_)
-                          : hostio::ReadAt(fd_, in_.data() + in_end_, in_.size() - in_end_, read_at_);
+  long got = read_at_ < 0 ? hostio::Read(file_, in_.data() + in_end_, in_.size() - in_end_)
+                          : hostio::ReadAt(file_, in_.data() + in_end_, in_.size() - in_end_, read_at_);
   if (got > 0) {
     if (read_at_ >= 0) read_at_ += got;
     // A short read is not taken for the end: some file systems give less
@@ -101,7 +101,7 @@ void TextStream::TakeCtrlZRun() {
 // Where the text before the newline at `end` is not plain: taken as it is
 // where only a carriage return right before the newline stands in the way.
 bool TextStream::TakeLineEnd(std::size_t end, bool newline) {
-  if (ctrl_z_data_ != 0 || fd_ < 0 || at_end_ || read_failed_) return false;
+  if (ctrl_z_data_ != 0 || file_ == hostio::kNoFile || at_end_ || read_failed_) return false;
   std::size_t cr = NextByte('\r', cr_at_);
   plain_end_ = std::min(cr, NextByte(kCtrlZ, ctrl_z_at_));
   if (end <= plain_end_) return true;
@@ -134,7 +134,7 @@ bool TextStream::GetWholeLine(std::string& line) {
 
 bool TextStream::GetLineInPieces(std::string& line) {
   line.clear();
-  if (fd_ < 0) return false;
+  if (file_ == hostio::kNoFile) return false;
   while (line.size() < kLinePiece && !at_end_ && !read_failed_) {
     if (ctrl_z_data_ > 0) {
       std::size_t count = std::min(ctrl_z_data_, kLinePiece - line.size());
@@ -176,7 +176,7 @@ bool TextStream::GetLineInPieces(std::string& line) {
 bool TextStream::Flush() {
   std::size_t done = 0;
   while (done < out_used_ && !write_failed_) {
-    long put = hostio::Write(fd_, out_.data() + done, out_used_ - done);
+    long put = hostio::Write(file_, out_.data() + done, out_used_ - done);
     if (put > 0) {
       done += static_cast<std::size_t>(put);
     } else {
@@ -188,7 +188,7 @@ bool TextStream::Flush() {
 }
 
 bool TextStream::PutLine(std::string_view line) {
-  if (fd_ < 0 || write_failed_) return false;
+  if (file_ == hostio::kNoFile || write_failed_) return false;
   // A long text goes a buffer's worth at a time, so that the buffer stays small.
   if (line.size() > hostio::kStreamBuffer) {
     for (std::size_t at = 0; at < line.size(); at += hostio::kStreamBuffer) {
@@ -220,7 +220,7 @@ bool TextStream::PutLine(std::string_view line) {
 }
 
 bool TextStream::PutLineAsReadSlowly(std::string_view line) {
-  if (fd_ < 0 || write_failed_) return false;
+  if (file_ == hostio::kNoFile || write_failed_) return false;
   // Room for any line as read below the point where the buffer is flushed.
   std::size_t room = std::max(out_used_, hostio::kStreamBuffer) + kLinePiece + 1;
   if (out_.size() < room) out_.resize(room);
@@ -230,16 +230,16 @@ bool TextStream::PutLineAsReadSlowly(std::string_view line) {
 
 bool TextStream::Close() {
   plain_end_ = 0;
-  if (fd_ < 0) return true;
-  if (!owns_fd_) {
-    fd_ = -1;
+  if (file_ == hostio::kNoFile) return true;
+  if (!owns_file_) {
+    file_ = hostio::kNoFile;
     return true;
   }
   bool written = Flush();
   // After the last write, which would clear set-ID bits again.
-  if (permissions_from_) hostio::GiveOwnerAndMode(fd_, mode_, uid_, gid_);
-  written &= hostio::Close(fd_);
-  fd_ = -1;
+  if (permissions_from_) hostio::GiveOwnerAndMode(file_, mode_, uid_, gid_);
+  written &= hostio::Close(file_);
+  file_ = hostio::kNoFile;
   return written;
 }
 

@@ -5,7 +5,7 @@
 
 #include "common/runstate.h"
 #include "dos/console.h"
-#include "dos/host.h"
+#include "dos/program.h"
 #include "dos/path.h"
 #include "dos/wildcard.h"
 #include "driver/report.h"

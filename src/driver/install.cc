@@ -4,7 +4,9 @@
 
 #include "common/runstate.h"
 #include "dos/console.h"
-#include "dos/host.h"
+#include "dos/fileops.h"
+#include "dos/lookup.h"
+#include "dos/search.h"
 #include "dos/install.h"
 #include "dos/links.h"
 #include "dos/path.h"
@@ -37,12 +39,12 @@ const RunState::FilesByStem& FilesOfDirectory(const std::string& directory) {
   auto listed = run.filesbystem.find(directory);
   if (listed != run.filesbystem.end()) return listed->second;
   RunState::FilesByStem& stems = run.filesbystem[directory];
-  dos::ffblk block;
-  for (int found = dos::findfirst(directory + "*", &block, 0); found == 0; found = dos::findnext(&block)) {
-    dos::PathParts parts = dos::fnsplit(block.ff_name);
+  dos::FileSearch search;
+  for (int found = dos::findfirst(directory + "*", &search); found == 0; found = dos::findnext(&search)) {
+    dos::PathParts parts = dos::fnsplit(search.name);
     if (IsWorkOrBackupName(parts)) continue;
     std::vector<std::string>& names = stems[dos::NameKey(directory + parts.name)];
-    if (names.size() < 2) names.push_back(block.ff_name);
+    if (names.size() < 2) names.push_back(search.name);
   }
   return stems;
 }
@@ -129,8 +131,6 @@ void ReplaceInput(const std::string& infile, const std::string& outfile) {
 // original: that was decided at the first replacement, and is asked again
 // for a backup that appeared since.
 bool Install(const std::string& infile, const std::string& outfile, const std::string& infpath) {
-  // The pass gave the work file the input's permissions where it made it.
-  if (!run.permissionskept) dos::CopyPermissions(infile, outfile);
   if (dos::SameFileExact(infile, infpath)) {
     // The backup is a second name of the input (an installation cut short):
     // it holds the input's text already.
@@ -165,7 +165,6 @@ bool KeptFirstOriginal(const std::string& infile, const std::string& outfile, co
   if (!run.holdswrap) return false;
   dos::EntryKind kind = dos::ExactEntryKind(infpath);
   if (kind == dos::EntryKind::kNone || kind == dos::EntryKind::kDirectory) return false;
-  if (!run.permissionskept) dos::CopyPermissions(infile, outfile);
   ReplaceInput(infile, outfile);
   return true;
 }

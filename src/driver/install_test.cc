@@ -142,11 +142,19 @@ TEST_F(RenameFilesTest, ABackupOfAnEarlierRunIsReplacedEvenReadOnly) {
   }
 }
 
+// The pass gives the work file the input's permissions as it makes it.
 TEST_F(RenameFilesTest, TheInstalledFileKeepsThePermissionBitsOfTheInput) {
   for (fs::perms mode : {fs::perms(0640), fs::perms(0755), fs::perms(0604)}) {
     SetUp();
     fs::permissions(input_, mode);
-    fs::permissions(work_, fs::perms(0666));
+    {
+      std::unique_ptr<dos::TextStream> in = dos::TextStream::OpenForReading(input_);
+      std::unique_ptr<dos::TextStream> work = dos::TextStream::OpenForWriting(work_);
+      ASSERT_TRUE(in && work);
+      work->KeepPermissionsOf(*in);
+      ASSERT_TRUE(work->PutLine("converted\n") && work->Close());
+    }
+    ASSERT_EQ(fs::status(work_).permissions(), mode);
     run.changesmade = 1;
     Rename(input_, work_);
     EXPECT_EQ(fs::status(input_).permissions(), mode);

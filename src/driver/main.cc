@@ -13,7 +13,10 @@
 #include "dos/console.h"
 #include "dos/folder.h"
 #include "dos/folderlock.h"
-#include "dos/host.h"
+#include "dos/fileops.h"
+#include "dos/lookup.h"
+#include "dos/program.h"
+#include "dos/search.h"
 #include "dos/path.h"
 #include "dos/signals.h"
 #include "driver/cmdline.h"
@@ -57,9 +60,9 @@ std::vector<std::string> ExpandSpecification(const std::string& specification, c
       Pwarn("Cannot read directory %s\n", ShownDirectory(spec, below).c_str());
     });
   } else {
-    dos::ffblk block;
-    for (int more = dos::findfirst(specification, &block, 0); more == 0; more = dos::findnext(&block)) {
-      directory.push_back(block.ff_name);
+    dos::FileSearch search;
+    for (int more = dos::findfirst(specification, &search); more == 0; more = dos::findnext(&search)) {
+      directory.push_back(search.name);
     }
   }
   return directory;

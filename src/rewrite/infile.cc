@@ -4,7 +4,7 @@
 
 #include "common/runstate.h"
 #include "convtable/convtable.h"
-#include "dos/host.h"
+#include "dos/textstream.h"
 #include "dos/path.h"
 #include "driver/cmdline.h"
 #include "driver/install.h"
@@ -95,10 +95,7 @@ void OpenWorkFile(long lines_before) {
     run.outfile = dos::TextStream::OpenForWriting(run.outputfile);
   }
   if (!run.outfile) Perr("Cannot open output file %s", WorkFilePath(UpperCase(run.inputfile)).c_str());
-  if (run.infile) {
-    run.outfile->KeepPermissionsOf(*run.infile);
-    run.permissionskept = true;
-  }
+  if (run.infile) run.outfile->KeepPermissionsOf(*run.infile);
   if (run.heldbackdropped) {
     WriteLinesAgain(lines_before);
   } else {
@@ -227,7 +224,6 @@ void ProcessInfile(const std::string& filename) {
   // mode makes none.
   run.heldback.clear();
   run.heldbackdropped = false;
-  run.permissionskept = false;
   run.leftunchanged.reset();
   run.holdswrap = false;
   run.changesmade = 0;

@@ -5,6 +5,7 @@
 
 #include "common/runstate.h"
 #include "convtable/convtable.h"
+#include "dos/clock.h"
 #include "driver/cmdline.h"
 #include "driver/report.h"
 #include "wrapper/macros.h"

@@ -75,7 +75,7 @@ cp "$work/mnt/FOO.C" "$work/mnt/foo.h" "$work/expected/"
 (cd "$work/mnt" && exec "$work/prog/incwrap" '*.*' < /dev/null > "$work/console")
 status=$?
 cat > "$work/console.expected" <<'TEXT'
-ZAzevuru UNIX to DOS C Preprocessor - incwrap 1.0.0 for Linux, by the incwrap developers
+ZAzevuru UNIX to DOS C Preprocessor - incwrap @VERSION@ for Linux, by the incwrap developers
 
 FOO.C:
 	* 0 : #include <unistd.h>
@@ -89,6 +89,9 @@ Warning -File FOO.H left unchanged: its backup FOO.bak was made earlier in this 
 
 Total: 2 file(s), 1 converted with 1 change(s), 0 without changes, 1 left unchanged.
 TEXT
+# The version as the build gives it, so that a release changes nothing here.
+version=$(sed -n 's/^project(incwrap VERSION \([^ ]*\) .*/\1/p' "$(dirname "$(realpath "$0")")/../../CMakeLists.txt")
+sed -i "s/incwrap @VERSION@ for/incwrap $version for/" "$work/console.expected"
 # 3: a rule left foo.h unchanged.
 [ "$status" = 3 ] || { echo "casefold: status $status, expected 3"; failed=1; }
 diff -u "$work/console.expected" "$work/console" || failed=1

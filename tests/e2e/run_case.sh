@@ -30,15 +30,18 @@
 #            directory, and the case is skipped (status 77) where it cannot
 #            be run that way (optional)
 #   clock    the local time of the run for faketime (default below)
-#   stdout   the expected console output; @PROG@ stands for the program's
-#            own upper-cased path, @PROGDIR@ for its upper-cased folder,
+#   stdout   the expected console output; @VERSION@ stands for the version
+#            the program names (project() in CMakeLists.txt), so that a
+#            release changes no case; @PROG@ stands for the program's own
+#            upper-cased path, @PROGDIR@ for its upper-cased folder,
 #            followed by the host's separator where "@PROGDIR@/" is written,
 #            @RUNDIR@ for the upper-cased working directory
 #   status   the expected exit status
 #   after/   the working directory afterwards, byte for byte (absent: empty)
 #   check    shell text run in the working directory afterwards; it must
 #            succeed (optional). `to_host_console < FILE` gives the console
-#            text of an expected file as this host prints it.
+#            text of an expected file as this host prints it, the version
+#            filled in.
 #
 # The console of Windows is a text stream: its lines end in CR LF, and the
 # banner names Windows. Expected console text is written as on Linux and
@@ -66,16 +69,27 @@ expected() {
   if [ -e "$case_dir/$1.$host" ]; then echo "$case_dir/$1.$host"; else echo "$case_dir/$1"; fi
 }
 
+version=$(sed -n 's/^project(incwrap VERSION \([^ ]*\) .*/\1/p' "$(dirname "$(realpath "$0")")/../../CMakeLists.txt")
+if [ -z "$version" ]; then
+  echo "$name: cannot tell the program's version from CMakeLists.txt" >&2
+  exit 1
+fi
+
+# Expected console text with the version filled in.
+with_version() {
+  VERSION=$version perl -pe 's/\bincwrap \@VERSION\@/incwrap $ENV{VERSION}/g'
+}
+
 # Console text written as on Linux, as this host prints it.
 to_host_console() {
   if [ "$host" = windows ]; then
-    perl -pe 's/^(ZAzevuru .* for )Linux(, by )/$1Windows$2/; s/\n/\r\n/'
+    with_version | perl -pe 's/^(ZAzevuru .* for )Linux(, by )/$1Windows$2/; s/\n/\r\n/'
   else
-    cat
+    with_version
   fi
 }
-export -f to_host_console
-export host
+export -f with_version to_host_console
+export host version
 
 # A path as the program sees it on this host: wine shows the file system's
 # root as drive Z:.
@@ -153,7 +167,8 @@ PROG=$(upper "$(host_path "$work/prog/$program_name")") PROGDIR=$(upper "$(host_
 if [ "${ACCEPT:-}" = 1 ]; then
   suffix=
   [ "$host" = linux ] || suffix=.$host
-  cp "$work/stdout" "$case_dir/stdout$suffix"
+  VERSION=$version perl -pe 's/\bincwrap \Q$ENV{VERSION}\E\b/incwrap \@VERSION\@/g' "$work/stdout" \
+    > "$case_dir/stdout$suffix"
   echo "$status" > "$case_dir/status$suffix"
   rm -rf "$case_dir/after$suffix"
   if [ -n "$(ls -A "$work/run")" ]; then
@@ -175,7 +190,7 @@ expected_stdout=$(expected stdout)
 if [ "$expected_stdout" = "$case_dir/stdout" ]; then
   to_host_console < "$expected_stdout" > "$work/stdout.expected"
 else
-  cp "$expected_stdout" "$work/stdout.expected"
+  with_version < "$expected_stdout" > "$work/stdout.expected"
 fi
 if ! cmp -s "$work/stdout.expected" "$work/stdout"; then
   echo "$name: console output differs (- expected, + actual):"

@@ -9,7 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "dos/host.h"
+#include "dos/fileops.h"
+#include "dos/program.h"
 #include "testsupport/scratch.h"
 
 namespace dos {
@@ -51,17 +52,6 @@ TEST_F(ExactPathTest, TheKindOfEntryAtTheExactPath) {
   EXPECT_EQ(ExactEntryKind("Sub/fifo.bak"), EntryKind::kOther);
   EXPECT_EQ(ExactEntryKind("Sub\\file.bak"), EntryKind::kRegular);
   EXPECT_EQ(ExactEntryKind("Nowhere/file.bak"), EntryKind::kNone);
-}
-
-TEST_F(ExactPathTest, ReadOnlyIsClearedOnARegularFileAsSpelledOnly) {
-  EXPECT_EQ(ClearReadOnlyExact("SUB/file.bak"), 0);
-  EXPECT_EQ(fs::status("Sub/file.bak").permissions(), fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_NE(ClearReadOnlyExact("Sub/twin.bak"), 0);
-  EXPECT_EQ(fs::status("Sub/TWIN.BAK").permissions(), fs::perms::owner_read);
-  EXPECT_NE(ClearReadOnlyExact("Sub/link.bak"), 0);
-  EXPECT_EQ(fs::status("Sub/target").permissions(), fs::perms::owner_read);
-  EXPECT_NE(ClearReadOnlyExact("Sub/fifo.bak"), 0);
-  EXPECT_EQ(fs::status("Sub/fifo.bak").permissions(), fs::perms(0644));
 }
 
 TEST_F(ExactPathTest, RemovesARegularFileOrALinkAsSpelledOnly) {

@@ -1,19 +1,11 @@
-// The DOS file, directory and clock services the program relies on, as this
-// host provides them. This is the only code that talks to the operating
-// system about files.
-//
-// Names are found without regard to letter case, component by component;
-// where several names differ only in case, the exact spelling wins, else the
-// first in byte order. Names the program creates (work files, backups) are
-// used as spelled. A drive ("C:") names nothing here.
+// Text streams over the files the program reads and writes.
 #pragma once
 
 #include <algorithm>
-#include <cstdio>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,35 +13,6 @@
 #include "dos/hostio.h"
 
 namespace dos {
-
-// The directory search record. Only ff_name is meant for callers.
-struct ffblk {
-  std::string ff_name;  // the found name as spelled on disk, without directory
-  std::vector<std::string> matches;
-  std::size_t next = 0;
-};
-
-// Ordinary files only: regular files and symbolic links to regular files,
-// no directories, no names beginning with '.', and only names that fnsplit
-// gives back whole after joining them to the specification's drive and
-// directory (never one holding a '\\'). Returns 0 while a file matches,
-// non-zero when none (more) does. Matches come in SearchOrderLess.
-int findfirst(const std::string& spec, ffblk* block, int attrib);
-int findnext(ffblk* block);
-
-// The search of findfirst over a whole directory tree: the matches in the
-// specification's directory and then, depth first, in every directory below
-// it; in each directory its files first, in SearchOrderLess, then its
-// subdirectories one after the other in the same order. Each match is given
-// as its path below the specification's directory, components spelled as on
-// disk and joined with '/' ("util/Foo.c"). Directories whose names begin
-// with '.' are not entered, nor are symbolic links to directories. Each
-// directory that exists but cannot be read or searched is passed to
-// `unreadable` as its path below the specification's directory, without a
-// trailing separator ("" for the specification's directory itself), when
-// the search reaches it; the search goes on.
-std::vector<std::string> FindInTree(const std::string& spec,
-                                    const std::function<void(const std::string&)>& unreadable);
 
 // A text stream as on DOS, where any byte may be data: reading drops a
 // carriage return only where a newline follows it, and a Ctrl-Z ends the text
@@ -125,7 +88,7 @@ class TextStream {
   // its last character.
   bool PutLineAsRead(std::string_view line) {
     // Room for a line as read and its carriage return, checked once here.
-    if (out_.size() < out_used_ + kLinePiece + 1 || fd_ < 0 || write_failed_ || line.size() > kLinePiece) {
+    if (out_.size() < out_used_ + kLinePiece + 1 || file_ == hostio::kNoFile || write_failed_ || line.size() > kLinePiece) {
       return PutLineAsReadSlowly(line);
     }
     std::size_t text = line.size();
@@ -152,7 +115,7 @@ class TextStream {
   bool Close();
 
  private:
-  explicit TextStream(int fd) : fd_(fd) {}
+  explicit TextStream(hostio::File file) : file_(file) {}
   // With `follow_links` false a symbolic link at the name does not open.
   static std::unique_ptr<TextStream> OpenRegular(const std::string& host, bool follow_links = true);
   bool Fill();
@@ -165,8 +128,8 @@ class TextStream {
   void TakeCtrlZRun();
   bool Flush();
 
-  int fd_;
-  bool owns_fd_ = true;
+  hostio::File file_;
+  bool owns_file_ = true;
   long long read_at_ = -1;  // where reads at an offset of their own go on; -1: none
   std::vector<char> in_;  // read ahead: in_[in_begin_, in_end_) is unread
   std::size_t in_begin_ = 0;
@@ -189,70 +152,5 @@ class TextStream {
   std::size_t out_used_ = 0;
   bool write_failed_ = false;
 };
-
-// Fails, leaving both files as they were, when newpath exists.
-int rename(const std::string& oldpath, const std::string& newpath);
-int remove(const std::string& path);
-// Clears the read-only attribute: gives the owner write permission and
-// changes nothing else. A symbolic link is left alone.
-int ClearReadOnly(const std::string& path);
-// Gives `to` the permission bits of `from` and, where the system allows,
-// its owner and group; set-user-ID and set-group-ID only where both were kept.
-// On Windows the installation gives the read-only attribute instead.
-int CopyPermissions(const std::string& from, const std::string& to);
-
-// The on-disk path that `path` names, found without regard to case, or
-// nothing when it names no entry.
-std::optional<std::string> FindExisting(const std::string& path);
-
-// The form in which the file system of the path's folder tells names apart:
-// two paths of one directory with the same key name the same file. Linux
-// keeps names as spelled, except in a folder whose file system folds letter
-// case (FoldsCase); Windows ignores letter case.
-std::string NameKey(const std::string& path);
-
-struct date {
-  int da_year;
-  int da_mon;
-  int da_day;
-};
-struct time {
-  int ti_hour;
-  int ti_min;
-};
-void getdate(date* d);
-void gettime(time* t);
-
-// Full path of the running program as the host reports it; argv0 where the
-// host cannot tell.
-std::string ProgramPath(const char* argv0);
-
-// The program's arguments, argv[0] first, with names as the program holds
-// them: as given on Linux, in UTF-8 on Windows.
-std::vector<std::string> Arguments(int argc, char** argv);
-
-}  // namespace dos
-
-// Services on one exact path: its directory found as for a file the program
-// creates, its last component as spelled. A name that differs only in letter
-// case is never reached, so recovering one file cannot harm another.
-namespace dos {
-
-enum class EntryKind { kNone, kRegular, kDirectory, kSymbolicLink, kOther };
-
-// What stands at the exact path; a symbolic link is not followed.
-EntryKind ExactEntryKind(const std::string& path);
-
-// Clears the read-only attribute of a regular file at the exact path; fails
-// on anything else.
-int ClearReadOnlyExact(const std::string& path);
-
-// Removes a regular file or a symbolic link (never what it points to) at the
-// exact path; fails on a directory and on anything else.
-int RemoveExact(const std::string& path);
-
-// Opens each of the standard descriptors 0, 1 and 2 that is closed on the
-// null device, so that no file the run opens takes its number.
-void OpenClosedStandardStreams();
 
 }  // namespace dos

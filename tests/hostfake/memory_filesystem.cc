@@ -1,0 +1,83 @@
+#include "hostfake/memory_filesystem.h"
+
+#include <algorithm>
+
+#include "dos/wildcard.h"
+
+namespace hostfake {
+
+void MemoryFileSystem::AddFile(const std::string& path, const std::string& text) {
+  entries_[path] = Entry{dos::EntryKind::kRegular, std::make_shared<std::string>(text)};
+}
+
+void MemoryFileSystem::AddDirectory(const std::string& path) {
+  entries_[path] = Entry{dos::EntryKind::kDirectory, nullptr};
+}
+
+void MemoryFileSystem::AddHardLink(const std::string& existing, const std::string& path) {
+  entries_[path] = entries_.at(existing);
+}
+
+std::optional<std::string> MemoryFileSystem::Text(const std::string& path) const {
+  auto found = entries_.find(path);
+  if (found == entries_.end() || found->second.kind != dos::EntryKind::kRegular) return std::nullopt;
+  return *found->second.file;
+}
+
+std::vector<std::string> MemoryFileSystem::ListFiles(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& [path, entry] : entries_) {
+    if (path.size() <= directory.size() || path.compare(0, directory.size(), directory) != 0) continue;
+    std::string name = path.substr(directory.size());
+    if (name[0] == '.' || name.find_first_of("/\\") != std::string::npos) continue;
+    if (entry.kind == dos::EntryKind::kRegular) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(), dos::SearchOrderLess);
+  return names;
+}
+
+dos::EntryKind MemoryFileSystem::ExactEntryKind(const std::string& path) {
+  auto found = entries_.find(path);
+  return found == entries_.end() ? dos::EntryKind::kNone : found->second.kind;
+}
+
+int MemoryFileSystem::RemoveExact(const std::string& path) {
+  dos::EntryKind kind = ExactEntryKind(path);
+  if ((kind != dos::EntryKind::kRegular && kind != dos::EntryKind::kSymbolicLink) || Fails(path)) return -1;
+  entries_.erase(path);
+  return 0;
+}
+
+bool MemoryFileSystem::SameFileExact(const std::string& a, const std::string& b) {
+  auto first = entries_.find(a);
+  auto second = entries_.find(b);
+  return first != entries_.end() && second != entries_.end() && first->second.file != nullptr &&
+         first->second.file == second->second.file;
+}
+
+dos::InstallOutcome MemoryFileSystem::InstallWithBackup(const std::string& input, const std::string& work,
+                                                        const std::string& backup,
+                                                        const std::function<bool()>& may_replace_backup) {
+  dos::EntryKind kind = ExactEntryKind(backup);
+  if (kind == dos::EntryKind::kDirectory || kind == dos::EntryKind::kOther) return dos::InstallOutcome::kNoBackup;
+  if (kind != dos::EntryKind::kNone && !may_replace_backup()) return dos::InstallOutcome::kBackupKept;
+  if (ExactEntryKind(input) != dos::EntryKind::kRegular || Fails(backup)) return dos::InstallOutcome::kNoBackup;
+  if (ExactEntryKind(work) != dos::EntryKind::kRegular || Fails(input) || Fails(work)) {
+    return dos::InstallOutcome::kNotReplaced;
+  }
+  entries_[backup] = entries_[input];
+  entries_[input] = entries_[work];
+  entries_.erase(work);
+  return dos::InstallOutcome::kInstalled;
+}
+
+int MemoryFileSystem::ReplaceInput(const std::string& input, const std::string& work) {
+  if (ExactEntryKind(work) != dos::EntryKind::kRegular || Fails(input) || Fails(work)) return -1;
+  dos::EntryKind kind = ExactEntryKind(input);
+  if (kind == dos::EntryKind::kDirectory || kind == dos::EntryKind::kOther) return -1;
+  entries_[input] = entries_[work];
+  entries_.erase(work);
+  return 0;
+}
+
+}  // namespace hostfake

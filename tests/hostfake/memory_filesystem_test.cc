@@ -1,0 +1,188 @@
+// The in-memory file system behaves as the host's does: each case runs on
+// both, so a test that is handed the in-memory one learns what the host
+// would do.
+#include "hostfake/memory_filesystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testsupport/scratch.h"
+
+namespace hostfake {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Files made and looked at beside the file system under test.
+class World {
+ public:
+  virtual ~World() = default;
+  virtual void AddFile(const std::string& path, const std::string& text) = 0;
+  virtual void AddDirectory(const std::string& path) = 0;
+  virtual void AddHardLink(const std::string& existing, const std::string& path) = 0;
+  virtual std::optional<std::string> Text(const std::string& path) = 0;
+  virtual dos::FileSystem& files() = 0;
+};
+
+// A fresh temporary directory that is also the working directory.
+class HostWorld final : public World {
+ public:
+  void AddFile(const std::string& path, const std::string& text) override { testsupport::WriteFile(path, text); }
+  void AddDirectory(const std::string& path) override { fs::create_directory(path); }
+  void AddHardLink(const std::string& existing, const std::string& path) override {
+    fs::create_hard_link(existing, path);
+  }
+  std::optional<std::string> Text(const std::string& path) override {
+    if (!fs::is_regular_file(fs::symlink_status(path))) return std::nullopt;
+    return testsupport::ReadFile(path);
+  }
+  dos::FileSystem& files() override { return host_; }
+
+ private:
+  testsupport::ScratchDirectory scratch_{"hostfake", testsupport::ScratchDirectory::kEnter};
+  dos::HostFileSystem host_;
+};
+
+class MemoryWorld final : public World {
+ public:
+  void AddFile(const std::string& path, const std::string& text) override { memory_.AddFile(path, text); }
+  void AddDirectory(const std::string& path) override { memory_.AddDirectory(path); }
+  void AddHardLink(const std::string& existing, const std::string& path) override {
+    memory_.AddHardLink(existing, path);
+  }
+  std::optional<std::string> Text(const std::string& path) override { return memory_.Text(path); }
+  dos::FileSystem& files() override { return memory_; }
+
+ private:
+  MemoryFileSystem memory_;
+};
+
+class FileSystemTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override { Fresh(); }
+  // Leaves the former world before making the next.
+  void Fresh() {
+    world_.reset();
+    if (std::string(GetParam()) == "host") {
+      world_ = std::make_unique<HostWorld>();
+    } else {
+      world_ = std::make_unique<MemoryWorld>();
+    }
+  }
+  World& world() { return *world_; }
+  dos::FileSystem& files() { return world_->files(); }
+
+ private:
+  std::unique_ptr<World> world_;
+};
+
+TEST_P(FileSystemTest, ListsTheOrdinaryFilesOfADirectoryInSearchOrder) {
+  world().AddFile("B.c", "");
+  world().AddFile("a.c", "");
+  world().AddFile("c.C", "");
+  world().AddFile(".hidden", "");
+  world().AddDirectory("sub");
+  world().AddFile("sub/x.c", "");
+  EXPECT_EQ(files().ListFiles(""), (std::vector<std::string>{"a.c", "B.c", "c.C"}));
+  EXPECT_EQ(files().ListFiles("sub/"), std::vector<std::string>{"x.c"});
+}
+
+TEST_P(FileSystemTest, TellsKindsAndRemovesOnlyFiles) {
+  world().AddFile("file.c", "text");
+  world().AddDirectory("dir");
+  EXPECT_EQ(files().ExactEntryKind("file.c"), dos::EntryKind::kRegular);
+  EXPECT_EQ(files().ExactEntryKind("dir"), dos::EntryKind::kDirectory);
+  EXPECT_EQ(files().ExactEntryKind("missing.c"), dos::EntryKind::kNone);
+  EXPECT_NE(files().RemoveExact("dir"), 0);
+  EXPECT_NE(files().RemoveExact("missing.c"), 0);
+  EXPECT_EQ(files().RemoveExact("file.c"), 0);
+  EXPECT_EQ(files().ExactEntryKind("file.c"), dos::EntryKind::kNone);
+  EXPECT_EQ(files().ExactEntryKind("dir"), dos::EntryKind::kDirectory);
+}
+
+TEST_P(FileSystemTest, TellsSecondNamesOfOneFile) {
+#ifdef _WIN32
+  // The installation there, one system call, asks for none.
+  if (std::string(GetParam()) == "host") GTEST_SKIP() << "the Windows host tells no second names";
+#endif
+  world().AddFile("one.c", "same");
+  world().AddFile("two.c", "same");
+  world().AddHardLink("one.c", "one.bak");
+  EXPECT_TRUE(files().SameFileExact("one.c", "one.bak"));
+  EXPECT_FALSE(files().SameFileExact("one.c", "two.c"));
+  EXPECT_FALSE(files().SameFileExact("one.c", "missing.c"));
+}
+
+struct InstallCase {
+  const char* what;
+  enum { kNone, kFile, kDirectory } backup;
+  bool may_replace;
+  dos::InstallOutcome outcome;
+  std::optional<std::string> input, work, backup_after;
+  std::optional<bool> asked;  // nothing: the hosts differ
+};
+
+TEST_P(FileSystemTest, InstallsWithABackupOrLeavesEveryFileAsItWas) {
+  const InstallCase cases[] = {
+      {"no backup yet", InstallCase::kNone, true, dos::InstallOutcome::kInstalled, "new", std::nullopt, "old", false},
+      {"a backup that may go", InstallCase::kFile, true, dos::InstallOutcome::kInstalled, "new", std::nullopt, "old",
+       true},
+      {"a backup that must stay", InstallCase::kFile, false, dos::InstallOutcome::kBackupKept, "old", "new", "older",
+       true},
+      {"a directory at the backup path", InstallCase::kDirectory, true, dos::InstallOutcome::kNoBackup, "old", "new",
+       std::nullopt, std::nullopt},
+  };
+  for (const InstallCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    world().AddFile("in.c", "old");
+    world().AddFile("in.cnv", "new");
+    if (c.backup == InstallCase::kFile) world().AddFile("in.bak", "older");
+    if (c.backup == InstallCase::kDirectory) world().AddDirectory("in.bak");
+    bool asked = false;
+    dos::InstallOutcome outcome = files().InstallWithBackup("in.c", "in.cnv", "in.bak", [&] {
+      asked = true;
+      return c.may_replace;
+    });
+    EXPECT_EQ(outcome, c.outcome);
+    if (c.asked) {
+      EXPECT_EQ(asked, *c.asked);
+    }
+    EXPECT_EQ(world().Text("in.c"), c.input);
+    EXPECT_EQ(world().Text("in.cnv"), c.work);
+    EXPECT_EQ(world().Text("in.bak"), c.backup_after);
+  }
+}
+
+TEST_P(FileSystemTest, ReplacesTheInputWithoutABackup) {
+  world().AddFile("in.c", "old");
+  world().AddFile("in.cnv", "new");
+  EXPECT_EQ(files().ReplaceInput("in.c", "in.cnv"), 0);
+  EXPECT_EQ(world().Text("in.c"), "new");
+  EXPECT_EQ(world().Text("in.cnv"), std::nullopt);
+  EXPECT_EQ(files().ListFiles(""), std::vector<std::string>{"in.c"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, FileSystemTest, ::testing::Values("host", "memory"));
+
+// A failure injected where the work file goes leaves every file as it was.
+TEST(MemoryFileSystemTest, AFailureLeavesEveryFileAsItWas) {
+  MemoryFileSystem memory;
+  memory.AddFile("in.c", "old");
+  memory.AddFile("in.cnv", "new");
+  memory.FailAt("in.c");
+  EXPECT_EQ(memory.InstallWithBackup("in.c", "in.cnv", "in.bak", [] { return true; }),
+            dos::InstallOutcome::kNotReplaced);
+  EXPECT_NE(memory.ReplaceInput("in.c", "in.cnv"), 0);
+  EXPECT_EQ(memory.Text("in.c"), "old");
+  EXPECT_EQ(memory.Text("in.cnv"), "new");
+  EXPECT_EQ(memory.Text("in.bak"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace hostfake
