@@ -11,9 +11,9 @@
 // The wrapper text is framed by two marker lines so that blocks can be found.
 #include <set>
 
+#include "common/report.h"
 #include "convtable/convtable.h"
-#include "driver/install.h"
-#include "driver/report.h"
+#include "install/install.h"
 #include "rewrite/infile.h"
 #include "support.h"
 #include "wrapper/wrapperfile.h"
@@ -181,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.wraplines = ReadWrapperFile(run.wrapperfile);
     ResetHistory(run.wraplines);
     run.inputfile = fuzz::Path("foo.c");
-    ProcessInfile(run.inputfile);
+    ProcessInfile(run.inputfile, LeftUnchangedWarning);
     RenameFiles(run.inputfile, run.outputfile);
   } catch (const ProcessExit&) {
     fatal = true;

@@ -1,8 +1,8 @@
 // The conversion differences file reader on arbitrary bytes. An invalid line
 // is a fatal error, a normal outcome; a table read whole holds one entry per
 // entry line, each name a single word.
+#include "common/report.h"
 #include "convtable/convtable.h"
-#include "driver/report.h"
 #include "support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // Input: the wrapper text file, the UNIX name and the DOS name, cut at the
 // first two 0xFF bytes. Each wrapper line, filled in for writing, must equal
 // what an obvious substitution written here makes of the file's line.
-#include "driver/report.h"
+#include "common/report.h"
 #include "support.h"
 #include "wrapper/macros.h"
 #include "wrapper/wrapperfile.h"

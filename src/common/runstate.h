@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -79,6 +80,9 @@ struct RunState {
   // The warning of the rule that keeps the current file as it is, decided at
   // its first replacement; it then gets no work file.
   std::optional<std::string> leftunchanged;
+  // What decides it, handed in with the file by the driver: the
+  // installation's rules (the pass does not know them).
+  std::function<std::optional<std::string>(const std::string& infile)> leftunchangedrule;
 
   // The wrapper text as written for each table entry (by index), expanded
   // at the entry's first use in the run.

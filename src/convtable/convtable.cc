@@ -2,8 +2,7 @@
 
 #include "common/runstate.h"
 #include "dos/path.h"
-#include "driver/cmdline.h"
-#include "driver/report.h"
+#include "common/report.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "dos/host.h"
 #include "dos/path.h"
 #include "dos/wildcard.h"
-#include "driver/report.h"
+#include "common/report.h"
 
 namespace {
 
@@ -74,8 +74,6 @@ void ParseOption(const std::string& typed) {
 }
 
 }  // namespace
-
-std::string UpperCase(const std::string& intext) { return dos::AsciiUpper(intext); }
 
 bool VersionAsked(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {

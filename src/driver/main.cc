@@ -8,7 +8,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/report.h"
 #include "common/runstate.h"
+#include "common/sidefile.h"
 #include "convtable/convtable.h"
 #include "dos/console.h"
 #include "dos/folder.h"
@@ -17,9 +19,8 @@
 #include "dos/path.h"
 #include "dos/signals.h"
 #include "driver/cmdline.h"
-#include "driver/install.h"
-#include "driver/report.h"
 #include "driver/totals.h"
+#include "install/install.h"
 #include "rewrite/infile.h"
 #include "wrapper/wrapperfile.h"
 
@@ -95,9 +96,9 @@ bool IsSymbolicLink(const std::string& path) {
 // Opening the work file would empty it: it must not be another file this
 // run was asked to convert (FOO.C with FOO.cnv in the list).
 bool WorkFileIsListed(const std::string& path, const std::unordered_set<std::string>& listed) {
-  if (listed.count(dos::PathKey(WorkFilePath(path))) == 0) return false;
+  if (listed.count(dos::PathKey(SideFilePath(path, SideFile::kWorkFile))) == 0) return false;
   Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", UpperCase(path).c_str(),
-        WorkFilePath(UpperCase(path)).c_str());
+        SideFilePath(UpperCase(path), SideFile::kWorkFile).c_str());
   return true;
 }
 
@@ -196,7 +197,7 @@ FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::st
   if (WouldReplaceItself(run.inputfile)) return FileOutcome::kOwnName;
   if (IsSymbolicLink(run.inputfile)) return FileOutcome::kLeftUnchanged;
   if (WorkFileIsListed(run.inputfile, listed)) return FileOutcome::kLeftUnchanged;
-  ProcessInfile(run.inputfile);
+  ProcessInfile(run.inputfile, LeftUnchangedWarning);
   return RenameFiles(run.inputfile, run.outputfile);
 }
 

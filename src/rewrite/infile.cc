@@ -2,13 +2,12 @@
 
 #include <cstring>
 
+#include "common/report.h"
 #include "common/runstate.h"
+#include "common/sidefile.h"
 #include "convtable/convtable.h"
 #include "dos/host.h"
 #include "dos/path.h"
-#include "driver/cmdline.h"
-#include "driver/install.h"
-#include "driver/report.h"
 #include "rewrite/replace.h"
 
 namespace {
@@ -78,10 +77,20 @@ void WriteOutputLine(std::string_view line) {
   }
 }
 
+namespace {
+
+// The rules handed in with the file; none where none were.
+std::optional<std::string> AskLeftUnchangedRule() {
+  if (!run.leftunchangedrule) return std::nullopt;
+  return run.leftunchangedrule(run.inputfile);
+}
+
+}  // namespace
+
 void OpenWorkFile(long lines_before) {
   // Decided at the first replacement only.
   if (run.outfile || run.changesmade > 0) return;
-  run.leftunchanged = LeftUnchangedWarning(run.inputfile);
+  run.leftunchanged = AskLeftUnchangedRule();
   if (run.leftunchanged || run.options.ListOnly != 0) {
     std::string().swap(run.heldback);
     return;
@@ -90,11 +99,11 @@ void OpenWorkFile(long lines_before) {
   if (!run.outfile) {
     // A file at the work file's path is replaced, unless the rules, asked
     // again for what may have come there since, keep the input as it is.
-    run.leftunchanged = LeftUnchangedWarning(run.inputfile);
+    run.leftunchanged = AskLeftUnchangedRule();
     if (run.leftunchanged) return;
     run.outfile = dos::TextStream::OpenForWriting(run.outputfile);
   }
-  if (!run.outfile) Perr("Cannot open output file %s", WorkFilePath(UpperCase(run.inputfile)).c_str());
+  if (!run.outfile) Perr("Cannot open output file %s", SideFilePath(UpperCase(run.inputfile), SideFile::kWorkFile).c_str());
   if (run.infile) {
     run.outfile->KeepPermissionsOf(*run.infile);
     run.permissionskept = true;
@@ -219,8 +228,9 @@ void ProcessInfileLine(std::string_view line, long line_number) {
   AddHistoryLine(line);
 }
 
-void ProcessInfile(const std::string& filename) {
-  run.outputfile = WorkFilePath(filename);
+void ProcessInfile(const std::string& filename, LeftUnchangedRule rule) {
+  run.outputfile = SideFilePath(filename, SideFile::kWorkFile);
+  run.leftunchangedrule = std::move(rule);
   run.infile = dos::TextStream::OpenListedForReading(filename);
   if (!run.infile) Perr("Cannot open input file %s", UpperCase(filename).c_str());
   // The work file comes with the first replacement (OpenWorkFile); list-only

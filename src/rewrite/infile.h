@@ -2,13 +2,21 @@
 // counting conditionals and handing include lines to ReplaceHeader.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
-void ProcessInfile(const std::string& filename);
+// Asked at a file's first replacement: the warning of a rule that keeps the
+// file as it is, or nothing. The installation's rules, handed in by the driver.
+using LeftUnchangedRule = std::function<std::optional<std::string>(const std::string& infile)>;
+
+void ProcessInfile(const std::string& filename, LeftUnchangedRule rule = {});
 void ProcessInfileLine(std::string_view line, long line_number);
 
-// 1 when c may stand in a header name.
+// 1 when c may stand in a header name: a letter, a digit, or one of the
+// twenty other characters a DOS or UNIX path may hold. The name is the
+// original's, though it tests one character, not a name.
 int IsFileName(char c);
 
 // Writes the line to the work file exactly, or holds it back while there is

@@ -1,7 +1,7 @@
 #include "rewrite/wrapcheck.h"
 
+#include "common/report.h"
 #include "common/runstate.h"
-#include "driver/cmdline.h"
 #include "wrapper/macros.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "dos/console.h"
-#include "driver/report.h"
+#include "common/report.h"
 
 namespace testsupport {
 

@@ -5,8 +5,7 @@
 
 #include "common/runstate.h"
 #include "convtable/convtable.h"
-#include "driver/cmdline.h"
-#include "driver/report.h"
+#include "common/report.h"
 #include "wrapper/macros.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/report.h"
 #include "common/runstate.h"
-#include "driver/cmdline.h"
 #include "testsupport/capture.h"
 #include "testsupport/scratch.h"
 

@@ -1,10 +1,10 @@
-#include "driver/report.h"
+#include "common/report.h"
 
 #include <cstdarg>
 
 #include "common/runstate.h"
 #include "dos/console.h"
-#include "driver/cmdline.h"
+#include "dos/wildcard.h"
 
 void Perr(const char* errmsg, ...) {
   dos::console::Print("%s : Error - ", UpperCase(run.progname).c_str());
@@ -23,3 +23,5 @@ void Pwarn(const char* warnmsg, ...) {
   dos::console::PrintV(warnmsg, args);
   va_end(args);
 }
+
+std::string UpperCase(const std::string& intext) { return dos::AsciiUpper(intext); }

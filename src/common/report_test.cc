@@ -1,4 +1,4 @@
-#include "driver/report.h"
+#include "common/report.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,20 @@ TEST_F(ReportTest, PwarnPrintsTheMessageRightAfterTheHyphenAndReturns) {
   EXPECT_EQ(testsupport::CapturedConsole(),
             "Warning -Line 7: already within conditional statement\n"
             "Warning -Line 3 appears to have been wrapped previously");
+}
+
+TEST(UpperCaseTest, OnlyAsciiLettersChange) {
+  struct {
+    std::string in, out;
+  } cases[] = {
+      {"", ""},
+      {"abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+      {"Src/foo_1.c", "SRC/FOO_1.C"},
+      {"@AZ[`az{", "@AZ[`AZ{"},
+      {"\x80z\xE4\xF6\xFF", "\x80Z\xE4\xF6\xFF"},
+      {std::string("a\0b", 3), std::string("A\0B", 3)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UpperCase(c.in), c.out) << c.in;
 }
 
 }  // namespace

@@ -5,13 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "driver/totals.h"
-
-// NAME.bak beside the input: drive, directory and name of `path`, then ".bak"
-// (with -b the whole name, then ".bak").
-std::string BackupPath(const std::string& path);
-// NAME.cnv, the work file, in the same way.
-std::string WorkFilePath(const std::string& path);
+enum class FileOutcome {
+  kConverted,      // installed; with -l: has suggested changes
+  kNoChanges,      // nothing to replace
+  kLeftUnchanged,  // a rule kept it as it was, with a warning
+  kOwnName,        // named like a work file or backup: never converted
+};
 
 // The warning that keeps `infile` as it is, where a rule of the
 // installation forbids replacing it ("File ... left unchanged: ..."), or

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/runstate.h"
-#include "driver/install.h"
+#include "install/install.h"
 #include "testsupport/capture.h"
 #include "testsupport/scratch.h"
 

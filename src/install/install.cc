@@ -1,21 +1,21 @@
-#include "driver/install.h"
+#include "install/install.h"
 
 #include <optional>
 
+#include "common/report.h"
 #include "common/runstate.h"
+#include "common/sidefile.h"
 #include "dos/console.h"
 #include "dos/host.h"
 #include "dos/install.h"
 #include "dos/links.h"
 #include "dos/path.h"
 #include "dos/signals.h"
-#include "driver/cmdline.h"
-#include "driver/report.h"
 
 namespace {
 
-const char* const outext = ".bak";
-const char* const workext = ".cnv";
+std::string BackupPath(const std::string& path) { return SideFilePath(path, SideFile::kBackup); }
+std::string WorkFilePath(const std::string& path) { return SideFilePath(path, SideFile::kWorkFile); }
 
 // A path as the messages show it: upper-cased, but with the extension the
 // program gave it (FOO.bak, FOO.cnv).
@@ -52,11 +52,11 @@ const RunState::FilesByStem& FilesOfDirectory(const std::string& directory) {
 // found at the input's backup path may be. Without -b that is the input's own
 // stem (FOO.H for FOO.C); with -b only a file such as foo.c.x, whose backup
 // without -b was foo.c.bak.
-std::optional<std::string> FileSharingTheBackup(const std::string& infile, const std::string& infpath) {
+std::optional<std::string> FileSharingTheBackup(const std::string& infile, const std::string& backup) {
   dos::PathParts input = dos::fnsplit(infile);
   std::string directory = input.drive + input.dir;
   const RunState::FilesByStem& stems = FilesOfDirectory(directory);
-  auto names = stems.find(dos::NameKey(directory + dos::fnsplit(infpath).name));
+  auto names = stems.find(dos::NameKey(directory + dos::fnsplit(backup).name));
   if (names == stems.end()) return std::nullopt;
   for (const std::string& name : names->second) {
     if (dos::NameKey(directory + name) != dos::NameKey(directory + input.name + input.ext)) return directory + name;
@@ -68,8 +68,8 @@ std::string LeftUnchanged(const std::string& infile, const std::string& why) {
   return "File " + UpperCase(infile) + " left unchanged: " + why + "\n";
 }
 
-bool IsBackupThere(const std::string& infpath) {
-  dos::EntryKind kind = dos::ExactEntryKind(infpath);
+bool IsBackupThere(const std::string& backup) {
+  dos::EntryKind kind = dos::ExactEntryKind(backup);
   // A directory there is no backup; the rename of the installation reports it.
   return kind != dos::EntryKind::kNone && kind != dos::EntryKind::kDirectory;
 }
@@ -79,28 +79,28 @@ bool IsBackupThere(const std::string& infpath) {
 // of that name, such as FOO.H, must leave both alone, the only copies.
 // Whose they are cannot be told, so a work file found beside a backup that
 // this run did not make keeps the file unchanged.
-std::optional<std::string> UnfinishedConversionWarning(const std::string& infile, const std::string& infpath) {
+std::optional<std::string> UnfinishedConversionWarning(const std::string& infile, const std::string& backup) {
   dos::EntryKind work = dos::ExactEntryKind(WorkFilePath(infile));
   if (work != dos::EntryKind::kRegular && work != dos::EntryKind::kSymbolicLink) return std::nullopt;
-  if (run.backupsmade.count(dos::PathKey(infpath)) != 0 || !IsBackupThere(infpath)) return std::nullopt;
+  if (run.backupsmade.count(dos::PathKey(backup)) != 0 || !IsBackupThere(backup)) return std::nullopt;
   return LeftUnchanged(infile, "its work file " + WorkFilePath(UpperCase(infile)) + " and backup " +
                                    BackupPath(UpperCase(infile)) +
                                    " may be left from a conversion that did not finish.");
 }
 
 // A backup of this run's making never gets replaced.
-std::optional<std::string> BackupMadeThisRunWarning(const std::string& infile, const std::string& infpath) {
-  if (run.backupsmade.count(dos::PathKey(infpath)) == 0) return std::nullopt;
-  return LeftUnchanged(infile, "its backup " + ShownPath(infpath) + " was made earlier in this run.");
+std::optional<std::string> BackupMadeThisRunWarning(const std::string& infile, const std::string& backup) {
+  if (run.backupsmade.count(dos::PathKey(backup)) == 0) return std::nullopt;
+  return LeftUnchanged(infile, "its backup " + ShownPath(backup) + " was made earlier in this run.");
 }
 
 // Nor one that an earlier run may have made for another file of the same
 // name: FOO.C and FOO.H share FOO.bak.
-std::optional<std::string> SharedBackupWarning(const std::string& infile, const std::string& infpath) {
-  if (!IsBackupThere(infpath)) return std::nullopt;
-  std::optional<std::string> sharing = FileSharingTheBackup(infile, infpath);
+std::optional<std::string> SharedBackupWarning(const std::string& infile, const std::string& backup) {
+  if (!IsBackupThere(backup)) return std::nullopt;
+  std::optional<std::string> sharing = FileSharingTheBackup(infile, backup);
   if (!sharing) return std::nullopt;
-  return LeftUnchanged(infile, "its backup " + ShownPath(infpath) + " may hold the former content of " +
+  return LeftUnchanged(infile, "its backup " + ShownPath(backup) + " may hold the former content of " +
                                    UpperCase(*sharing) + ".");
 }
 
@@ -128,32 +128,32 @@ void ReplaceInput(const std::string& infile, const std::string& outfile) {
 // found in the backup's way is asked whether it may hold another file's
 // original: that was decided at the first replacement, and is asked again
 // for a backup that appeared since.
-bool Install(const std::string& infile, const std::string& outfile, const std::string& infpath) {
+bool Install(const std::string& infile, const std::string& outfile, const std::string& backup) {
   // The pass gave the work file the input's permissions where it made it.
   if (!run.permissionskept) dos::CopyPermissions(infile, outfile);
-  if (dos::SameFileExact(infile, infpath)) {
+  if (dos::SameFileExact(infile, backup)) {
     // The backup is a second name of the input (an installation cut short):
     // it holds the input's text already.
     ReplaceInput(infile, outfile);
   } else {
     auto may_replace_backup = [&] {
-      std::optional<std::string> warning = SharedBackupWarning(infile, infpath);
+      std::optional<std::string> warning = SharedBackupWarning(infile, backup);
       if (warning) Pwarn("%s", warning->c_str());
       return !warning;
     };
-    switch (dos::InstallWithBackup(infile, outfile, infpath, may_replace_backup)) {
+    switch (dos::InstallWithBackup(infile, outfile, backup, may_replace_backup)) {
       case dos::InstallOutcome::kInstalled:
         break;
       case dos::InstallOutcome::kBackupKept:
         RemoveWorkFile(outfile);
         return false;
       case dos::InstallOutcome::kNoBackup:
-        CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
+        CannotRename(outfile, UpperCase(infile), ShownPath(backup));
       case dos::InstallOutcome::kNotReplaced:
         CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
     }
   }
-  run.backupsmade.insert(dos::PathKey(infpath));
+  run.backupsmade.insert(dos::PathKey(backup));
   return true;
 }
 
@@ -161,9 +161,9 @@ bool Install(const std::string& infile, const std::string& outfile, const std::s
 // original is the backup found at its backup path: that backup stays as it
 // is, and the converted text, which keeps the file's current text, replaces
 // the file. A directory there is no backup.
-bool KeptFirstOriginal(const std::string& infile, const std::string& outfile, const std::string& infpath) {
+bool KeptFirstOriginal(const std::string& infile, const std::string& outfile, const std::string& backup) {
   if (!run.holdswrap) return false;
-  dos::EntryKind kind = dos::ExactEntryKind(infpath);
+  dos::EntryKind kind = dos::ExactEntryKind(backup);
   if (kind == dos::EntryKind::kNone || kind == dos::EntryKind::kDirectory) return false;
   if (!run.permissionskept) dos::CopyPermissions(infile, outfile);
   ReplaceInput(infile, outfile);
@@ -172,33 +172,19 @@ bool KeptFirstOriginal(const std::string& infile, const std::string& outfile, co
 
 }  // namespace
 
-std::string WorkFilePath(const std::string& path) {
-  if (run.options.WholeName != 0) return path + workext;
-  dos::PathParts parts = dos::fnsplit(path);
-  parts.ext = workext;
-  return dos::fnmerge(parts);
-}
-
-std::string BackupPath(const std::string& path) {
-  if (run.options.WholeName != 0) return path + outext;
-  dos::PathParts parts = dos::fnsplit(path);
-  parts.ext = outext;
-  return dos::fnmerge(parts);
-}
-
 std::optional<std::string> LeftUnchangedWarning(const std::string& infile) {
-  std::string infpath = BackupPath(infile);
+  std::string backup = BackupPath(infile);
   // A backup that is a second name of the input is what an installation cut
   // short between its link and its rename leaves: it is this file's own, and
   // a work file beside it only a copy of what this pass writes again.
-  if (dos::SameFileExact(infile, infpath)) return std::nullopt;
-  if (std::optional<std::string> warning = UnfinishedConversionWarning(infile, infpath)) return warning;
+  if (dos::SameFileExact(infile, backup)) return std::nullopt;
+  if (std::optional<std::string> warning = UnfinishedConversionWarning(infile, backup)) return warning;
   // A file holding an earlier run's wrap keeps the backup it finds: no rule
   // about whose backup it is can lose anything (see KeptFirstOriginal). Only
   // the wraps before the first replacement are known here.
-  if (run.holdswrap && IsBackupThere(infpath)) return std::nullopt;
-  if (std::optional<std::string> warning = BackupMadeThisRunWarning(infile, infpath)) return warning;
-  return SharedBackupWarning(infile, infpath);
+  if (run.holdswrap && IsBackupThere(backup)) return std::nullopt;
+  if (std::optional<std::string> warning = BackupMadeThisRunWarning(infile, backup)) return warning;
+  return SharedBackupWarning(infile, backup);
 }
 
 FileOutcome RenameFiles(const std::string& infile, const std::string& outfile) {
@@ -219,10 +205,10 @@ FileOutcome RenameFiles(const std::string& infile, const std::string& outfile) {
     return FileOutcome::kNoChanges;
   }
   if (run.changesmade > 0) {
-    std::string infpath = BackupPath(infile);
+    std::string backup = BackupPath(infile);
     // An interruption waits until the file is installed or back as it was.
     dos::InterruptGuard installing;
-    if (!KeptFirstOriginal(infile, outfile, infpath) && !Install(infile, outfile, infpath)) {
+    if (!KeptFirstOriginal(infile, outfile, backup) && !Install(infile, outfile, backup)) {
       return FileOutcome::kLeftUnchanged;
     }
     dos::console::Print("%ld change(s) made.\n", run.changesmade);

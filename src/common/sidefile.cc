@@ -1,0 +1,12 @@
+#include "common/sidefile.h"
+
+#include "common/runstate.h"
+#include "dos/path.h"
+
+std::string SideFilePath(const std::string& path, SideFile which) {
+  const char* extension = which == SideFile::kWorkFile ? ".cnv" : ".bak";
+  if (run.options.WholeName != 0) return path + extension;
+  dos::PathParts parts = dos::fnsplit(path);
+  parts.ext = extension;
+  return dos::fnmerge(parts);
+}
