@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "common/runstate.h"
-#include "testsupport/capture.h"
+#include "support/capture.h"
 
 namespace {
 
@@ -38,10 +38,10 @@ TEST_F(ReportTest, PerrPrintsTheUpperCasedProgramPathAndEndsWithStatusOne) {
 }
 
 TEST_F(ReportTest, PwarnPrintsTheMessageRightAfterTheHyphenAndReturns) {
-  testing::internal::CaptureStdout();
+  testsupport::ConsoleCapture console;
   Pwarn("Line %d: already within conditional statement\n", 7);
   Pwarn("Line %d appears to have been wrapped previously", 3);
-  EXPECT_EQ(testsupport::CapturedConsole(),
+  EXPECT_EQ(console.Text(),
             "Warning -Line 7: already within conditional statement\n"
             "Warning -Line 3 appears to have been wrapped previously");
 }

@@ -1,8 +1,8 @@
 #include "convtable/convtable.h"
 
+#include "common/report.h"
 #include "common/runstate.h"
 #include "dos/path.h"
-#include "common/report.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "dos/host.h"
-#include "testsupport/scratch.h"
+#include "support/scratch.h"
 
 namespace dos {
 namespace {

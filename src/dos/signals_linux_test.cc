@@ -14,7 +14,7 @@
 #include <string>
 
 #include "dos/host.h"
-#include "testsupport/scratch.h"
+#include "support/scratch.h"
 
 namespace dos {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "common/report.h"
 #include "common/runstate.h"
-#include "testsupport/capture.h"
+#include "support/capture.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/console.h"
 #include "common/report.h"
 #include "common/runstate.h"
 #include "common/sidefile.h"
 #include "convtable/convtable.h"
-#include "dos/console.h"
 #include "dos/folder.h"
 #include "dos/folderlock.h"
 #include "dos/host.h"
@@ -192,7 +192,7 @@ class CurrentFolder {
 FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::string>& listed,
                         CurrentFolder& folder) {
   run.inputfile = file.Path();
-  dos::console::Print("\n%s:\n", UpperCase(run.inputfile).c_str());
+  TheConsole().Print("\n%s:\n", UpperCase(run.inputfile).c_str());
   folder.Enter(file);
   if (WouldReplaceItself(run.inputfile)) return FileOutcome::kOwnName;
   if (IsSymbolicLink(run.inputfile)) return FileOutcome::kLeftUnchanged;
@@ -211,10 +211,10 @@ int Run(int given_argc, char** given_argv) {
   char** argv = pointers.data();
   // One line and nothing else, for scripts.
   if (VersionAsked(argc, argv)) {
-    dos::console::Print("incwrap %s\n", INCWRAP_VERSION);
+    TheConsole().Print("incwrap %s\n", INCWRAP_VERSION);
     return 0;
   }
-  dos::console::Print("%s%s\n", kTitle, kOwnerNotice);
+  TheConsole().Print("%s%s\n", kTitle, kOwnerNotice);
   std::vector<std::string> specifications = ParseArguments(argc, argv);
   LoadSupportFiles();
   std::vector<ListedFile> files = ListFiles(specifications);
@@ -247,7 +247,7 @@ int OutOfMemory() {
 // The report is the run's only account of what it did to each file: a report
 // that could not be written must not pass for a successful run.
 int CheckReportWritten(int status) {
-  if (dos::console::Flush()) return status;
+  if (TheConsole().Flush()) return status;
   std::fprintf(stderr, "%s : Error - Cannot write to standard output.\n", UpperCase(run.progname).c_str());
   return 1;
 }
@@ -259,6 +259,9 @@ int main(int argc, char** argv) {
   // streams, and the report would be written into a converted file.
   dos::OpenClosedStandardStreams();
   dos::HandleSignals();
+  // Every report of the run goes here.
+  HostConsole console;
+  UseConsole(&console);
   int status;
   try {
     status = Run(argc, argv);

@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "common/console.h"
 #include "common/report.h"
 #include "common/runstate.h"
 #include "common/sidefile.h"
-#include "dos/console.h"
 #include "dos/host.h"
 #include "dos/install.h"
 #include "dos/links.h"
@@ -196,12 +196,12 @@ FileOutcome RenameFiles(const std::string& infile, const std::string& outfile) {
   if (run.options.ListOnly != 0) {
     // List-only mode made no work file.
     if (run.changesmade > 0) {
-      dos::console::Print("%ld suggested change(s).\n", run.changesmade);
+      TheConsole().Print("%ld suggested change(s).\n", run.changesmade);
       // As the real run would have made it, for the files after this one.
       if (!run.holdswrap || !IsBackupThere(BackupPath(infile))) run.backupsmade.insert(dos::PathKey(BackupPath(infile)));
       return FileOutcome::kConverted;
     }
-    dos::console::Print("No suggested changes.\n");
+    TheConsole().Print("No suggested changes.\n");
     return FileOutcome::kNoChanges;
   }
   if (run.changesmade > 0) {
@@ -211,10 +211,10 @@ FileOutcome RenameFiles(const std::string& infile, const std::string& outfile) {
     if (!KeptFirstOriginal(infile, outfile, backup) && !Install(infile, outfile, backup)) {
       return FileOutcome::kLeftUnchanged;
     }
-    dos::console::Print("%ld change(s) made.\n", run.changesmade);
+    TheConsole().Print("%ld change(s) made.\n", run.changesmade);
     return FileOutcome::kConverted;
   }
   // A file without a replacement made no work file: one there is not ours.
-  dos::console::Print("No changes made.\n");
+  TheConsole().Print("No changes made.\n");
   return FileOutcome::kNoChanges;
 }

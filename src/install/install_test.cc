@@ -11,8 +11,8 @@
 #include "common/report.h"
 #include "common/runstate.h"
 #include "common/sidefile.h"
-#include "testsupport/capture.h"
-#include "testsupport/scratch.h"
+#include "support/capture.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -39,9 +39,9 @@ class RenameFilesTest : public testing::Test {
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
   std::string Rename(const std::string& input, const std::string& work) {
-    testing::internal::CaptureStdout();
+    testsupport::ConsoleCapture console;
     RenameFiles(input, work);
-    return testsupport::CapturedConsole();
+    return console.Text();
   }
 
   // Every name in the directory, with its content.

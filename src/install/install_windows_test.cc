@@ -7,8 +7,8 @@
 
 #include "common/runstate.h"
 #include "install/install.h"
-#include "testsupport/capture.h"
-#include "testsupport/scratch.h"
+#include "support/capture.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -49,9 +49,9 @@ TEST_P(RenameFilesWindowsTest, TheInstalledFileKeepsTheAttributesOfTheInput) {
   }
   SetAttributes(input, c.input);
   run.changesmade = 1;
-  testing::internal::CaptureStdout();
+  testsupport::ConsoleCapture console;
   RenameFiles(input, work);
-  EXPECT_EQ(testsupport::CapturedConsole(), "1 change(s) made.\n");
+  EXPECT_EQ(console.Text(), "1 change(s) made.\n");
   EXPECT_EQ(testsupport::ReadFile(input), "new\r\n");
   EXPECT_EQ(testsupport::ReadFile(backup), "old\r\n");
   EXPECT_EQ(::GetFileAttributesA(work.c_str()), INVALID_FILE_ATTRIBUTES);

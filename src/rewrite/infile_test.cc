@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/runstate.h"
-#include "testsupport/capture.h"
-#include "testsupport/scratch.h"
+#include "support/capture.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -93,10 +93,10 @@ class LineTest : public testing::Test {
 
   // Handles the lines, numbered from 0, and returns the console output.
   static std::string Process(const std::vector<std::string>& lines) {
-    testing::internal::CaptureStdout();
+    testsupport::ConsoleCapture console;
     long number = 0;
     for (const std::string& line : lines) ProcessInfileLine(line, number++);
-    return testsupport::CapturedConsole();
+    return console.Text();
   }
 
   // The work file as written so far, with its CR LF line ends.
@@ -211,9 +211,9 @@ TEST_F(LineTest, EveryByteReachesTheWorkFile) {
 }
 
 TEST_F(LineTest, NumbersComeFromTheCaller) {
-  testing::internal::CaptureStdout();
+  testsupport::ConsoleCapture console;
   ProcessInfileLine("#include <stdio.h>\n", 99999);
-  EXPECT_EQ(testsupport::CapturedConsole(), "\t* 99999 : #include <stdio.h>\n\n");
+  EXPECT_EQ(console.Text(), "\t* 99999 : #include <stdio.h>\n\n");
 }
 
 TEST_F(LineTest, AFailedWriteEndsTheRun) {
@@ -257,9 +257,9 @@ class PassTest : public testing::Test {
   std::string Pass(const std::string& text) {
     testsupport::WriteFile("IN.C", text);
     run.inputfile = "IN.C";
-    testing::internal::CaptureStdout();
+    testsupport::ConsoleCapture console;
     ProcessInfile(run.inputfile);
-    return testsupport::CapturedConsole();
+    return console.Text();
   }
 
   testsupport::ScratchDirectory scratch_{"pass", testsupport::ScratchDirectory::kEnter};

@@ -1,11 +1,11 @@
 #include "rewrite/replace.h"
 
+#include "common/console.h"
+#include "common/report.h"
 #include "common/runstate.h"
 #include "convtable/convtable.h"
-#include "dos/console.h"
 #include "dos/host.h"
 #include "dos/path.h"
-#include "common/report.h"
 #include "rewrite/infile.h"
 #include "rewrite/wrapcheck.h"
 #include "wrapper/macros.h"
@@ -24,9 +24,9 @@ const Convert* FindConversion(const std::string& header) {
 
 // The include line goes to the console whole, every byte of it.
 void PrintReportLine(long line_number, std::string_view line, const char* after) {
-  dos::console::Print("\t* %ld : ", line_number);
-  dos::console::Write(line.data(), line.size());
-  dos::console::Print("%s", after);
+  TheConsole().Print("\t* %ld : ", line_number);
+  TheConsole().Write(line.data(), line.size());
+  TheConsole().Print("%s", after);
 }
 
 // A quoted include of a file beside the including file is the project's own

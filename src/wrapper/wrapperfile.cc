@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/report.h"
 #include "common/runstate.h"
 #include "convtable/convtable.h"
-#include "common/report.h"
 #include "wrapper/macros.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "common/report.h"
 #include "common/runstate.h"
-#include "testsupport/capture.h"
-#include "testsupport/scratch.h"
+#include "support/capture.h"
+#include "support/scratch.h"
 
 namespace {
 

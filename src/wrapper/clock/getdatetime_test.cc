@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/runstate.h"
-#include "testsupport/scratch.h"
+#include "support/scratch.h"
 #include "wrapper/wrapperfile.h"
 
 namespace {
