@@ -79,14 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> file_lines = StoredLines();
   FUZZ_CHECK(file_lines.size() == run.wrappertext.size(), "every line but comments and empty ones is kept");
   Convert entry{parts[1], parts[2]};
-  run.translates[2] = &entry.UnixName;
-  run.translates[3] = &entry.DOSName;
   std::vector<std::string> values = {run.currentdate, run.currenttime, entry.UnixName, entry.DOSName};
   for (std::size_t i = 0; i < file_lines.size(); ++i) {
     std::string loaded = Substitute(file_lines[i], values, true);
     FUZZ_CHECK(run.wrappertext[i] == loaded, "date and time filled in at load");
-    std::string written = run.wrappertext[i];
-    ReplaceWrapperMacros(written, 1, 0);
+    std::string written = ExpandWrapperLine(i, entry);
     FUZZ_CHECK(written == Substitute(loaded, values, false), "every macro filled in for writing");
   }
   return 0;

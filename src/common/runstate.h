@@ -54,9 +54,6 @@ struct RunState {
   std::string currentdate;
   std::string currenttime;
 
-  // Replacement texts of the macros, parallel to `macros`.
-  std::array<const std::string*, 4> translates{};
-
   // The history ring: as many slots as there are wrapper lines.
   std::vector<std::string> comparetext;
   int compareline = 0;

@@ -8,7 +8,7 @@
 #include "dos/path.h"
 #include "rewrite/infile.h"
 #include "rewrite/wrapcheck.h"
-#include "wrapper/macros.h"
+#include "wrapper/wrapperfile.h"
 
 namespace {
 
@@ -58,10 +58,8 @@ void ReplaceHeader(std::string& header, std::string_view line, long line_number,
     WriteOutputLine(line);
     return;
   }
-  run.translates[2] = &entry->UnixName;
-  run.translates[3] = &entry->DOSName;
   // Asked whatever the depth and the options: only the installation uses it.
-  bool wrapped = IsWrappedAlready() != 0;
+  bool wrapped = IsWrappedAlready(*entry) != 0;
   if (wrapped) run.holdswrap = true;
   if (run.ifcount > run.options.Depth) {
     if (run.ifcount == 1) {
@@ -85,14 +83,6 @@ void ReplaceHeader(std::string& header, std::string_view line, long line_number,
   ++run.changesmade;
 }
 
-void WriteWrapperText() {
-  for (const std::string& stored : run.wrappertext) {
-    std::string temp = stored;
-    ReplaceWrapperMacros(temp, 1, 0);
-    WriteOutputLine(temp);
-  }
-}
-
 void WriteWrapperText(const Convert& entry) {
   std::size_t index = static_cast<std::size_t>(&entry - run.convert.data());
   if (run.expandedwrapper.size() < run.convert.size()) run.expandedwrapper.resize(run.convert.size());
@@ -102,8 +92,10 @@ void WriteWrapperText(const Convert& entry) {
       expanded.DOSName != entry.DOSName) {
     expanded.UnixName = entry.UnixName;
     expanded.DOSName = entry.DOSName;
-    expanded.lines = run.wrappertext;
-    for (std::string& line : expanded.lines) ReplaceWrapperMacros(line, 1, 0);
+    expanded.lines.clear();
+    for (std::size_t slot = 0; slot < run.wrappertext.size(); ++slot) {
+      expanded.lines.push_back(ExpandWrapperLine(slot, entry));
+    }
   }
   for (const std::string& line : expanded.lines) WriteOutputLine(line);
 }

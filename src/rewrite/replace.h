@@ -10,8 +10,8 @@
 void ReplaceHeader(std::string& header, std::string_view line, long line_number, std::size_t offset,
                    bool quoted = false);
 
-void WriteWrapperText();
-// The same for a table entry of `run.convert`, expanded once per run.
+// Writes the wrapper text filled in for a table entry of `run.convert`,
+// expanded once per run.
 struct Convert;
 void WriteWrapperText(const Convert& entry);
 

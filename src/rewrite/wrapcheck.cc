@@ -2,7 +2,7 @@
 
 #include "common/report.h"
 #include "common/runstate.h"
-#include "wrapper/macros.h"
+#include "wrapper/wrapperfile.h"
 
 namespace {
 
@@ -15,12 +15,11 @@ const std::string& HistoryLine(int back) {
 
 }  // namespace
 
-int IsWrappedAlready() {
+int IsWrappedAlready(const Convert& entry) {
   int n = run.UnixNameLine;
   if (n <= 0) return 1;
   for (int i = n - 1; i >= 0; --i) {
-    std::string wrapper_line = run.wrappertext[static_cast<std::size_t>(i)];
-    ReplaceWrapperMacros(wrapper_line, 1, 0);
+    std::string wrapper_line = ExpandWrapperLine(static_cast<std::size_t>(i), entry);
     std::string input_line = HistoryLine(n - 1 - i);
     Condense(wrapper_line);
     Condense(input_line);

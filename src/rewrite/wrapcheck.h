@@ -3,9 +3,11 @@
 
 #include <string>
 
+#include "common/runstate.h"
+
 // 1 when the input lines right above the include line are the wrapper lines
-// above the $UNIXNAME line, filled in for the matched entry.
-int IsWrappedAlready();
+// above the $UNIXNAME line, filled in for `entry`, the one the line matched.
+int IsWrappedAlready(const Convert& entry);
 
 // Drops blanks, tabs and /* */ comments, in place.
 void Condense(std::string& line);

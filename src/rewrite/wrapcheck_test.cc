@@ -66,11 +66,12 @@ class IsWrappedAlreadyTest : public testing::Test {
     ResetHistory(run.wraplines);
   }
 
-  // Points the macros at entry i, as the include replacement does.
-  void Match(int i) {
-    run.translates[2] = &run.convert[static_cast<std::size_t>(i)].UnixName;
-    run.translates[3] = &run.convert[static_cast<std::size_t>(i)].DOSName;
-  }
+  // The include line matched entry i.
+  void Match(int i) { matched_ = static_cast<std::size_t>(i); }
+
+  int Wrapped() const { return IsWrappedAlready(run.convert[matched_]); }
+
+  std::size_t matched_ = 0;
 
   static void Feed(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) AddHistoryLine(line);
@@ -81,14 +82,14 @@ TEST_F(IsWrappedAlreadyTest, NoWrapperLineAboveTheUnixNameLineAnswersOne) {
   Feed({"int x;\n", "int y;\n"});
   for (int n : {0, -1}) {
     run.UnixNameLine = n;
-    EXPECT_EQ(IsWrappedAlready(), 1) << "UnixNameLine " << n;
+    EXPECT_EQ(Wrapped(), 1) << "UnixNameLine " << n;
   }
 }
 
 TEST_F(IsWrappedAlreadyTest, MatchesTheLinesAboveWhateverTheBlanksAndComments) {
   Feed({"int x;\n", "/*converted 03/07/1992*/\n", "  #  ifdef\t__MSDOS__  /* dos */\n", "#include<io.h>\n",
         "#else /* unix */\n"});
-  EXPECT_EQ(IsWrappedAlready(), 1);
+  EXPECT_EQ(Wrapped(), 1);
 }
 
 TEST_F(IsWrappedAlreadyTest, OneDifferingLineAnswersZero) {
@@ -99,36 +100,36 @@ TEST_F(IsWrappedAlreadyTest, OneDifferingLineAnswersZero) {
     std::vector<std::string> lines = wrapped;
     lines[differing] = "x" + lines[differing];
     Feed(lines);
-    EXPECT_EQ(IsWrappedAlready(), 0) << "line " << differing << " differs";
+    EXPECT_EQ(Wrapped(), 0) << "line " << differing << " differs";
   }
 }
 
 TEST_F(IsWrappedAlreadyTest, ComparesExactlyTheLinesRightAboveTheInclude) {
   // A fifth line further up plays no part, and the order counts.
   Feed({"anything\n", "/**/\n", "#ifdef __MSDOS__\n", "#include <io.h>\n", "#else\n"});
-  EXPECT_EQ(IsWrappedAlready(), 1);
+  EXPECT_EQ(Wrapped(), 1);
   Feed({"/**/\n", "#ifdef __MSDOS__\n", "#else\n", "#include <io.h>\n"});
-  EXPECT_EQ(IsWrappedAlready(), 0);
+  EXPECT_EQ(Wrapped(), 0);
 }
 
 TEST_F(IsWrappedAlreadyTest, AMissingNewlineIsADifference) {
   Feed({"/**/\n", "#ifdef __MSDOS__\n", "#include <io.h>\n", "#else"});
-  EXPECT_EQ(IsWrappedAlready(), 0);
+  EXPECT_EQ(Wrapped(), 0);
 }
 
 TEST_F(IsWrappedAlreadyTest, IgnoreCaseFoldsBothSides) {
   Feed({"/**/\n", "#IFDEF __msdos__\n", "#INCLUDE <IO.H>\n", "#ELSE\n"});
-  EXPECT_EQ(IsWrappedAlready(), 0);
+  EXPECT_EQ(Wrapped(), 0);
   run.options.IgnoreCase = 1;
-  EXPECT_EQ(IsWrappedAlready(), 1);
+  EXPECT_EQ(Wrapped(), 1);
 }
 
 TEST_F(IsWrappedAlreadyTest, TheDosNameOfAnotherEntryDoesNotMatch) {
   Feed({"/**/\n", "#ifdef __MSDOS__\n", "#include <io.h>\n", "#else\n"});
   Match(1);
-  EXPECT_EQ(IsWrappedAlready(), 0);
+  EXPECT_EQ(Wrapped(), 0);
   Match(0);
-  EXPECT_EQ(IsWrappedAlready(), 1);
+  EXPECT_EQ(Wrapped(), 1);
 }
 
 TEST_F(IsWrappedAlreadyTest, LeavesTheWrapperTextAndTheRingAsTheyWere) {
@@ -137,7 +138,7 @@ TEST_F(IsWrappedAlreadyTest, LeavesTheWrapperTextAndTheRingAsTheyWere) {
   std::vector<std::string> comparetext = run.comparetext;
   int compareline = run.compareline;
   run.options.IgnoreCase = 1;
-  EXPECT_EQ(IsWrappedAlready(), 1);
+  EXPECT_EQ(Wrapped(), 1);
   EXPECT_EQ(run.wrappertext, wrappertext);
   EXPECT_EQ(run.comparetext, comparetext);
   EXPECT_EQ(run.compareline, compareline);
@@ -145,12 +146,12 @@ TEST_F(IsWrappedAlreadyTest, LeavesTheWrapperTextAndTheRingAsTheyWere) {
 
 TEST_F(IsWrappedAlreadyTest, EmptySlotsOfANewRunMatchOnlyALineThatCondensesToNothing) {
   // No line added yet: every slot is the empty text.
-  EXPECT_EQ(IsWrappedAlready(), 0);
+  EXPECT_EQ(Wrapped(), 0);
   SetWrapper({"/* open comment\n", " \t/**/", "#include <$UNIXNAME>\n"}, 2);
-  EXPECT_EQ(IsWrappedAlready(), 1);
+  EXPECT_EQ(Wrapped(), 1);
   // Once a real line has entered the ring the nearest slot is no longer empty.
   Feed({"int x;\n"});
-  EXPECT_EQ(IsWrappedAlready(), 0);
+  EXPECT_EQ(Wrapped(), 0);
 }
 
 TEST_F(IsWrappedAlreadyTest, ReachesAcrossTheWrapOfTheRing) {
@@ -159,7 +160,7 @@ TEST_F(IsWrappedAlreadyTest, ReachesAcrossTheWrapOfTheRing) {
     SetUp();
     for (int i = 0; i < extra; ++i) Feed({"filler\n"});
     Feed({"/**/\n", "#ifdef __MSDOS__\n", "#include <io.h>\n", "#else\n"});
-    EXPECT_EQ(IsWrappedAlready(), 1) << extra << " lines before";
+    EXPECT_EQ(Wrapped(), 1) << extra << " lines before";
   }
 }
 

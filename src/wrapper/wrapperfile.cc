@@ -51,8 +51,8 @@ int ReadWrapperFile(std::string& filename) {
   std::unique_ptr<dos::TextStream> stream = OpenSupportFile(filename, "Cannot open wrapper text file %s.");
   GetDate();
   GetTime();
-  run.translates[0] = &run.currentdate;
-  run.translates[1] = &run.currenttime;
+  // The names are filled in when the text is written for an entry.
+  MacroValues load = {run.currentdate, run.currenttime, {}, {}};
 
   std::vector<int> stored_line_numbers;
   int line_number = 0;
@@ -62,7 +62,7 @@ int ReadWrapperFile(std::string& filename) {
   while (stream->GetWholeLine(line)) {
     ++line_number;
     if (IsSkippedLine(line)) continue;
-    ReplaceWrapperMacros(line, 0, line_number);
+    if (ReplaceWrapperMacros(line, MacroPass::kLoad, load)) run.UnixNameLine = line_number;
     run.wrappertext.push_back(line);
     stored_line_numbers.push_back(line_number);
   }
@@ -71,4 +71,10 @@ int ReadWrapperFile(std::string& filename) {
 
   run.UnixNameLine = SlotOfLine(stored_line_numbers, run.UnixNameLine);
   return static_cast<int>(run.wrappertext.size());
+}
+
+std::string ExpandWrapperLine(std::size_t slot, const Convert& entry) {
+  std::string line = run.wrappertext[slot];
+  ReplaceWrapperMacros(line, MacroPass::kFull, {run.currentdate, run.currenttime, entry.UnixName, entry.DOSName});
+  return line;
 }

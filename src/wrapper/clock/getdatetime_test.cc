@@ -71,10 +71,11 @@ TEST_F(ClockTest, WrapperLinesHoldTheDateAndTimeOfTheLoad) {
   run.wrapperfile = file.string();
   int lines = ReadWrapperFile(run.wrapperfile);
   ASSERT_EQ(lines, 2);
-  EXPECT_EQ(run.translates[0], &run.currentdate);
-  EXPECT_EQ(run.translates[1], &run.currenttime);
   EXPECT_EQ(run.wrappertext[0], "/* converted 03/07/1992 at  0:05am. */\n");
   EXPECT_EQ(run.wrappertext[1], "#include <$UNIXNAME>\n");
+  // Written later, the text keeps the time of the load.
+  SetClock("2001-12-31 23:59:00");
+  EXPECT_EQ(ExpandWrapperLine(0, Convert{"unistd.h", "io.h"}), "/* converted 03/07/1992 at  0:05am. */\n");
 }
 
 }  // namespace
