@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -40,8 +39,7 @@ struct RunState {
   std::string progname;
   std::string drive, dir, name, ext;
 
-  std::string inputfile;   // the specification, then the current file's path
-  std::string outputfile;  // the current work file's path
+  std::string inputfile;  // the first specification
   std::string conversionfile = "XLATEHDR";
   std::string wrapperfile = "WRAPPER";
 
@@ -53,33 +51,6 @@ struct RunState {
   int UnixNameLine = 0;
   std::string currentdate;
   std::string currenttime;
-
-  // The history ring: as many slots as there are wrapper lines.
-  std::vector<std::string> comparetext;
-  int compareline = 0;
-  long ifcount = 0;
-  long changesmade = 0;
-
-  std::unique_ptr<dos::TextStream> infile;
-  std::unique_ptr<dos::TextStream> outfile;
-
-  // The current file's output before its first replacement, held back so
-  // that a file without one makes no work file; let go past a size limit
-  // (then read again from the input).
-  std::string heldback;
-  bool heldbackdropped = false;
-  // The work file got the input's permissions when it was made.
-  bool permissionskept = false;
-  // Some listed include of the current file stands right below the wrapper
-  // lines of an earlier run, at any depth and even under -nw: the file is an
-  // earlier run's result.
-  bool holdswrap = false;
-  // The warning of the rule that keeps the current file as it is, decided at
-  // its first replacement; it then gets no work file.
-  std::optional<std::string> leftunchanged;
-  // What decides it, handed in with the file by the driver: the
-  // installation's rules (the pass does not know them).
-  std::function<std::optional<std::string>(const std::string& infile)> leftunchangedrule;
 
   // The wrapper text as written for each table entry (by index), expanded
   // at the entry's first use in the run.
@@ -101,5 +72,5 @@ struct RunState {
 
 extern RunState run;
 
-// Starts a fresh run; closes any stream left open.
+// Starts a fresh run.
 void ResetRunState();

@@ -37,7 +37,6 @@ void LoadSupportFiles() {
   run.wraplines = ReadWrapperFile(run.wrapperfile);
   // Replacing includes by nothing would delete them.
   if (run.wraplines == 0) Perr("No wrapper text in wrapper text file %s\n", UpperCase(run.wrapperfile).c_str());
-  ResetHistory(run.wraplines);
 }
 
 // A directory of the searched tree as the header lines show paths, without
@@ -189,16 +188,21 @@ class CurrentFolder {
   std::unique_ptr<dos::FolderLock> lock_;
 };
 
+// The history ring comes from the file before and goes on to the next.
+// `changesmade`: the replacements of a file that was passed over.
 FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::string>& listed,
-                        CurrentFolder& folder) {
-  run.inputfile = file.Path();
-  TheConsole().Print("\n%s:\n", UpperCase(run.inputfile).c_str());
+                        CurrentFolder& folder, HistoryRing& ring, long& changesmade) {
+  std::string path = file.Path();
+  changesmade = 0;
+  TheConsole().Print("\n%s:\n", UpperCase(path).c_str());
   folder.Enter(file);
-  if (WouldReplaceItself(run.inputfile)) return FileOutcome::kOwnName;
-  if (IsSymbolicLink(run.inputfile)) return FileOutcome::kLeftUnchanged;
-  if (WorkFileIsListed(run.inputfile, listed)) return FileOutcome::kLeftUnchanged;
-  ProcessInfile(run.inputfile, LeftUnchangedWarning);
-  return RenameFiles(run.inputfile, run.outputfile);
+  if (WouldReplaceItself(path)) return FileOutcome::kOwnName;
+  if (IsSymbolicLink(path)) return FileOutcome::kLeftUnchanged;
+  if (WorkFileIsListed(path, listed)) return FileOutcome::kLeftUnchanged;
+  FilePass pass(ring, LeftUnchangedWarning);
+  PassResult result = pass.ProcessInfile(path);
+  changesmade = result.changesmade;
+  return RenameFiles(path, result);
 }
 
 int Run(int given_argc, char** given_argv) {
@@ -224,9 +228,12 @@ int Run(int given_argc, char** given_argv) {
   for (const ListedFile& file : files) listed.insert(dos::PathKey(file.Path()));
   RunTotals totals;
   CurrentFolder folder;
+  // One ring for the whole run, handed from file to file.
+  HistoryRing ring(run.wraplines);
   for (const ListedFile& file : files) {
-    FileOutcome outcome = ConvertFile(file, listed, folder);
-    totals.Count(outcome, run.changesmade);
+    long changesmade = 0;
+    FileOutcome outcome = ConvertFile(file, listed, folder, ring, changesmade);
+    totals.Count(outcome, changesmade);
   }
   totals.PrintTotal(run.options.ListOnly != 0);
   return totals.ExitStatus();
@@ -263,6 +270,8 @@ int main(int argc, char** argv) {
   HostConsole console;
   UseConsole(&console);
   int status;
+  // A work file a fatal error left open is closed, and so flushed, as the
+  // pass that owns it unwinds; nothing is removed.
   try {
     status = Run(argc, argv);
   } catch (const ProcessExit& exit) {
@@ -270,8 +279,5 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     status = OutOfMemory();
   }
-  // Closes, and so flushes, a work file a fatal error left open; nothing is removed.
-  run.infile.reset();
-  run.outfile.reset();
   return CheckReportWritten(status);
 }

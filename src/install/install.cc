@@ -128,9 +128,10 @@ void ReplaceInput(const std::string& infile, const std::string& outfile) {
 // found in the backup's way is asked whether it may hold another file's
 // original: that was decided at the first replacement, and is asked again
 // for a backup that appeared since.
-bool Install(const std::string& infile, const std::string& outfile, const std::string& backup) {
+bool Install(const std::string& infile, const PassResult& pass, const std::string& backup) {
+  const std::string& outfile = pass.outputfile;
   // The pass gave the work file the input's permissions where it made it.
-  if (!run.permissionskept) dos::CopyPermissions(infile, outfile);
+  if (!pass.permissionskept) dos::CopyPermissions(infile, outfile);
   if (dos::SameFileExact(infile, backup)) {
     // The backup is a second name of the input (an installation cut short):
     // it holds the input's text already.
@@ -161,18 +162,19 @@ bool Install(const std::string& infile, const std::string& outfile, const std::s
 // original is the backup found at its backup path: that backup stays as it
 // is, and the converted text, which keeps the file's current text, replaces
 // the file. A directory there is no backup.
-bool KeptFirstOriginal(const std::string& infile, const std::string& outfile, const std::string& backup) {
-  if (!run.holdswrap) return false;
+bool KeptFirstOriginal(const std::string& infile, const PassResult& pass, const std::string& backup) {
+  if (!pass.holdswrap) return false;
+  const std::string& outfile = pass.outputfile;
   dos::EntryKind kind = dos::ExactEntryKind(backup);
   if (kind == dos::EntryKind::kNone || kind == dos::EntryKind::kDirectory) return false;
-  if (!run.permissionskept) dos::CopyPermissions(infile, outfile);
+  if (!pass.permissionskept) dos::CopyPermissions(infile, outfile);
   ReplaceInput(infile, outfile);
   return true;
 }
 
 }  // namespace
 
-std::optional<std::string> LeftUnchangedWarning(const std::string& infile) {
+std::optional<std::string> LeftUnchangedWarning(const std::string& infile, bool holdswrap) {
   std::string backup = BackupPath(infile);
   // A backup that is a second name of the input is what an installation cut
   // short between its link and its rename leaves: it is this file's own, and
@@ -182,36 +184,36 @@ std::optional<std::string> LeftUnchangedWarning(const std::string& infile) {
   // A file holding an earlier run's wrap keeps the backup it finds: no rule
   // about whose backup it is can lose anything (see KeptFirstOriginal). Only
   // the wraps before the first replacement are known here.
-  if (run.holdswrap && IsBackupThere(backup)) return std::nullopt;
+  if (holdswrap && IsBackupThere(backup)) return std::nullopt;
   if (std::optional<std::string> warning = BackupMadeThisRunWarning(infile, backup)) return warning;
   return SharedBackupWarning(infile, backup);
 }
 
-FileOutcome RenameFiles(const std::string& infile, const std::string& outfile) {
-  if (run.changesmade > 0 && run.leftunchanged) {
+FileOutcome RenameFiles(const std::string& infile, const PassResult& pass) {
+  if (pass.changesmade > 0 && pass.leftunchanged) {
     // No work file was made for it.
-    Pwarn("%s", run.leftunchanged->c_str());
+    Pwarn("%s", pass.leftunchanged->c_str());
     return FileOutcome::kLeftUnchanged;
   }
   if (run.options.ListOnly != 0) {
     // List-only mode made no work file.
-    if (run.changesmade > 0) {
-      TheConsole().Print("%ld suggested change(s).\n", run.changesmade);
+    if (pass.changesmade > 0) {
+      TheConsole().Print("%ld suggested change(s).\n", pass.changesmade);
       // As the real run would have made it, for the files after this one.
-      if (!run.holdswrap || !IsBackupThere(BackupPath(infile))) run.backupsmade.insert(dos::PathKey(BackupPath(infile)));
+      if (!pass.holdswrap || !IsBackupThere(BackupPath(infile))) run.backupsmade.insert(dos::PathKey(BackupPath(infile)));
       return FileOutcome::kConverted;
     }
     TheConsole().Print("No suggested changes.\n");
     return FileOutcome::kNoChanges;
   }
-  if (run.changesmade > 0) {
+  if (pass.changesmade > 0) {
     std::string backup = BackupPath(infile);
     // An interruption waits until the file is installed or back as it was.
     dos::InterruptGuard installing;
-    if (!KeptFirstOriginal(infile, outfile, backup) && !Install(infile, outfile, backup)) {
+    if (!KeptFirstOriginal(infile, pass, backup) && !Install(infile, pass, backup)) {
       return FileOutcome::kLeftUnchanged;
     }
-    TheConsole().Print("%ld change(s) made.\n", run.changesmade);
+    TheConsole().Print("%ld change(s) made.\n", pass.changesmade);
     return FileOutcome::kConverted;
   }
   // A file without a replacement made no work file: one there is not ours.

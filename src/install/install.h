@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "rewrite/infile.h"
+
 enum class FileOutcome {
   kConverted,      // installed; with -l: has suggested changes
   kNoChanges,      // nothing to replace
@@ -16,11 +18,11 @@ enum class FileOutcome {
 // installation forbids replacing it ("File ... left unchanged: ..."), or
 // nothing. Asked at the file's first replacement, before a work file is made,
 // in list-only mode as in a real run: the list then predicts the real run.
-std::optional<std::string> LeftUnchangedWarning(const std::string& infile);
+std::optional<std::string> LeftUnchangedWarning(const std::string& infile, bool holdswrap);
 
 // Installs or discards the work file and prints the file's summary line, once
 // the outcome is certain; for a file with changes that a rule keeps as it is
-// (run.leftunchanged), the rule's warning in its place. In list-only mode
+// (pass.leftunchanged), the rule's warning in its place. In list-only mode
 // there is no work file to handle, and the backup the real run would make is
 // noted as made. Ends the run where the result cannot be installed.
-FileOutcome RenameFiles(const std::string& infile, const std::string& outfile);
+FileOutcome RenameFiles(const std::string& infile, const PassResult& pass);

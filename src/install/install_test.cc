@@ -27,6 +27,7 @@ class RenameFilesTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetRunState();
+    pass_ = PassResult{};
     scratch_.emplace("install");
     dir_ = scratch_->path();
     input_ = Path("Foo.c");
@@ -38,9 +39,15 @@ class RenameFilesTest : public testing::Test {
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
+  // Installs `work`, the work file of a pass over `input` that found pass_.
+  FileOutcome Install(const std::string& input, const std::string& work) {
+    pass_.outputfile = work;
+    return RenameFiles(input, pass_);
+  }
+
   std::string Rename(const std::string& input, const std::string& work) {
     testsupport::ConsoleCapture console;
-    RenameFiles(input, work);
+    Install(input, work);
     return console.Text();
   }
 
@@ -56,6 +63,7 @@ class RenameFilesTest : public testing::Test {
   std::optional<ScratchDirectory> scratch_;
   fs::path dir_;
   std::string input_, work_, backup_;
+  PassResult pass_;
 };
 
 struct Outcome {
@@ -71,7 +79,7 @@ class OutcomeTest : public RenameFilesTest, public testing::WithParamInterface<O
 
 TEST_P(OutcomeTest, PrintsTheSummaryAndInstallsOrDiscards) {
   run.options.ListOnly = static_cast<std::int16_t>(GetParam().list_only);
-  run.changesmade = GetParam().changesmade;
+  pass_.changesmade = GetParam().changesmade;
   EXPECT_EQ(Rename(input_, work_), GetParam().summary);
   using Map = std::map<std::string, std::string>;
   if (GetParam().installed) {
@@ -97,7 +105,7 @@ TEST_F(RenameFilesTest, ABackupOfAnEarlierRunIsReplacedEvenReadOnly) {
     SetUp();
     WriteFile(backup_, "older\r\n");
     fs::permissions(backup_, mode);
-    run.changesmade = 1;
+    pass_.changesmade = 1;
     EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
     EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}}));
   }
@@ -108,7 +116,7 @@ TEST_F(RenameFilesTest, TheInstalledFileKeepsThePermissionBitsOfTheInput) {
     SetUp();
     fs::permissions(input_, mode);
     fs::permissions(work_, fs::perms(0666));
-    run.changesmade = 1;
+    pass_.changesmade = 1;
     Rename(input_, work_);
     EXPECT_EQ(fs::status(input_).permissions(), mode);
     EXPECT_EQ(fs::status(backup_).permissions(), mode);
@@ -116,7 +124,7 @@ TEST_F(RenameFilesTest, TheInstalledFileKeepsThePermissionBitsOfTheInput) {
 }
 
 TEST_F(RenameFilesTest, ABackupMadeEarlierInThisRunSurvives) {
-  run.changesmade = 1;
+  pass_.changesmade = 1;
   EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
   std::string header = Path("Foo.h");
   WriteFile(header, "header\r\n");
@@ -127,10 +135,10 @@ TEST_F(RenameFilesTest, ABackupMadeEarlierInThisRunSurvives) {
   // mode too; it then makes no work file.
   for (int list_only : {1, 0}) {
     run.options.ListOnly = static_cast<std::int16_t>(list_only);
-    run.leftunchanged = LeftUnchangedWarning(header);
-    ASSERT_TRUE(run.leftunchanged.has_value());
-    EXPECT_EQ(*run.leftunchanged, warning);
-    run.changesmade = 2;
+    pass_.leftunchanged = LeftUnchangedWarning(header, pass_.holdswrap);
+    ASSERT_TRUE(pass_.leftunchanged.has_value());
+    EXPECT_EQ(*pass_.leftunchanged, warning);
+    pass_.changesmade = 2;
     EXPECT_EQ(Rename(header, Path("Foo.cnv")), "Warning -" + warning);
   }
   EXPECT_EQ(Files(), (std::map<std::string, std::string>{
@@ -138,15 +146,15 @@ TEST_F(RenameFilesTest, ABackupMadeEarlierInThisRunSurvives) {
 }
 
 TEST_F(RenameFilesTest, AFileWithoutChangesNeedsNoBackupSoSharingIsNoConflict) {
-  run.changesmade = 1;
+  pass_.changesmade = 1;
   Rename(input_, work_);
   std::string header = Path("Foo.h");
   WriteFile(header, "header\r\n");
   WriteFile(work_, "header\r\n");
-  run.changesmade = 0;
+  pass_.changesmade = 0;
   EXPECT_EQ(Rename(header, work_), "No changes made.\n");
   run.options.ListOnly = 1;
-  run.changesmade = 1;
+  pass_.changesmade = 1;
   EXPECT_EQ(Rename(header, work_), "1 suggested change(s).\n");
   EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"Foo.c", "new\r\n"},
                                                         {"Foo.bak", "old\r\n"},
@@ -165,8 +173,8 @@ TEST_F(RenameFilesTest, AnInputThatCannotBeMovedAwayEndsTheRunAsItWas) {
   // A backup path that no rename can take and that is no backup: a directory.
   fs::create_directories(backup_);
   WriteFile(Path("Foo.bak/keep"), "kept\r\n");
-  run.changesmade = 1;
-  testsupport::Captured captured = testsupport::RunCapturing([&] { RenameFiles(input_, work_); });
+  pass_.changesmade = 1;
+  testsupport::Captured captured = testsupport::RunCapturing([&] { Install(input_, work_); });
   EXPECT_TRUE(captured.ended);
   EXPECT_EQ(captured.status, 1);
   EXPECT_EQ(captured.console,
@@ -181,8 +189,8 @@ TEST_F(RenameFilesTest, AWorkFileThatCannotBeInstalledLeavesTheInputAsItWas) {
   // here it is gone by the time it is installed.
   fs::remove(work_);
   fs::permissions(input_, fs::perms(0640));
-  run.changesmade = 1;
-  testsupport::Captured captured = testsupport::RunCapturing([&] { RenameFiles(input_, work_); });
+  pass_.changesmade = 1;
+  testsupport::Captured captured = testsupport::RunCapturing([&] { Install(input_, work_); });
   EXPECT_TRUE(captured.ended);
   EXPECT_EQ(captured.status, 1);
   EXPECT_EQ(captured.console,
@@ -204,7 +212,7 @@ class NeighbourTest : public RenameFilesTest, public testing::WithParamInterface
 TEST_P(NeighbourTest, ABackupFoundBeforeTheRunIsReplacedOnlyWhenNoOtherFileMayOwnIt) {
   WriteFile(backup_, "older\r\n");
   WriteFile(Path(GetParam().name), "other\r\n");
-  run.changesmade = 1;
+  pass_.changesmade = 1;
   std::map<std::string, std::string> files = {{"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}, {GetParam().name, "other\r\n"}};
   std::string console = "1 change(s) made.\n";
   if (GetParam().shares_backup) {
@@ -227,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Names, NeighbourTest,
 TEST_F(RenameFilesTest, TheWarningNamesTheFirstSharingFileInSearchOrder) {
   WriteFile(backup_, "older\r\n");
   for (const char* name : {"Foo.y", "Foo.h", "Foo.bak2", "Foo.cnv"}) WriteFile(Path(name), "other\r\n");
-  run.changesmade = 1;
+  pass_.changesmade = 1;
   EXPECT_EQ(Rename(input_, work_), "Warning -File " + Shown(dir_, "FOO.C") + " left unchanged: its backup " +
                                        Shown(dir_, "FOO.bak") + " may hold the former content of " +
                                        Shown(dir_, "FOO.BAK2") + ".\n");
@@ -237,7 +245,7 @@ TEST_F(RenameFilesTest, ADirectoryOrALinkToOneSharesNoBackup) {
   WriteFile(backup_, "older\r\n");
   fs::create_directory(Path("Foo.d"));
   fs::create_directory_symlink("Foo.d", Path("Foo.l"));
-  run.changesmade = 1;
+  pass_.changesmade = 1;
   EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
   EXPECT_EQ(ReadFile(input_), "new\r\n");
   EXPECT_EQ(ReadFile(backup_), "old\r\n");
@@ -247,7 +255,7 @@ TEST_F(RenameFilesTest, ALinkToAnOrdinaryFileSharesTheBackup) {
   WriteFile(backup_, "older\r\n");
   WriteFile(Path("elsewhere.txt"), "other\r\n");
   fs::create_symlink("elsewhere.txt", Path("Foo.h"));
-  run.changesmade = 1;
+  pass_.changesmade = 1;
   EXPECT_EQ(Rename(input_, work_), "Warning -File " + Shown(dir_, "FOO.C") + " left unchanged: its backup " +
                                        Shown(dir_, "FOO.bak") + " may hold the former content of " +
                                        Shown(dir_, "FOO.H") + ".\n");
@@ -260,7 +268,7 @@ TEST_F(RenameFilesTest, ALinkToAnOrdinaryFileSharesTheBackup) {
 TEST_F(RenameFilesTest, ALinkAtTheBackupPathIsReplacedNotItsTarget) {
   WriteFile(Path("target.txt"), "target\r\n");
   fs::create_symlink("target.txt", backup_);
-  run.changesmade = 1;
+  pass_.changesmade = 1;
   EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
   EXPECT_EQ(Files(), (std::map<std::string, std::string>{
                          {"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}, {"target.txt", "target\r\n"}}));
@@ -278,8 +286,8 @@ TEST_F(RenameFilesTest, AFailedInstallationLeavesAnOlderBackupAsItWas) {
     SetUp();
     if (older_backup) WriteFile(backup_, "older\r\n");
     fs::remove(work_);  // gone by the time it is installed: its rename fails
-    run.changesmade = 1;
-    testsupport::Captured captured = testsupport::RunCapturing([&] { RenameFiles(input_, work_); });
+    pass_.changesmade = 1;
+    testsupport::Captured captured = testsupport::RunCapturing([&] { Install(input_, work_); });
     EXPECT_EQ(captured.status, 1);
     std::map<std::string, std::string> files = {{"Foo.c", "old\r\n"}};
     if (older_backup) files["Foo.bak"] = "older\r\n";
@@ -294,8 +302,8 @@ TEST_F(RenameFilesTest, AFileHoldingAWrapKeepsTheFirstOriginal) {
     SetUp();
     WriteFile(backup_, "first original\r\n");
     if (*neighbour != '\0') WriteFile(Path(neighbour), "other\r\n");
-    run.changesmade = 1;
-    run.holdswrap = true;
+    pass_.changesmade = 1;
+    pass_.holdswrap = true;
     EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
     std::map<std::string, std::string> files = {{"Foo.c", "new\r\n"}, {"Foo.bak", "first original\r\n"}};
     if (*neighbour != '\0') files[neighbour] = "other\r\n";
@@ -308,7 +316,7 @@ TEST_F(RenameFilesTest, AFileHoldingAWrapKeepsTheFirstOriginal) {
 TEST_F(RenameFilesTest, ABackupThatIsASecondNameOfTheInputIsKept) {
   fs::create_hard_link(input_, backup_);
   WriteFile(Path("Foo.h"), "other\r\n");
-  run.changesmade = 1;
+  pass_.changesmade = 1;
   EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
   EXPECT_EQ(Files(), (std::map<std::string, std::string>{
                          {"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}, {"Foo.h", "other\r\n"}}));
@@ -325,7 +333,7 @@ TEST_F(RenameFilesTest, ReplacingABackupChangesNoOtherNameOfIt) {
   fs::create_directory(Path("elsewhere"));
   fs::create_hard_link(backup_, Path("elsewhere/kept"));
   fs::permissions(backup_, fs::perms(0444));
-  run.changesmade = 1;
+  pass_.changesmade = 1;
   EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
   EXPECT_EQ(ReadFile(backup_), "old\r\n");
   EXPECT_EQ(ReadFile(Path("elsewhere/kept")), "older\r\n");

@@ -48,9 +48,11 @@ TEST_P(RenameFilesWindowsTest, TheInstalledFileKeepsTheAttributesOfTheInput) {
     SetAttributes(backup, c.old_backup);
   }
   SetAttributes(input, c.input);
-  run.changesmade = 1;
+  PassResult pass;
+  pass.changesmade = 1;
+  pass.outputfile = work;
   testsupport::ConsoleCapture console;
-  RenameFiles(input, work);
+  RenameFiles(input, pass);
   EXPECT_EQ(console.Text(), "1 change(s) made.\n");
   EXPECT_EQ(testsupport::ReadFile(input), "new\r\n");
   EXPECT_EQ(testsupport::ReadFile(backup), "old\r\n");

@@ -1,4 +1,5 @@
-#include "rewrite/replace.h"
+// The replacement of one include line by the filled-in wrapper text.
+#include "rewrite/infile.h"
 
 #include "common/console.h"
 #include "common/report.h"
@@ -6,7 +7,6 @@
 #include "convtable/convtable.h"
 #include "dos/host.h"
 #include "dos/path.h"
-#include "rewrite/infile.h"
 #include "rewrite/wrapcheck.h"
 #include "wrapper/wrapperfile.h"
 
@@ -29,23 +29,23 @@ void PrintReportLine(long line_number, std::string_view line, const char* after)
   TheConsole().Print("%s", after);
 }
 
+}  // namespace
+
 // A quoted include of a file beside the including file is the project's own
 // header, even where a system header of that name is listed: the wrap would
 // send the UNIX build to the system's. Only a plain name counts, found as
 // this folder compares names; a link counts when it leads to a regular file.
-bool NamesFileInOwnFolder(const std::string& name) {
+bool FilePass::NamesFileInOwnFolder(const std::string& name) const {
   if (name.empty() || name.find_first_of("\\/:") != std::string::npos) return false;
-  dos::PathParts input = dos::fnsplit(run.inputfile);
+  dos::PathParts input = dos::fnsplit(inputfile);
   std::string path = input.drive + input.dir + name;
   dos::EntryKind kind = dos::ExactEntryKind(path);
   if (kind == dos::EntryKind::kRegular) return true;
   return kind == dos::EntryKind::kSymbolicLink && dos::TextStream::OpenForReading(path) != nullptr;
 }
 
-}  // namespace
-
-void ReplaceHeader(std::string& header, std::string_view line, long line_number, std::size_t offset,
-                   bool quoted) {
+void FilePass::ReplaceHeader(std::string& header, std::string_view line, long line_number, std::size_t offset,
+                             bool quoted) {
   std::string written = quoted ? header : std::string();
   if (run.options.IgnoreCase) header = UpperCase(header);
   const Convert* entry = FindConversion(header);
@@ -59,13 +59,13 @@ void ReplaceHeader(std::string& header, std::string_view line, long line_number,
     return;
   }
   // Asked whatever the depth and the options: only the installation uses it.
-  bool wrapped = IsWrappedAlready(*entry) != 0;
-  if (wrapped) run.holdswrap = true;
-  if (run.ifcount > run.options.Depth) {
-    if (run.ifcount == 1) {
+  bool wrapped = IsWrappedAlready(*entry, ring) != 0;
+  if (wrapped) result.holdswrap = true;
+  if (ifcount > run.options.Depth) {
+    if (ifcount == 1) {
       Pwarn("Line %ld: already within conditional statement\n", line_number);
     } else {
-      Pwarn("Line %ld: already within %ld nested conditional statements\n", line_number, run.ifcount);
+      Pwarn("Line %ld: already within %ld nested conditional statements\n", line_number, ifcount);
     }
     WriteOutputLine(line);
     return;
@@ -80,10 +80,10 @@ void ReplaceHeader(std::string& header, std::string_view line, long line_number,
   WriteWrapperText(*entry);
   PrintReportLine(line_number, line, "\n");
   GrabRemainingComments(line, offset);
-  ++run.changesmade;
+  ++result.changesmade;
 }
 
-void WriteWrapperText(const Convert& entry) {
+void FilePass::WriteWrapperText(const Convert& entry) {
   std::size_t index = static_cast<std::size_t>(&entry - run.convert.data());
   if (run.expandedwrapper.size() < run.convert.size()) run.expandedwrapper.resize(run.convert.size());
   RunState::ExpandedWrapper& expanded = run.expandedwrapper[index];
@@ -100,7 +100,7 @@ void WriteWrapperText(const Convert& entry) {
   for (const std::string& line : expanded.lines) WriteOutputLine(line);
 }
 
-void GrabRemainingComments(std::string_view line, std::size_t offset) {
+void FilePass::GrabRemainingComments(std::string_view line, std::size_t offset) {
   if (offset > line.size()) return;
   std::size_t first = SkipWhiteSpace(line, offset);
   if (first >= line.size() || line[first] == '\n') return;

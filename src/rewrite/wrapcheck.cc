@@ -4,23 +4,12 @@
 #include "common/runstate.h"
 #include "wrapper/wrapperfile.h"
 
-namespace {
-
-// The ring slot of the line added `back` lines before the newest.
-const std::string& HistoryLine(int back) {
-  int slot = run.compareline - back;
-  if (slot < 0) slot += static_cast<int>(run.comparetext.size());
-  return run.comparetext[static_cast<std::size_t>(slot)];
-}
-
-}  // namespace
-
-int IsWrappedAlready(const Convert& entry) {
+int IsWrappedAlready(const Convert& entry, const HistoryRing& ring) {
   int n = run.UnixNameLine;
   if (n <= 0) return 1;
   for (int i = n - 1; i >= 0; --i) {
     std::string wrapper_line = ExpandWrapperLine(static_cast<std::size_t>(i), entry);
-    std::string input_line = HistoryLine(n - 1 - i);
+    std::string input_line = ring.Line(n - 1 - i);
     Condense(wrapper_line);
     Condense(input_line);
     if (run.options.IgnoreCase) {

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "common/runstate.h"
+#include "rewrite/history.h"
 
-// 1 when the input lines right above the include line are the wrapper lines
-// above the $UNIXNAME line, filled in for `entry`, the one the line matched.
-int IsWrappedAlready(const Convert& entry);
+// 1 when the input lines right above the include line, the newest of `ring`,
+// are the wrapper lines above the $UNIXNAME line, filled in for `entry`, the
+// one the line matched.
+int IsWrappedAlready(const Convert& entry, const HistoryRing& ring);
 
 // Drops blanks, tabs and /* */ comments, in place.
 void Condense(std::string& line);

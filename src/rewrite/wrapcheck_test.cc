@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/runstate.h"
-#include "rewrite/infile.h"
+#include "rewrite/history.h"
 
 namespace {
 
@@ -63,18 +63,19 @@ class IsWrappedAlreadyTest : public testing::Test {
     run.wrappertext = std::move(lines);
     run.wraplines = static_cast<int>(run.wrappertext.size());
     run.UnixNameLine = unixnameline;
-    ResetHistory(run.wraplines);
+    ring_.ResetHistory(run.wraplines);
   }
 
   // The include line matched entry i.
   void Match(int i) { matched_ = static_cast<std::size_t>(i); }
 
-  int Wrapped() const { return IsWrappedAlready(run.convert[matched_]); }
+  int Wrapped() const { return IsWrappedAlready(run.convert[matched_], ring_); }
 
   std::size_t matched_ = 0;
+  HistoryRing ring_;
 
-  static void Feed(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) AddHistoryLine(line);
+  void Feed(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) ring_.AddHistoryLine(line);
   }
 };
 
@@ -135,13 +136,13 @@ TEST_F(IsWrappedAlreadyTest, TheDosNameOfAnotherEntryDoesNotMatch) {
 TEST_F(IsWrappedAlreadyTest, LeavesTheWrapperTextAndTheRingAsTheyWere) {
   Feed({"/**/\n", "#ifdef __MSDOS__\n", "#include <io.h>\n", "#else\n"});
   std::vector<std::string> wrappertext = run.wrappertext;
-  std::vector<std::string> comparetext = run.comparetext;
-  int compareline = run.compareline;
+  std::vector<std::string> comparetext = ring_.comparetext;
+  int compareline = ring_.compareline;
   run.options.IgnoreCase = 1;
   EXPECT_EQ(Wrapped(), 1);
   EXPECT_EQ(run.wrappertext, wrappertext);
-  EXPECT_EQ(run.comparetext, comparetext);
-  EXPECT_EQ(run.compareline, compareline);
+  EXPECT_EQ(ring_.comparetext, comparetext);
+  EXPECT_EQ(ring_.compareline, compareline);
 }
 
 TEST_F(IsWrappedAlreadyTest, EmptySlotsOfANewRunMatchOnlyALineThatCondensesToNothing) {
