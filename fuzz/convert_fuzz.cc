@@ -181,10 +181,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (run.numberofchanges == 0) return 0;  // the program stops here
     run.wraplines = ReadWrapperFile(run.wrapperfile);
     HistoryRing ring(run.wraplines);
-    FilePass pass(ring, LeftUnchangedWarning);
+    Installer installer;
+    FilePass pass(ring, installer.Rule());
     PassResult result = pass.ProcessInfile(fuzz::Path("foo.c"));
     changesmade = result.changesmade;
-    RenameFiles(fuzz::Path("foo.c"), result);
+    installer.RenameFiles(fuzz::Path("foo.c"), result);
   } catch (const ProcessExit&) {
     fatal = true;
   }

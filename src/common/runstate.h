@@ -59,15 +59,6 @@ struct RunState {
     std::vector<std::string> lines;
   };
   std::vector<ExpandedWrapper> expandedwrapper;
-
-  // Backups made by this run, so that a later file never replaces one; held
-  // as dos::PathKey gives them.
-  std::set<std::string> backupsmade;
-
-  // For each directory whose files were asked whether they share a backup:
-  // its ordinary files by name before the extension (see FileSharingTheBackup).
-  using FilesByStem = std::unordered_map<std::string, std::vector<std::string>>;
-  std::map<std::string, FilesByStem> filesbystem;
 };
 
 extern RunState run;

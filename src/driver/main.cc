@@ -191,7 +191,8 @@ class CurrentFolder {
 // The history ring comes from the file before and goes on to the next.
 // `changesmade`: the replacements of a file that was passed over.
 FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::string>& listed,
-                        CurrentFolder& folder, HistoryRing& ring, long& changesmade) {
+                        CurrentFolder& folder, HistoryRing& ring, Installer& installer,
+                        long& changesmade) {
   std::string path = file.Path();
   changesmade = 0;
   TheConsole().Print("\n%s:\n", UpperCase(path).c_str());
@@ -199,10 +200,10 @@ FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::st
   if (WouldReplaceItself(path)) return FileOutcome::kOwnName;
   if (IsSymbolicLink(path)) return FileOutcome::kLeftUnchanged;
   if (WorkFileIsListed(path, listed)) return FileOutcome::kLeftUnchanged;
-  FilePass pass(ring, LeftUnchangedWarning);
+  FilePass pass(ring, installer.Rule());
   PassResult result = pass.ProcessInfile(path);
   changesmade = result.changesmade;
-  return RenameFiles(path, result);
+  return installer.RenameFiles(path, result);
 }
 
 int Run(int given_argc, char** given_argv) {
@@ -230,9 +231,10 @@ int Run(int given_argc, char** given_argv) {
   CurrentFolder folder;
   // One ring for the whole run, handed from file to file.
   HistoryRing ring(run.wraplines);
+  Installer installer;
   for (const ListedFile& file : files) {
     long changesmade = 0;
-    FileOutcome outcome = ConvertFile(file, listed, folder, ring, changesmade);
+    FileOutcome outcome = ConvertFile(file, listed, folder, ring, installer, changesmade);
     totals.Count(outcome, changesmade);
   }
   totals.PrintTotal(run.options.ListOnly != 0);

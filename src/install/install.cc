@@ -33,10 +33,10 @@ bool IsWorkOrBackupName(const dos::PathParts& parts) {
 // The ordinary files of a directory by their name before the extension as
 // the file system tells names apart (dos::NameKey), the first two of each in search order, .cnv and .bak names aside.
 // Listed once per run: the run itself adds and removes no other names.
-const RunState::FilesByStem& FilesOfDirectory(const std::string& directory) {
-  auto listed = run.filesbystem.find(directory);
-  if (listed != run.filesbystem.end()) return listed->second;
-  RunState::FilesByStem& stems = run.filesbystem[directory];
+const BackupLedger::FilesByStem& FilesOfDirectory(BackupLedger& ledger, const std::string& directory) {
+  auto listed = ledger.filesbystem.find(directory);
+  if (listed != ledger.filesbystem.end()) return listed->second;
+  BackupLedger::FilesByStem& stems = ledger.filesbystem[directory];
   dos::ffblk block;
   for (int found = dos::findfirst(directory + "*", &block, 0); found == 0; found = dos::findnext(&block)) {
     dos::PathParts parts = dos::fnsplit(block.ff_name);
@@ -52,16 +52,27 @@ const RunState::FilesByStem& FilesOfDirectory(const std::string& directory) {
 // found at the input's backup path may be. Without -b that is the input's own
 // stem (FOO.H for FOO.C); with -b only a file such as foo.c.x, whose backup
 // without -b was foo.c.bak.
-std::optional<std::string> FileSharingTheBackup(const std::string& infile, const std::string& backup) {
+std::optional<std::string> FileSharingTheBackup(BackupLedger& ledger, const std::string& infile,
+                                                const std::string& backup) {
   dos::PathParts input = dos::fnsplit(infile);
   std::string directory = input.drive + input.dir;
-  const RunState::FilesByStem& stems = FilesOfDirectory(directory);
+  const BackupLedger::FilesByStem& stems = FilesOfDirectory(ledger, directory);
   auto names = stems.find(dos::NameKey(directory + dos::fnsplit(backup).name));
   if (names == stems.end()) return std::nullopt;
   for (const std::string& name : names->second) {
     if (dos::NameKey(directory + name) != dos::NameKey(directory + input.name + input.ext)) return directory + name;
   }
   return std::nullopt;
+}
+
+// The file's summary line: its changes, or suggested changes with -l.
+void PrintSummary(long changesmade) {
+  bool list_only = run.options.ListOnly != 0;
+  if (changesmade > 0) {
+    TheConsole().Print(list_only ? "%ld suggested change(s).\n" : "%ld change(s) made.\n", changesmade);
+  } else {
+    TheConsole().Print(list_only ? "No suggested changes.\n" : "No changes made.\n");
+  }
 }
 
 std::string LeftUnchanged(const std::string& infile, const std::string& why) {
@@ -79,26 +90,29 @@ bool IsBackupThere(const std::string& backup) {
 // of that name, such as FOO.H, must leave both alone, the only copies.
 // Whose they are cannot be told, so a work file found beside a backup that
 // this run did not make keeps the file unchanged.
-std::optional<std::string> UnfinishedConversionWarning(const std::string& infile, const std::string& backup) {
+std::optional<std::string> UnfinishedConversionWarning(const BackupLedger& ledger, const std::string& infile,
+                                                       const std::string& backup) {
   dos::EntryKind work = dos::ExactEntryKind(WorkFilePath(infile));
   if (work != dos::EntryKind::kRegular && work != dos::EntryKind::kSymbolicLink) return std::nullopt;
-  if (run.backupsmade.count(dos::PathKey(backup)) != 0 || !IsBackupThere(backup)) return std::nullopt;
+  if (ledger.backupsmade.count(dos::PathKey(backup)) != 0 || !IsBackupThere(backup)) return std::nullopt;
   return LeftUnchanged(infile, "its work file " + WorkFilePath(UpperCase(infile)) + " and backup " +
                                    BackupPath(UpperCase(infile)) +
                                    " may be left from a conversion that did not finish.");
 }
 
 // A backup of this run's making never gets replaced.
-std::optional<std::string> BackupMadeThisRunWarning(const std::string& infile, const std::string& backup) {
-  if (run.backupsmade.count(dos::PathKey(backup)) == 0) return std::nullopt;
+std::optional<std::string> BackupMadeThisRunWarning(const BackupLedger& ledger, const std::string& infile,
+                                                    const std::string& backup) {
+  if (ledger.backupsmade.count(dos::PathKey(backup)) == 0) return std::nullopt;
   return LeftUnchanged(infile, "its backup " + ShownPath(backup) + " was made earlier in this run.");
 }
 
 // Nor one that an earlier run may have made for another file of the same
 // name: FOO.C and FOO.H share FOO.bak.
-std::optional<std::string> SharedBackupWarning(const std::string& infile, const std::string& backup) {
+std::optional<std::string> SharedBackupWarning(BackupLedger& ledger, const std::string& infile,
+                                               const std::string& backup) {
   if (!IsBackupThere(backup)) return std::nullopt;
-  std::optional<std::string> sharing = FileSharingTheBackup(infile, backup);
+  std::optional<std::string> sharing = FileSharingTheBackup(ledger, infile, backup);
   if (!sharing) return std::nullopt;
   return LeftUnchanged(infile, "its backup " + ShownPath(backup) + " may hold the former content of " +
                                    UpperCase(*sharing) + ".");
@@ -128,7 +142,7 @@ void ReplaceInput(const std::string& infile, const std::string& outfile) {
 // found in the backup's way is asked whether it may hold another file's
 // original: that was decided at the first replacement, and is asked again
 // for a backup that appeared since.
-bool Install(const std::string& infile, const PassResult& pass, const std::string& backup) {
+bool Install(BackupLedger& ledger, const std::string& infile, const PassResult& pass, const std::string& backup) {
   const std::string& outfile = pass.outputfile;
   // The pass gave the work file the input's permissions where it made it.
   if (!pass.permissionskept) dos::CopyPermissions(infile, outfile);
@@ -138,7 +152,7 @@ bool Install(const std::string& infile, const PassResult& pass, const std::strin
     ReplaceInput(infile, outfile);
   } else {
     auto may_replace_backup = [&] {
-      std::optional<std::string> warning = SharedBackupWarning(infile, backup);
+      std::optional<std::string> warning = SharedBackupWarning(ledger, infile, backup);
       if (warning) Pwarn("%s", warning->c_str());
       return !warning;
     };
@@ -154,7 +168,7 @@ bool Install(const std::string& infile, const PassResult& pass, const std::strin
         CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
     }
   }
-  run.backupsmade.insert(dos::PathKey(backup));
+  ledger.backupsmade.insert(dos::PathKey(backup));
   return true;
 }
 
@@ -174,22 +188,28 @@ bool KeptFirstOriginal(const std::string& infile, const PassResult& pass, const 
 
 }  // namespace
 
-std::optional<std::string> LeftUnchangedWarning(const std::string& infile, bool holdswrap) {
+std::optional<std::string> Installer::LeftUnchangedWarning(const std::string& infile, bool holdswrap) {
+  BackupLedger& ledger = ledger_;
   std::string backup = BackupPath(infile);
   // A backup that is a second name of the input is what an installation cut
   // short between its link and its rename leaves: it is this file's own, and
   // a work file beside it only a copy of what this pass writes again.
   if (dos::SameFileExact(infile, backup)) return std::nullopt;
-  if (std::optional<std::string> warning = UnfinishedConversionWarning(infile, backup)) return warning;
+  if (std::optional<std::string> warning = UnfinishedConversionWarning(ledger, infile, backup)) return warning;
   // A file holding an earlier run's wrap keeps the backup it finds: no rule
   // about whose backup it is can lose anything (see KeptFirstOriginal). Only
   // the wraps before the first replacement are known here.
   if (holdswrap && IsBackupThere(backup)) return std::nullopt;
-  if (std::optional<std::string> warning = BackupMadeThisRunWarning(infile, backup)) return warning;
-  return SharedBackupWarning(infile, backup);
+  if (std::optional<std::string> warning = BackupMadeThisRunWarning(ledger, infile, backup)) return warning;
+  return SharedBackupWarning(ledger, infile, backup);
 }
 
-FileOutcome RenameFiles(const std::string& infile, const PassResult& pass) {
+LeftUnchangedRule Installer::Rule() {
+  return [this](const std::string& infile, bool holdswrap) { return LeftUnchangedWarning(infile, holdswrap); };
+}
+
+FileOutcome Installer::RenameFiles(const std::string& infile, const PassResult& pass) {
+  BackupLedger& ledger = ledger_;
   if (pass.changesmade > 0 && pass.leftunchanged) {
     // No work file was made for it.
     Pwarn("%s", pass.leftunchanged->c_str());
@@ -197,26 +217,25 @@ FileOutcome RenameFiles(const std::string& infile, const PassResult& pass) {
   }
   if (run.options.ListOnly != 0) {
     // List-only mode made no work file.
+    PrintSummary(pass.changesmade);
     if (pass.changesmade > 0) {
-      TheConsole().Print("%ld suggested change(s).\n", pass.changesmade);
       // As the real run would have made it, for the files after this one.
-      if (!pass.holdswrap || !IsBackupThere(BackupPath(infile))) run.backupsmade.insert(dos::PathKey(BackupPath(infile)));
+      if (!pass.holdswrap || !IsBackupThere(BackupPath(infile))) ledger.backupsmade.insert(dos::PathKey(BackupPath(infile)));
       return FileOutcome::kConverted;
     }
-    TheConsole().Print("No suggested changes.\n");
     return FileOutcome::kNoChanges;
   }
   if (pass.changesmade > 0) {
     std::string backup = BackupPath(infile);
     // An interruption waits until the file is installed or back as it was.
     dos::InterruptGuard installing;
-    if (!KeptFirstOriginal(infile, pass, backup) && !Install(infile, pass, backup)) {
+    if (!KeptFirstOriginal(infile, pass, backup) && !Install(ledger, infile, pass, backup)) {
       return FileOutcome::kLeftUnchanged;
     }
-    TheConsole().Print("%ld change(s) made.\n", pass.changesmade);
+    PrintSummary(pass.changesmade);
     return FileOutcome::kConverted;
   }
   // A file without a replacement made no work file: one there is not ours.
-  TheConsole().Print("No changes made.\n");
+  PrintSummary(0);
   return FileOutcome::kNoChanges;
 }
