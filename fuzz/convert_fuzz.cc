@@ -176,20 +176,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run.options.Depth = (flags >> 3) & 3;
   bool fatal = false;
   long changesmade = 0;
+  bool table_read = false;
   try {
-    run.numberofchanges = ReadConversionFile(run.conversionfile);
-    if (run.numberofchanges == 0) return 0;  // the program stops here
-    run.wraplines = ReadWrapperFile(run.wrapperfile);
-    HistoryRing ring(run.wraplines);
+    dos::PathParts program = dos::fnsplit(run.progname);
+    ConversionTable table = ReadConversionFile(run.conversionfile, program);
+    if (table.empty()) return 0;  // the program stops here
+    WrapperText wrapper = ReadWrapperFile(run.wrapperfile, program);
+    table_read = !wrapper.lines.empty();
+    HistoryRing ring(static_cast<int>(wrapper.lines.size()));
     Installer installer;
-    FilePass pass(ring, installer.Rule());
+    FilePass pass(table, wrapper, ring, installer.Rule());
     PassResult result = pass.ProcessInfile(fuzz::Path("foo.c"));
     changesmade = result.changesmade;
     installer.RenameFiles(fuzz::Path("foo.c"), result);
   } catch (const ProcessExit&) {
     fatal = true;
   }
-  bool table_read = run.wraplines > 0;
   if (!table_read) return 0;  // ended while reading the support files
 
   if (fatal || run.options.ListOnly || changesmade == 0) {

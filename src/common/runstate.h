@@ -27,11 +27,6 @@ struct Options {
   std::int16_t WholeName = 0;
 };
 
-struct Convert {
-  std::string UnixName;
-  std::string DOSName;
-};
-
 struct RunState {
   Options options;
 
@@ -42,23 +37,6 @@ struct RunState {
   std::string inputfile;  // the first specification
   std::string conversionfile = "XLATEHDR";
   std::string wrapperfile = "WRAPPER";
-
-  std::vector<Convert> convert;
-  int numberofchanges = 0;
-
-  std::vector<std::string> wrappertext;
-  int wraplines = 0;
-  int UnixNameLine = 0;
-  std::string currentdate;
-  std::string currenttime;
-
-  // The wrapper text as written for each table entry (by index), expanded
-  // at the entry's first use in the run.
-  struct ExpandedWrapper {
-    std::string UnixName, DOSName;
-    std::vector<std::string> lines;
-  };
-  std::vector<ExpandedWrapper> expandedwrapper;
 };
 
 extern RunState run;

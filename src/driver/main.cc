@@ -29,14 +29,26 @@ namespace {
 const char* const kTitle = "ZAzevuru UNIX to DOS C Preprocessor ";
 const char* const kOwnerNotice = "- incwrap " INCWRAP_VERSION " for " INCWRAP_HOST_NAME ", by the incwrap developers";
 
-void LoadSupportFiles() {
-  run.numberofchanges = ReadConversionFile(run.conversionfile);
-  if (run.numberofchanges == 0) {
+// The support files, read once before any file; then only looked at.
+struct SupportFiles {
+  ConversionTable table;
+  WrapperText wrapper;
+};
+
+SupportFiles LoadSupportFiles() {
+  // A support file given by a bare name may lie beside the program.
+  dos::PathParts program{run.drive, run.dir, run.name, run.ext};
+  SupportFiles support;
+  support.table = ReadConversionFile(run.conversionfile, program);
+  if (support.table.empty()) {
     Perr("No changes requested in conversion differences file %s\n", UpperCase(run.conversionfile).c_str());
   }
-  run.wraplines = ReadWrapperFile(run.wrapperfile);
+  support.wrapper = ReadWrapperFile(run.wrapperfile, program);
   // Replacing includes by nothing would delete them.
-  if (run.wraplines == 0) Perr("No wrapper text in wrapper text file %s\n", UpperCase(run.wrapperfile).c_str());
+  if (support.wrapper.lines.empty()) {
+    Perr("No wrapper text in wrapper text file %s\n", UpperCase(run.wrapperfile).c_str());
+  }
+  return support;
 }
 
 // A directory of the searched tree as the header lines show paths, without
@@ -191,7 +203,7 @@ class CurrentFolder {
 // The history ring comes from the file before and goes on to the next.
 // `changesmade`: the replacements of a file that was passed over.
 FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::string>& listed,
-                        CurrentFolder& folder, HistoryRing& ring, Installer& installer,
+                        CurrentFolder& folder, const SupportFiles& support, HistoryRing& ring, Installer& installer,
                         long& changesmade) {
   std::string path = file.Path();
   changesmade = 0;
@@ -200,7 +212,7 @@ FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::st
   if (WouldReplaceItself(path)) return FileOutcome::kOwnName;
   if (IsSymbolicLink(path)) return FileOutcome::kLeftUnchanged;
   if (WorkFileIsListed(path, listed)) return FileOutcome::kLeftUnchanged;
-  FilePass pass(ring, installer.Rule());
+  FilePass pass(support.table, support.wrapper, ring, installer.Rule());
   PassResult result = pass.ProcessInfile(path);
   changesmade = result.changesmade;
   return installer.RenameFiles(path, result);
@@ -221,7 +233,7 @@ int Run(int given_argc, char** given_argv) {
   }
   TheConsole().Print("%s%s\n", kTitle, kOwnerNotice);
   std::vector<std::string> specifications = ParseArguments(argc, argv);
-  LoadSupportFiles();
+  const SupportFiles support = LoadSupportFiles();
   std::vector<ListedFile> files = ListFiles(specifications);
   // As the file system tells names apart: on Windows Foo.h's work file
   // Foo.cnv is a listed foo.cnv.
@@ -230,11 +242,11 @@ int Run(int given_argc, char** given_argv) {
   RunTotals totals;
   CurrentFolder folder;
   // One ring for the whole run, handed from file to file.
-  HistoryRing ring(run.wraplines);
+  HistoryRing ring(static_cast<int>(support.wrapper.lines.size()));
   Installer installer;
   for (const ListedFile& file : files) {
     long changesmade = 0;
-    FileOutcome outcome = ConvertFile(file, listed, folder, ring, installer, changesmade);
+    FileOutcome outcome = ConvertFile(file, listed, folder, support, ring, installer, changesmade);
     totals.Count(outcome, changesmade);
   }
   totals.PrintTotal(run.options.ListOnly != 0);

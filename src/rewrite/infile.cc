@@ -84,7 +84,9 @@ class FilePass::KeptLines {
   std::string_view heldback_;
 };
 
-FilePass::FilePass(HistoryRing& history, LeftUnchangedRule rule) : ring(history), rule_(std::move(rule)) {}
+FilePass::FilePass(const ConversionTable& table, const WrapperText& wrapper, HistoryRing& history,
+                   LeftUnchangedRule rule)
+    : ring(history), table_(table), wrapper_(wrapper), rule_(std::move(rule)) {}
 
 void FilePass::HoldBack(std::string_view line) {
   if (heldbackdropped_) return;

@@ -9,9 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/runstate.h"
+#include "convtable/convtable.h"
 #include "dos/host.h"
 #include "rewrite/history.h"
+#include "wrapper/wrapperfile.h"
 
 // Asked at a file's first replacement: the warning of a rule that keeps the
 // file as it is, or nothing. `holdswrap`: an include before it stands below
@@ -33,11 +34,12 @@ struct PassResult {
 };
 
 // One file's pass. It owns the file's streams, the text held back before the
-// first replacement and the counts; the history ring is the run's, handed in.
+// first replacement and the counts; it is handed the support files and the
+// history ring, which are the run's.
 // Streams a fatal error leaves open are closed, and so flushed, as it goes.
 class FilePass {
  public:
-  explicit FilePass(HistoryRing& ring, LeftUnchangedRule rule = {});
+  FilePass(const ConversionTable& table, const WrapperText& wrapper, HistoryRing& ring, LeftUnchangedRule rule = {});
 
   // The whole pass over `filename`; the work file comes with its first
   // replacement, and none in list-only mode.
@@ -49,7 +51,7 @@ class FilePass {
   // `quoted`: the name stands in double quotes.
   void ReplaceHeader(std::string& header, std::string_view line, long line_number, std::size_t offset,
                      bool quoted = false);
-  // Writes the wrapper text filled in for a table entry of `run.convert`.
+  // Writes the wrapper text filled in for a table entry.
   void WriteWrapperText(const Convert& entry);
   // Writes the text that followed the header name, at its old column. The
   // name is the original's: the text is whatever tail the line has.
@@ -80,6 +82,10 @@ class FilePass {
   void WriteLineAsRead(std::string_view line, KeptLines* kept);
   bool NamesFileInOwnFolder(const std::string& name) const;
 
+  const Convert* FindConversion(const std::string& header) const;
+
+  const ConversionTable& table_;
+  const WrapperText& wrapper_;
   LeftUnchangedRule rule_;
   // Output held back before the first replacement, so that a file without
   // one makes no work file; let go past a size limit (then read again).

@@ -68,10 +68,9 @@ class LineTest : public testing::Test {
     ResetRunState();
     work_ = (scratch_.path() / "WORK.cnv").string();
     run.options.NoWrapCheck = 1;
-    run.wrappertext = {"[$UNIXNAME]\n"};
-    run.wraplines = 1;
-    run.UnixNameLine = 0;
-    ring_.ResetHistory(run.wraplines);
+    wrapper_.lines = {"[$UNIXNAME]\n"};
+    wrapper_.UnixNameLine = 0;
+    ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
     Table({"stdio.h"});
     pass_.outfile = dos::TextStream::OpenForWriting(work_);
     ASSERT_TRUE(pass_.outfile);
@@ -79,10 +78,9 @@ class LineTest : public testing::Test {
 
   void TearDown() override { pass_.outfile.reset(); }
 
-  static void Table(const std::vector<std::string>& unixnames) {
-    run.convert.clear();
-    for (const std::string& name : unixnames) run.convert.push_back({name, "dos.h"});
-    run.numberofchanges = static_cast<int>(run.convert.size());
+  void Table(const std::vector<std::string>& unixnames) {
+    table_.clear();
+    for (const std::string& name : unixnames) table_.push_back({name, "dos.h"});
   }
 
   // Handles the lines, numbered from 0, and returns the console output.
@@ -101,8 +99,10 @@ class LineTest : public testing::Test {
 
   testsupport::ScratchDirectory scratch_{"infile"};
   std::string work_;
+  ConversionTable table_;
+  WrapperText wrapper_;
   HistoryRing ring_;
-  FilePass pass_{ring_};
+  FilePass pass_{table_, wrapper_, ring_};
   PassResult& result_ = pass_.result;
 };
 
@@ -243,23 +243,23 @@ class PassTest : public testing::Test {
   void SetUp() override {
     ResetRunState();
     run.options.NoWrapCheck = 1;
-    run.wrappertext = {"[$UNIXNAME]\n"};
-    run.wraplines = 1;
-    ring_.ResetHistory(run.wraplines);
-    run.convert = {{"stdio.h", "dos.h"}};
-    run.numberofchanges = 1;
+    wrapper_.lines = {"[$UNIXNAME]\n"};
+    ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
+    table_ = {{"stdio.h", "dos.h"}};
   }
 
   // The console output of the pass over `text` as IN.C.
   std::string Pass(const std::string& text) {
     testsupport::WriteFile("IN.C", text);
     testsupport::ConsoleCapture console;
-    FilePass pass(ring_);
+    FilePass pass(table_, wrapper_, ring_);
     result_ = pass.ProcessInfile("IN.C");
     return console.Text();
   }
 
   testsupport::ScratchDirectory scratch_{"pass", testsupport::ScratchDirectory::kEnter};
+  ConversionTable table_;
+  WrapperText wrapper_;
   // Handed from each file's pass to the next, as the run does.
   HistoryRing ring_;
   PassResult result_;
@@ -318,9 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Warning -Line 1: already within conditional statement\n"}));
 
 TEST_F(PassTest, TheHistoryRingCarriesIntoTheNextFile) {
-  run.wrappertext = {"a\n", "b\n"};
-  run.wraplines = 2;
-  ring_.ResetHistory(run.wraplines);
+  wrapper_.lines = {"a\n", "b\n"};
+  ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
   Pass("x\nfirst file's end\n");
   Pass("y\n");
   EXPECT_EQ(ring_.comparetext[static_cast<std::size_t>(ring_.compareline)], "y\n");
@@ -346,11 +345,10 @@ void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 class HoldsWrapTest : public LineTest, public testing::WithParamInterface<WrapCase> {};
 
 TEST_P(HoldsWrapTest, EveryListedIncludeIsAsked) {
-  run.wrappertext = {"#ifndef __MSDOS__\n", "#include <$UNIXNAME>\n", "#endif\n"};
-  run.wraplines = 3;
-  run.UnixNameLine = 1;
+  wrapper_.lines = {"#ifndef __MSDOS__\n", "#include <$UNIXNAME>\n", "#endif\n"};
+  wrapper_.UnixNameLine = 1;
   run.options.NoWrapCheck = static_cast<std::int16_t>(GetParam().no_wrap_check);
-  ring_.ResetHistory(run.wraplines);
+  ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
   Process(GetParam().lines);
   EXPECT_EQ(result_.holdswrap, GetParam().holds_wrap);
 }
@@ -372,10 +370,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PassTest, TheRingHoldsTheLinesAboveAnIncludeAcrossReadsAndFiles) {
   run.options.NoWrapCheck = 0;
   run.options.Depth = 1;
-  run.wrappertext = {"/* w */\n", "#ifdef X\n", "#include <$UNIXNAME>\n", "#endif\n"};
-  run.wraplines = 4;
-  run.UnixNameLine = 2;
-  ring_.ResetHistory(run.wraplines);
+  wrapper_.lines = {"/* w */\n", "#ifdef X\n", "#include <$UNIXNAME>\n", "#endif\n"};
+  wrapper_.UnixNameLine = 2;
+  ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
   const std::string wrapped = "/* w */\r\n#ifdef X\n#include <stdio.h>\n#endif\n";
   // 65,532 bytes of lines, so that "#ifdef X" starts 4 bytes before the end of
   // the first read (64 KiB).

@@ -12,15 +12,18 @@
 
 namespace {
 
+}  // namespace
+
 // The first entry whose UnixName equals the header, or nullptr.
-const Convert* FindConversion(const std::string& header) {
-  for (int i = 0; i < run.numberofchanges; ++i) {
-    const Convert& entry = run.convert[static_cast<std::size_t>(i)];
+const Convert* FilePass::FindConversion(const std::string& header) const {
+  for (const Convert& entry : table_) {
     std::string unixname = run.options.IgnoreCase ? UpperCase(entry.UnixName) : entry.UnixName;
     if (unixname == header) return &entry;
   }
   return nullptr;
 }
+
+namespace {
 
 // The include line goes to the console whole, every byte of it.
 void PrintReportLine(long line_number, std::string_view line, const char* after) {
@@ -59,7 +62,7 @@ void FilePass::ReplaceHeader(std::string& header, std::string_view line, long li
     return;
   }
   // Asked whatever the depth and the options: only the installation uses it.
-  bool wrapped = IsWrappedAlready(*entry, ring) != 0;
+  bool wrapped = IsWrappedAlready(*entry, wrapper_, ring) != 0;
   if (wrapped) result.holdswrap = true;
   if (ifcount > run.options.Depth) {
     if (ifcount == 1) {
@@ -84,20 +87,7 @@ void FilePass::ReplaceHeader(std::string& header, std::string_view line, long li
 }
 
 void FilePass::WriteWrapperText(const Convert& entry) {
-  std::size_t index = static_cast<std::size_t>(&entry - run.convert.data());
-  if (run.expandedwrapper.size() < run.convert.size()) run.expandedwrapper.resize(run.convert.size());
-  RunState::ExpandedWrapper& expanded = run.expandedwrapper[index];
-  // Made for another table (a new run reads its files again).
-  if (expanded.lines.size() != run.wrappertext.size() || expanded.UnixName != entry.UnixName ||
-      expanded.DOSName != entry.DOSName) {
-    expanded.UnixName = entry.UnixName;
-    expanded.DOSName = entry.DOSName;
-    expanded.lines.clear();
-    for (std::size_t slot = 0; slot < run.wrappertext.size(); ++slot) {
-      expanded.lines.push_back(ExpandWrapperLine(slot, entry));
-    }
-  }
-  for (const std::string& line : expanded.lines) WriteOutputLine(line);
+  for (const std::string& line : wrapper_.ExpandedFor(entry)) WriteOutputLine(line);
 }
 
 void FilePass::GrabRemainingComments(std::string_view line, std::size_t offset) {

@@ -4,11 +4,11 @@
 #include "common/runstate.h"
 #include "wrapper/wrapperfile.h"
 
-int IsWrappedAlready(const Convert& entry, const HistoryRing& ring) {
-  int n = run.UnixNameLine;
+int IsWrappedAlready(const Convert& entry, const WrapperText& wrapper, const HistoryRing& ring) {
+  int n = wrapper.UnixNameLine;
   if (n <= 0) return 1;
   for (int i = n - 1; i >= 0; --i) {
-    std::string wrapper_line = ExpandWrapperLine(static_cast<std::size_t>(i), entry);
+    std::string wrapper_line = wrapper.ExpandWrapperLine(static_cast<std::size_t>(i), entry);
     std::string input_line = ring.Line(n - 1 - i);
     Condense(wrapper_line);
     Condense(input_line);

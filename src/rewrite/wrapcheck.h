@@ -3,13 +3,14 @@
 
 #include <string>
 
-#include "common/runstate.h"
+#include "convtable/convtable.h"
 #include "rewrite/history.h"
+#include "wrapper/wrapperfile.h"
 
 // 1 when the input lines right above the include line, the newest of `ring`,
-// are the wrapper lines above the $UNIXNAME line, filled in for `entry`, the
-// one the line matched.
-int IsWrappedAlready(const Convert& entry, const HistoryRing& ring);
+// are the lines of `wrapper` above its $UNIXNAME line, filled in for `entry`,
+// the one the line matched.
+int IsWrappedAlready(const Convert& entry, const WrapperText& wrapper, const HistoryRing& ring);
 
 // Drops blanks, tabs and /* */ comments, in place.
 void Condense(std::string& line);

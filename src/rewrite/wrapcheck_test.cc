@@ -51,8 +51,7 @@ class IsWrappedAlreadyTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetRunState();
-    run.convert = {{"unistd.h", "io.h"}, {"sys/stat.h", "sys\\stat.h"}};
-    run.numberofchanges = 2;
+    table_ = {{"unistd.h", "io.h"}, {"sys/stat.h", "sys\\stat.h"}};
     SetWrapper({"/* converted 03/07/1992 */\n", "#ifdef __MSDOS__\n", "#include <$MSDOSNAME>\n", "#else\n",
                 "#include <$UNIXNAME>\n", "#endif\n"},
                4);
@@ -60,17 +59,18 @@ class IsWrappedAlreadyTest : public testing::Test {
   }
 
   void SetWrapper(std::vector<std::string> lines, int unixnameline) {
-    run.wrappertext = std::move(lines);
-    run.wraplines = static_cast<int>(run.wrappertext.size());
-    run.UnixNameLine = unixnameline;
-    ring_.ResetHistory(run.wraplines);
+    wrapper_.lines = std::move(lines);
+    wrapper_.UnixNameLine = unixnameline;
+    ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
   }
 
   // The include line matched entry i.
   void Match(int i) { matched_ = static_cast<std::size_t>(i); }
 
-  int Wrapped() const { return IsWrappedAlready(run.convert[matched_], ring_); }
+  int Wrapped() const { return IsWrappedAlready(table_[matched_], wrapper_, ring_); }
 
+  ConversionTable table_;
+  WrapperText wrapper_;
   std::size_t matched_ = 0;
   HistoryRing ring_;
 
@@ -82,7 +82,7 @@ class IsWrappedAlreadyTest : public testing::Test {
 TEST_F(IsWrappedAlreadyTest, NoWrapperLineAboveTheUnixNameLineAnswersOne) {
   Feed({"int x;\n", "int y;\n"});
   for (int n : {0, -1}) {
-    run.UnixNameLine = n;
+    wrapper_.UnixNameLine = n;
     EXPECT_EQ(Wrapped(), 1) << "UnixNameLine " << n;
   }
 }
@@ -135,12 +135,12 @@ TEST_F(IsWrappedAlreadyTest, TheDosNameOfAnotherEntryDoesNotMatch) {
 
 TEST_F(IsWrappedAlreadyTest, LeavesTheWrapperTextAndTheRingAsTheyWere) {
   Feed({"/**/\n", "#ifdef __MSDOS__\n", "#include <io.h>\n", "#else\n"});
-  std::vector<std::string> wrappertext = run.wrappertext;
+  std::vector<std::string> wrappertext = wrapper_.lines;
   std::vector<std::string> comparetext = ring_.comparetext;
   int compareline = ring_.compareline;
   run.options.IgnoreCase = 1;
   EXPECT_EQ(Wrapped(), 1);
-  EXPECT_EQ(run.wrappertext, wrappertext);
+  EXPECT_EQ(wrapper_.lines, wrappertext);
   EXPECT_EQ(ring_.comparetext, comparetext);
   EXPECT_EQ(ring_.compareline, compareline);
 }
