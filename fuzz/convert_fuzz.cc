@@ -184,8 +184,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WrapperText wrapper = ReadWrapperFile(run.wrapperfile, program);
     table_read = !wrapper.lines.empty();
     HistoryRing ring(static_cast<int>(wrapper.lines.size()));
-    Installer installer;
-    FilePass pass(table, wrapper, ring, installer.Rule());
+    Installer installer(run.options);
+    FilePass pass(run.options, table, wrapper, ring, installer.Rule());
     PassResult result = pass.ProcessInfile(fuzz::Path("foo.c"));
     changesmade = result.changesmade;
     installer.RenameFiles(fuzz::Path("foo.c"), result);

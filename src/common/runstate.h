@@ -15,17 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/options.h"
 #include "dos/host.h"
-
-struct Options {
-  std::int16_t IgnoreCase = 0;
-  std::int16_t Depth = 0;
-  std::int16_t NoWrapCheck = 0;
-  std::int16_t ListOnly = 0;
-  std::int16_t Recurse = 0;
-  // -b: backups and work files keep the whole name (foo.c.bak).
-  std::int16_t WholeName = 0;
-};
 
 struct RunState {
   Options options;

@@ -1,11 +1,10 @@
 #include "common/sidefile.h"
 
-#include "common/runstate.h"
 #include "dos/path.h"
 
-std::string SideFilePath(const std::string& path, SideFile which) {
+std::string SideFilePath(const std::string& path, SideFile which, const Options& options) {
   const char* extension = which == SideFile::kWorkFile ? ".cnv" : ".bak";
-  if (run.options.WholeName != 0) return path + extension;
+  if (options.WholeName != 0) return path + extension;
   dos::PathParts parts = dos::fnsplit(path);
   parts.ext = extension;
   return dos::fnmerge(parts);

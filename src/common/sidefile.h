@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "common/options.h"
+
 enum class SideFile {
   kWorkFile,  // NAME.cnv
   kBackup,    // NAME.bak
@@ -11,4 +13,4 @@ enum class SideFile {
 
 // Drive, directory and name of `path`, then ".cnv" or ".bak"; with -b the
 // whole name, then the extension.
-std::string SideFilePath(const std::string& path, SideFile which);
+std::string SideFilePath(const std::string& path, SideFile which, const Options& options);

@@ -8,8 +8,8 @@
 
 namespace {
 
-std::string BackupPath(const std::string& path) { return SideFilePath(path, SideFile::kBackup); }
-std::string WorkFilePath(const std::string& path) { return SideFilePath(path, SideFile::kWorkFile); }
+std::string BackupPath(const std::string& path) { return SideFilePath(path, SideFile::kBackup, run.options); }
+std::string WorkFilePath(const std::string& path) { return SideFilePath(path, SideFile::kWorkFile, run.options); }
 
 TEST(BackupPathTest, DriveDirectoryAndNameWithBak) {
   EXPECT_EQ(BackupPath("FOO.C"), "FOO.bak");

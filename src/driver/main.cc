@@ -107,9 +107,9 @@ bool IsSymbolicLink(const std::string& path) {
 // Opening the work file would empty it: it must not be another file this
 // run was asked to convert (FOO.C with FOO.cnv in the list).
 bool WorkFileIsListed(const std::string& path, const std::unordered_set<std::string>& listed) {
-  if (listed.count(dos::PathKey(SideFilePath(path, SideFile::kWorkFile))) == 0) return false;
+  if (listed.count(dos::PathKey(SideFilePath(path, SideFile::kWorkFile, run.options))) == 0) return false;
   Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", UpperCase(path).c_str(),
-        SideFilePath(UpperCase(path), SideFile::kWorkFile).c_str());
+        SideFilePath(UpperCase(path), SideFile::kWorkFile, run.options).c_str());
   return true;
 }
 
@@ -212,7 +212,7 @@ FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::st
   if (WouldReplaceItself(path)) return FileOutcome::kOwnName;
   if (IsSymbolicLink(path)) return FileOutcome::kLeftUnchanged;
   if (WorkFileIsListed(path, listed)) return FileOutcome::kLeftUnchanged;
-  FilePass pass(support.table, support.wrapper, ring, installer.Rule());
+  FilePass pass(run.options, support.table, support.wrapper, ring, installer.Rule());
   PassResult result = pass.ProcessInfile(path);
   changesmade = result.changesmade;
   return installer.RenameFiles(path, result);
@@ -243,7 +243,7 @@ int Run(int given_argc, char** given_argv) {
   CurrentFolder folder;
   // One ring for the whole run, handed from file to file.
   HistoryRing ring(static_cast<int>(support.wrapper.lines.size()));
-  Installer installer;
+  Installer installer(run.options);
   for (const ListedFile& file : files) {
     long changesmade = 0;
     FileOutcome outcome = ConvertFile(file, listed, folder, support, ring, installer, changesmade);

@@ -4,7 +4,6 @@
 
 #include "common/console.h"
 #include "common/report.h"
-#include "common/runstate.h"
 #include "common/sidefile.h"
 #include "dos/host.h"
 #include "dos/install.h"
@@ -14,8 +13,12 @@
 
 namespace {
 
-std::string BackupPath(const std::string& path) { return SideFilePath(path, SideFile::kBackup); }
-std::string WorkFilePath(const std::string& path) { return SideFilePath(path, SideFile::kWorkFile); }
+std::string BackupPath(const std::string& path, const Options& options) {
+  return SideFilePath(path, SideFile::kBackup, options);
+}
+std::string WorkFilePath(const std::string& path, const Options& options) {
+  return SideFilePath(path, SideFile::kWorkFile, options);
+}
 
 // A path as the messages show it: upper-cased, but with the extension the
 // program gave it (FOO.bak, FOO.cnv).
@@ -66,8 +69,8 @@ std::optional<std::string> FileSharingTheBackup(BackupLedger& ledger, const std:
 }
 
 // The file's summary line: its changes, or suggested changes with -l.
-void PrintSummary(long changesmade) {
-  bool list_only = run.options.ListOnly != 0;
+void PrintSummary(long changesmade, const Options& options) {
+  bool list_only = options.ListOnly != 0;
   if (changesmade > 0) {
     TheConsole().Print(list_only ? "%ld suggested change(s).\n" : "%ld change(s) made.\n", changesmade);
   } else {
@@ -90,13 +93,13 @@ bool IsBackupThere(const std::string& backup) {
 // of that name, such as FOO.H, must leave both alone, the only copies.
 // Whose they are cannot be told, so a work file found beside a backup that
 // this run did not make keeps the file unchanged.
-std::optional<std::string> UnfinishedConversionWarning(const BackupLedger& ledger, const std::string& infile,
-                                                       const std::string& backup) {
-  dos::EntryKind work = dos::ExactEntryKind(WorkFilePath(infile));
+std::optional<std::string> UnfinishedConversionWarning(const BackupLedger& ledger, const Options& options,
+                                                       const std::string& infile, const std::string& backup) {
+  dos::EntryKind work = dos::ExactEntryKind(WorkFilePath(infile, options));
   if (work != dos::EntryKind::kRegular && work != dos::EntryKind::kSymbolicLink) return std::nullopt;
   if (ledger.backupsmade.count(dos::PathKey(backup)) != 0 || !IsBackupThere(backup)) return std::nullopt;
-  return LeftUnchanged(infile, "its work file " + WorkFilePath(UpperCase(infile)) + " and backup " +
-                                   BackupPath(UpperCase(infile)) +
+  return LeftUnchanged(infile, "its work file " + WorkFilePath(UpperCase(infile), options) + " and backup " +
+                                   BackupPath(UpperCase(infile), options) +
                                    " may be left from a conversion that did not finish.");
 }
 
@@ -190,12 +193,12 @@ bool KeptFirstOriginal(const std::string& infile, const PassResult& pass, const 
 
 std::optional<std::string> Installer::LeftUnchangedWarning(const std::string& infile, bool holdswrap) {
   BackupLedger& ledger = ledger_;
-  std::string backup = BackupPath(infile);
+  std::string backup = BackupPath(infile, options_);
   // A backup that is a second name of the input is what an installation cut
   // short between its link and its rename leaves: it is this file's own, and
   // a work file beside it only a copy of what this pass writes again.
   if (dos::SameFileExact(infile, backup)) return std::nullopt;
-  if (std::optional<std::string> warning = UnfinishedConversionWarning(ledger, infile, backup)) return warning;
+  if (std::optional<std::string> warning = UnfinishedConversionWarning(ledger, options_, infile, backup)) return warning;
   // A file holding an earlier run's wrap keeps the backup it finds: no rule
   // about whose backup it is can lose anything (see KeptFirstOriginal). Only
   // the wraps before the first replacement are known here.
@@ -215,27 +218,28 @@ FileOutcome Installer::RenameFiles(const std::string& infile, const PassResult& 
     Pwarn("%s", pass.leftunchanged->c_str());
     return FileOutcome::kLeftUnchanged;
   }
-  if (run.options.ListOnly != 0) {
+  if (options_.ListOnly != 0) {
     // List-only mode made no work file.
-    PrintSummary(pass.changesmade);
+    PrintSummary(pass.changesmade, options_);
     if (pass.changesmade > 0) {
       // As the real run would have made it, for the files after this one.
-      if (!pass.holdswrap || !IsBackupThere(BackupPath(infile))) ledger.backupsmade.insert(dos::PathKey(BackupPath(infile)));
+      std::string backup = BackupPath(infile, options_);
+      if (!pass.holdswrap || !IsBackupThere(backup)) ledger.backupsmade.insert(dos::PathKey(backup));
       return FileOutcome::kConverted;
     }
     return FileOutcome::kNoChanges;
   }
   if (pass.changesmade > 0) {
-    std::string backup = BackupPath(infile);
+    std::string backup = BackupPath(infile, options_);
     // An interruption waits until the file is installed or back as it was.
     dos::InterruptGuard installing;
     if (!KeptFirstOriginal(infile, pass, backup) && !Install(ledger, infile, pass, backup)) {
       return FileOutcome::kLeftUnchanged;
     }
-    PrintSummary(pass.changesmade);
+    PrintSummary(pass.changesmade, options_);
     return FileOutcome::kConverted;
   }
   // A file without a replacement made no work file: one there is not ours.
-  PrintSummary(0);
+  PrintSummary(0, options_);
   return FileOutcome::kNoChanges;
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/options.h"
 #include "rewrite/infile.h"
 
 enum class FileOutcome {
@@ -34,6 +35,8 @@ struct BackupLedger {
 // it is. One for the whole run: it owns the run's ledger.
 class Installer {
  public:
+  explicit Installer(const Options& options) : options_(options) {}
+
   // The warning that keeps `infile` as it is, where a rule of the
   // installation forbids replacing it ("File ... left unchanged: ..."), or
   // nothing. Asked at the file's first replacement, before a work file is made,
@@ -51,5 +54,6 @@ class Installer {
   LeftUnchangedRule Rule();
 
  private:
+  const Options& options_;
   BackupLedger ledger_;
 };

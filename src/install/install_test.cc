@@ -28,7 +28,7 @@ class RenameFilesTest : public testing::Test {
   void SetUp() override {
     ResetRunState();
     pass_ = PassResult{};
-    installer_ = Installer();
+    installer_.emplace(run.options);
     scratch_.emplace("install");
     dir_ = scratch_->path();
     input_ = Path("Foo.c");
@@ -43,7 +43,7 @@ class RenameFilesTest : public testing::Test {
   // Installs `work`, the work file of a pass over `input` that found pass_.
   FileOutcome Install(const std::string& input, const std::string& work) {
     pass_.outputfile = work;
-    return installer_.RenameFiles(input, pass_);
+    return installer_->RenameFiles(input, pass_);
   }
 
   std::string Rename(const std::string& input, const std::string& work) {
@@ -65,7 +65,7 @@ class RenameFilesTest : public testing::Test {
   fs::path dir_;
   std::string input_, work_, backup_;
   PassResult pass_;
-  Installer installer_;
+  std::optional<Installer> installer_;
 };
 
 struct Outcome {
@@ -137,7 +137,7 @@ TEST_F(RenameFilesTest, ABackupMadeEarlierInThisRunSurvives) {
   // mode too; it then makes no work file.
   for (int list_only : {1, 0}) {
     run.options.ListOnly = static_cast<std::int16_t>(list_only);
-    pass_.leftunchanged = installer_.LeftUnchangedWarning(header, pass_.holdswrap);
+    pass_.leftunchanged = installer_->LeftUnchangedWarning(header, pass_.holdswrap);
     ASSERT_TRUE(pass_.leftunchanged.has_value());
     EXPECT_EQ(*pass_.leftunchanged, warning);
     pass_.changesmade = 2;

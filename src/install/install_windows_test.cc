@@ -52,7 +52,7 @@ TEST_P(RenameFilesWindowsTest, TheInstalledFileKeepsTheAttributesOfTheInput) {
   pass.changesmade = 1;
   pass.outputfile = work;
   testsupport::ConsoleCapture console;
-  Installer().RenameFiles(input, pass);
+  Installer(run.options).RenameFiles(input, pass);
   EXPECT_EQ(console.Text(), "1 change(s) made.\n");
   EXPECT_EQ(testsupport::ReadFile(input), "new\r\n");
   EXPECT_EQ(testsupport::ReadFile(backup), "old\r\n");

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "common/report.h"
-#include "common/runstate.h"
 #include "common/sidefile.h"
 #include "convtable/convtable.h"
 #include "dos/host.h"
@@ -84,9 +83,9 @@ class FilePass::KeptLines {
   std::string_view heldback_;
 };
 
-FilePass::FilePass(const ConversionTable& table, const WrapperText& wrapper, HistoryRing& history,
-                   LeftUnchangedRule rule)
-    : ring(history), table_(table), wrapper_(wrapper), rule_(std::move(rule)) {}
+FilePass::FilePass(const Options& options, const ConversionTable& table, const WrapperText& wrapper,
+                   HistoryRing& history, LeftUnchangedRule rule)
+    : ring(history), options_(options), table_(table), wrapper_(wrapper), rule_(std::move(rule)) {}
 
 void FilePass::HoldBack(std::string_view line) {
   if (heldbackdropped_) return;
@@ -134,7 +133,7 @@ int IsFileName(char c) {
 void FilePass::WriteOutputLine(std::string_view line) {
   if (outfile) {
     if (!outfile->PutLine(line)) Perr("Out of disk space.");
-  } else if (run.options.ListOnly == 0 && !result.leftunchanged) {
+  } else if (options_.ListOnly == 0 && !result.leftunchanged) {
     HoldBack(line);
   }
 }
@@ -144,7 +143,7 @@ void FilePass::OpenWorkFile(long lines_before) {
   if (outfile || result.changesmade > 0) return;
   auto ask_rule = [this] { return rule_ ? rule_(inputfile, result.holdswrap) : std::nullopt; };
   result.leftunchanged = ask_rule();
-  if (result.leftunchanged || run.options.ListOnly != 0) {
+  if (result.leftunchanged || options_.ListOnly != 0) {
     std::string().swap(heldback_);
     return;
   }
@@ -156,7 +155,7 @@ void FilePass::OpenWorkFile(long lines_before) {
     if (result.leftunchanged) return;
     outfile = dos::TextStream::OpenForWriting(result.outputfile);
   }
-  if (!outfile) Perr("Cannot open output file %s", SideFilePath(UpperCase(inputfile), SideFile::kWorkFile).c_str());
+  if (!outfile) Perr("Cannot open output file %s", SideFilePath(UpperCase(inputfile), SideFile::kWorkFile, options_).c_str());
   if (infile) {
     outfile->KeepPermissionsOf(*infile);
     result.permissionskept = true;
@@ -175,7 +174,7 @@ void FilePass::WriteLineAsRead(std::string_view line, KeptLines* kept) {
     WriteOutputLine(line);
   } else if (outfile) {
     if (!outfile->PutLineAsRead(line)) Perr("Out of disk space.");
-  } else if (run.options.ListOnly == 0 && !result.leftunchanged && !heldbackdropped_) {
+  } else if (options_.ListOnly == 0 && !result.leftunchanged && !heldbackdropped_) {
     kept->HoldBack(line);
   }
 }
@@ -212,7 +211,7 @@ void FilePass::ProcessInfileLine(std::string_view line, long line_number) {
 PassResult FilePass::ProcessInfile(const std::string& filename) {
   inputfile = filename;
   result = PassResult{};
-  result.outputfile = SideFilePath(filename, SideFile::kWorkFile);
+  result.outputfile = SideFilePath(filename, SideFile::kWorkFile, options_);
   heldback_.clear();
   heldbackdropped_ = false;
   // A file's result must not depend on the files before it: an #if one of

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/options.h"
 #include "convtable/convtable.h"
 #include "dos/host.h"
 #include "rewrite/history.h"
@@ -34,12 +35,13 @@ struct PassResult {
 };
 
 // One file's pass. It owns the file's streams, the text held back before the
-// first replacement and the counts; it is handed the support files and the
-// history ring, which are the run's.
+// first replacement and the counts; it is handed the options, the support
+// files and the history ring, which are the run's.
 // Streams a fatal error leaves open are closed, and so flushed, as it goes.
 class FilePass {
  public:
-  FilePass(const ConversionTable& table, const WrapperText& wrapper, HistoryRing& ring, LeftUnchangedRule rule = {});
+  FilePass(const Options& options, const ConversionTable& table, const WrapperText& wrapper, HistoryRing& ring,
+           LeftUnchangedRule rule = {});
 
   // The whole pass over `filename`; the work file comes with its first
   // replacement, and none in list-only mode.
@@ -84,6 +86,7 @@ class FilePass {
 
   const Convert* FindConversion(const std::string& header) const;
 
+  const Options& options_;
   const ConversionTable& table_;
   const WrapperText& wrapper_;
   LeftUnchangedRule rule_;

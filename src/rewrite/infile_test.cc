@@ -102,7 +102,7 @@ class LineTest : public testing::Test {
   ConversionTable table_;
   WrapperText wrapper_;
   HistoryRing ring_;
-  FilePass pass_{table_, wrapper_, ring_};
+  FilePass pass_{run.options, table_, wrapper_, ring_};
   PassResult& result_ = pass_.result;
 };
 
@@ -252,7 +252,7 @@ class PassTest : public testing::Test {
   std::string Pass(const std::string& text) {
     testsupport::WriteFile("IN.C", text);
     testsupport::ConsoleCapture console;
-    FilePass pass(table_, wrapper_, ring_);
+    FilePass pass(run.options, table_, wrapper_, ring_);
     result_ = pass.ProcessInfile("IN.C");
     return console.Text();
   }

@@ -3,7 +3,6 @@
 
 #include "common/console.h"
 #include "common/report.h"
-#include "common/runstate.h"
 #include "convtable/convtable.h"
 #include "dos/host.h"
 #include "dos/path.h"
@@ -17,7 +16,7 @@ namespace {
 // The first entry whose UnixName equals the header, or nullptr.
 const Convert* FilePass::FindConversion(const std::string& header) const {
   for (const Convert& entry : table_) {
-    std::string unixname = run.options.IgnoreCase ? UpperCase(entry.UnixName) : entry.UnixName;
+    std::string unixname = options_.IgnoreCase ? UpperCase(entry.UnixName) : entry.UnixName;
     if (unixname == header) return &entry;
   }
   return nullptr;
@@ -50,7 +49,7 @@ bool FilePass::NamesFileInOwnFolder(const std::string& name) const {
 void FilePass::ReplaceHeader(std::string& header, std::string_view line, long line_number, std::size_t offset,
                              bool quoted) {
   std::string written = quoted ? header : std::string();
-  if (run.options.IgnoreCase) header = UpperCase(header);
+  if (options_.IgnoreCase) header = UpperCase(header);
   const Convert* entry = FindConversion(header);
   if (entry == nullptr) {
     WriteOutputLine(line);
@@ -62,9 +61,9 @@ void FilePass::ReplaceHeader(std::string& header, std::string_view line, long li
     return;
   }
   // Asked whatever the depth and the options: only the installation uses it.
-  bool wrapped = IsWrappedAlready(*entry, wrapper_, ring) != 0;
+  bool wrapped = IsWrappedAlready(*entry, wrapper_, ring, options_) != 0;
   if (wrapped) result.holdswrap = true;
-  if (ifcount > run.options.Depth) {
+  if (ifcount > options_.Depth) {
     if (ifcount == 1) {
       Pwarn("Line %ld: already within conditional statement\n", line_number);
     } else {
@@ -73,7 +72,7 @@ void FilePass::ReplaceHeader(std::string& header, std::string_view line, long li
     WriteOutputLine(line);
     return;
   }
-  if (run.options.NoWrapCheck == 0 && wrapped) {
+  if (options_.NoWrapCheck == 0 && wrapped) {
     Pwarn("Line %ld appears to have been wrapped previously\n", line_number);
     WriteOutputLine(line);
     PrintReportLine(line_number, line, "");

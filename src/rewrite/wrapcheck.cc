@@ -1,10 +1,10 @@
 #include "rewrite/wrapcheck.h"
 
 #include "common/report.h"
-#include "common/runstate.h"
 #include "wrapper/wrapperfile.h"
 
-int IsWrappedAlready(const Convert& entry, const WrapperText& wrapper, const HistoryRing& ring) {
+int IsWrappedAlready(const Convert& entry, const WrapperText& wrapper, const HistoryRing& ring,
+                     const Options& options) {
   int n = wrapper.UnixNameLine;
   if (n <= 0) return 1;
   for (int i = n - 1; i >= 0; --i) {
@@ -12,7 +12,7 @@ int IsWrappedAlready(const Convert& entry, const WrapperText& wrapper, const His
     std::string input_line = ring.Line(n - 1 - i);
     Condense(wrapper_line);
     Condense(input_line);
-    if (run.options.IgnoreCase) {
+    if (options.IgnoreCase) {
       wrapper_line = UpperCase(wrapper_line);
       input_line = UpperCase(input_line);
     }

@@ -67,7 +67,7 @@ class IsWrappedAlreadyTest : public testing::Test {
   // The include line matched entry i.
   void Match(int i) { matched_ = static_cast<std::size_t>(i); }
 
-  int Wrapped() const { return IsWrappedAlready(table_[matched_], wrapper_, ring_); }
+  int Wrapped() const { return IsWrappedAlready(table_[matched_], wrapper_, ring_, run.options); }
 
   ConversionTable table_;
   WrapperText wrapper_;
