@@ -40,4 +40,8 @@ Console& TheConsole() {
   return given != nullptr ? *given : host;
 }
 
-void UseConsole(Console* console) { given = console; }
+Console* UseConsole(Console* console) {
+  Console* before = given;
+  given = console;
+  return before;
+}

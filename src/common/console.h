@@ -29,4 +29,5 @@ class HostConsole final : public Console {
 // output where none was.
 Console& TheConsole();
 // `console` must outlive its use; nullptr gives standard output back.
-void UseConsole(Console* console);
+// Returns the console given before, to be given back after.
+Console* UseConsole(Console* console);

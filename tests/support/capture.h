@@ -15,8 +15,8 @@ namespace testsupport {
 // The console of the run while it lives: it keeps every byte printed.
 class ConsoleCapture final : public Console {
  public:
-  ConsoleCapture() { UseConsole(this); }
-  ~ConsoleCapture() override { UseConsole(nullptr); }
+  ConsoleCapture() : before_(UseConsole(this)) {}
+  ~ConsoleCapture() override { UseConsole(before_); }
   ConsoleCapture(const ConsoleCapture&) = delete;
   ConsoleCapture& operator=(const ConsoleCapture&) = delete;
 
@@ -27,6 +27,7 @@ class ConsoleCapture final : public Console {
   const std::string& Text() const { return text_; }
 
  private:
+  Console* before_;
   std::string text_;
 };
 
