@@ -3,8 +3,8 @@
 // command line has one specification, which is the one non-option argument.
 #include <algorithm>
 
+#include "common/report.h"
 #include "driver/cmdline.h"
-#include "driver/report.h"
 #include "support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

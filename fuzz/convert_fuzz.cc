@@ -11,9 +11,9 @@
 // The wrapper text is framed by two marker lines so that blocks can be found.
 #include <set>
 
+#include "common/report.h"
 #include "convtable/convtable.h"
-#include "driver/install.h"
-#include "driver/report.h"
+#include "install/install.h"
 #include "rewrite/infile.h"
 #include "support.h"
 #include "wrapper/wrapperfile.h"
@@ -175,23 +175,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run.options.ListOnly = (flags >> 2) & 1;
   run.options.Depth = (flags >> 3) & 3;
   bool fatal = false;
+  long changesmade = 0;
+  bool table_read = false;
   try {
-    run.numberofchanges = ReadConversionFile(run.conversionfile);
-    if (run.numberofchanges == 0) return 0;  // the program stops here
-    run.wraplines = ReadWrapperFile(run.wrapperfile);
-    ResetHistory(run.wraplines);
-    run.inputfile = fuzz::Path("foo.c");
-    ProcessInfile(run.inputfile);
-    RenameFiles(run.inputfile, run.outputfile);
+    dos::PathParts program = dos::fnsplit(run.progname);
+    ConversionTable table = ReadConversionFile(run.conversionfile, program);
+    if (table.empty()) return 0;  // the program stops here
+    WrapperText wrapper = ReadWrapperFile(run.wrapperfile, program);
+    table_read = !wrapper.lines.empty();
+    HistoryRing ring(static_cast<int>(wrapper.lines.size()));
+    Installer installer(run.options);
+    FilePass pass(run.options, table, wrapper, ring, installer.Rule());
+    PassResult result = pass.ProcessInfile(fuzz::Path("foo.c"));
+    changesmade = result.changesmade;
+    installer.RenameFiles(fuzz::Path("foo.c"), result);
   } catch (const ProcessExit&) {
     fatal = true;
   }
-  run.infile.reset();
-  run.outfile.reset();
-  bool table_read = run.wraplines > 0;
   if (!table_read) return 0;  // ended while reading the support files
 
-  if (fatal || run.options.ListOnly || run.changesmade == 0) {
+  if (fatal || run.options.ListOnly || changesmade == 0) {
     FUZZ_CHECK(fuzz::ReadFile(fuzz::Path("foo.c")) == original, "the file is left as it was");
     FUZZ_CHECK(!fuzz::Exists(fuzz::Path("foo.bak")), "no backup without an installation");
     if (!fatal) FUZZ_CHECK(!fuzz::Exists(fuzz::Path("foo.cnv")), "no work file is left");
@@ -199,6 +202,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(fuzz::ReadFile(fuzz::Path("foo.bak")) == original, "the backup is the input byte for byte");
   FUZZ_CHECK(!fuzz::Exists(fuzz::Path("foo.cnv")), "the work file is installed");
-  CheckConverted(original, run.changesmade);
+  CheckConverted(original, changesmade);
   return 0;
 }

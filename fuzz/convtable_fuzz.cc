@@ -1,8 +1,8 @@
 // The conversion differences file reader on arbitrary bytes. An invalid line
 // is a fatal error, a normal outcome; a table read whole holds one entry per
 // entry line, each name a single word.
+#include "common/report.h"
 #include "convtable/convtable.h"
-#include "driver/report.h"
 #include "support.h"
 
 namespace {
@@ -16,15 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteFile(fuzz::Path("XLATEHDR.TXT"), std::string(reinterpret_cast<const char*>(data), size));
   fuzz::StartRun();
   run.conversionfile = fuzz::Path("XLATEHDR");
-  int entries = 0;
+  ConversionTable table;
   try {
-    entries = ReadConversionFile(run.conversionfile);
+    table = ReadConversionFile(run.conversionfile, dos::fnsplit(run.progname));
   } catch (const ProcessExit& exit) {
     FUZZ_CHECK(exit.status == 1, "a fatal error ends with status 1");
     return 0;
   }
-  FUZZ_CHECK(entries >= 0 && static_cast<std::size_t>(entries) == run.convert.size(), "one entry per entry line");
-  for (const Convert& entry : run.convert) {
+  for (const Convert& entry : table) {
     FUZZ_CHECK(!entry.UnixName.empty() && IsWord(entry.UnixName), "a UNIX name is one word");
     FUZZ_CHECK(IsWord(entry.DOSName), "a DOS name is one word");
   }

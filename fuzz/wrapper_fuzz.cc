@@ -3,7 +3,7 @@
 // Input: the wrapper text file, the UNIX name and the DOS name, cut at the
 // first two 0xFF bytes. Each wrapper line, filled in for writing, must equal
 // what an obvious substitution written here makes of the file's line.
-#include "driver/report.h"
+#include "common/report.h"
 #include "support.h"
 #include "wrapper/macros.h"
 #include "wrapper/wrapperfile.h"
@@ -62,31 +62,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteFile(fuzz::Path("WRAPPER.TXT"), parts[0]);
   fuzz::StartRun();
   run.wrapperfile = fuzz::Path("WRAPPER");
-  int lines = 0;
+  WrapperText wrapper;
   try {
-    lines = ReadWrapperFile(run.wrapperfile);
+    wrapper = ReadWrapperFile(run.wrapperfile, dos::fnsplit(run.progname));
   } catch (const ProcessExit& exit) {
     FUZZ_CHECK(exit.status == 1, "a fatal error ends with status 1");
     return 0;
   }
-  FUZZ_CHECK(lines >= 0 && static_cast<std::size_t>(lines) == run.wrappertext.size(), "line count");
-  FUZZ_CHECK(run.UnixNameLine >= -1 && run.UnixNameLine < lines, "the $UNIXNAME line is a stored line");
-  if (run.UnixNameLine >= 0) {
-    FUZZ_CHECK(run.wrappertext[static_cast<std::size_t>(run.UnixNameLine)].find("$UNIXNAME") != std::string::npos,
+  int lines = static_cast<int>(wrapper.lines.size());
+  FUZZ_CHECK(wrapper.UnixNameLine >= -1 && wrapper.UnixNameLine < lines, "the $UNIXNAME line is a stored line");
+  if (wrapper.UnixNameLine >= 0) {
+    FUZZ_CHECK(wrapper.lines[static_cast<std::size_t>(wrapper.UnixNameLine)].find("$UNIXNAME") != std::string::npos,
                "the $UNIXNAME line holds the macro");
   }
 
   std::vector<std::string> file_lines = StoredLines();
-  FUZZ_CHECK(file_lines.size() == run.wrappertext.size(), "every line but comments and empty ones is kept");
+  FUZZ_CHECK(file_lines.size() == wrapper.lines.size(), "every line but comments and empty ones is kept");
   Convert entry{parts[1], parts[2]};
-  run.translates[2] = &entry.UnixName;
-  run.translates[3] = &entry.DOSName;
-  std::vector<std::string> values = {run.currentdate, run.currenttime, entry.UnixName, entry.DOSName};
+  std::vector<std::string> values = {wrapper.currentdate, wrapper.currenttime, entry.UnixName, entry.DOSName};
   for (std::size_t i = 0; i < file_lines.size(); ++i) {
     std::string loaded = Substitute(file_lines[i], values, true);
-    FUZZ_CHECK(run.wrappertext[i] == loaded, "date and time filled in at load");
-    std::string written = run.wrappertext[i];
-    ReplaceWrapperMacros(written, 1, 0);
+    FUZZ_CHECK(wrapper.lines[i] == loaded, "date and time filled in at load");
+    std::string written = wrapper.ExpandWrapperLine(i, entry);
     FUZZ_CHECK(written == Substitute(loaded, values, false), "every macro filled in for writing");
   }
   return 0;

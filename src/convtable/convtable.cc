@@ -1,9 +1,7 @@
 #include "convtable/convtable.h"
 
-#include "common/runstate.h"
+#include "common/report.h"
 #include "dos/path.h"
-#include "driver/cmdline.h"
-#include "driver/report.h"
 
 namespace {
 
@@ -22,7 +20,8 @@ std::string ReadWord(const std::string& line, std::size_t j) {
 
 bool IsSkippedLine(const std::string& line) { return line[0] == '!' || line[0] == '\n'; }
 
-std::unique_ptr<dos::TextStream> OpenSupportFile(std::string& name, const char* message) {
+std::unique_ptr<dos::TextStream> OpenSupportFile(std::string& name, const char* message,
+                                                 const dos::PathParts& program) {
   dos::PathParts parts = dos::fnsplit(name);
   if (parts.ext.empty()) {
     name += ".TXT";
@@ -31,15 +30,15 @@ std::unique_ptr<dos::TextStream> OpenSupportFile(std::string& name, const char* 
   std::unique_ptr<dos::TextStream> stream = dos::TextStream::OpenForReading(name);
   if (stream) return stream;
   if (parts.drive.empty() && parts.dir.empty()) {
-    name = dos::fnmerge({run.drive, run.dir, parts.name, parts.ext});
+    name = dos::fnmerge({program.drive, program.dir, parts.name, parts.ext});
     stream = dos::TextStream::OpenForReading(name);
     if (stream) return stream;
   }
   Perr(message, UpperCase(name).c_str());
 }
 
-void ProcessChangesLine(const std::string& line, int i, int line_number) {
-  Convert& entry = run.convert[static_cast<std::size_t>(i)];
+Convert ProcessChangesLine(const std::string& line, int line_number, const std::string& filename) {
+  Convert entry;
   std::size_t j = SkipWhiteSpace(line, 0);
   entry.UnixName = ReadWord(line, j);
   j = SkipWhiteSpace(line, j + entry.UnixName.size());
@@ -53,22 +52,22 @@ void ProcessChangesLine(const std::string& line, int i, int line_number) {
     // without one, a single stray character.
     valid = separator == ':' && line.size() <= j + 1;
   }
-  if (!valid) Perr("%s%d%s%s", "Line ", line_number, " invalid in file ", UpperCase(run.conversionfile).c_str());
+  if (!valid) Perr("%s%d%s%s", "Line ", line_number, " invalid in file ", UpperCase(filename).c_str());
+  return entry;
 }
 
-int ReadConversionFile(std::string& filename) {
-  std::unique_ptr<dos::TextStream> stream = OpenSupportFile(filename, "Cannot open conversion differences file %s");
-  int i = 0;
+ConversionTable ReadConversionFile(std::string& filename, const dos::PathParts& program) {
+  std::unique_ptr<dos::TextStream> stream =
+      OpenSupportFile(filename, "Cannot open conversion differences file %s", program);
+  ConversionTable table;
   int line_number = 0;
   std::string line;
   while (stream->GetWholeLine(line)) {
     ++line_number;
     if (IsSkippedLine(line)) continue;
-    run.convert.resize(static_cast<std::size_t>(i) + 1);
-    ProcessChangesLine(line, i, line_number);
-    ++i;
+    table.push_back(ProcessChangesLine(line, line_number, filename));
   }
   if (stream->ReadFailed()) Perr("Cannot read conversion differences file %s", UpperCase(filename).c_str());
   stream->Close();
-  return i;
+  return table;
 }

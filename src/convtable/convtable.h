@@ -5,8 +5,19 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/textstream.h"
+#include "dos/path.h"
+
+struct Convert {
+  std::string UnixName;
+  std::string DOSName;
+};
+
+// The entries of the conversion differences file, in its order. Read once,
+// then only looked at.
+using ConversionTable = std::vector<Convert>;
 
 // The first index at or after j whose character is neither blank nor tab.
 // Inline: the pass over an input calls it for every line.
@@ -22,13 +33,16 @@ inline std::size_t SkipWhiteSpace(std::string_view line, std::size_t j) {
 bool IsSkippedLine(const std::string& line);
 
 // Opens a support file: ".TXT" is added to a name without an extension; a
-// bare name missing here is looked for beside the program. `name` is left
-// holding the name last tried. Ends the run with `message` when nothing opens.
-std::unique_ptr<dos::TextStream> OpenSupportFile(std::string& name, const char* message);
+// bare name missing here is looked for beside the program (the drive and
+// directory of `program`). `name` is left holding the name last tried. Ends
+// the run with `message` when nothing opens.
+std::unique_ptr<dos::TextStream> OpenSupportFile(std::string& name, const char* message,
+                                                 const dos::PathParts& program);
 
-// Fills `convert`; returns the number of entries.
-int ReadConversionFile(std::string& filename);
+// The table of the conversion differences file `filename`, found as
+// OpenSupportFile finds it.
+ConversionTable ReadConversionFile(std::string& filename, const dos::PathParts& program);
 
-// Parses one entry line into entry i of `convert`; ends the run when the line
-// is not valid.
-void ProcessChangesLine(const std::string& line, int i, int line_number);
+// Parses one entry line of the file `filename`; ends the run when the line is
+// not valid.
+Convert ProcessChangesLine(const std::string& line, int line_number, const std::string& filename);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/report.h"
 #include "common/runstate.h"
-#include "driver/cmdline.h"
-#include "testsupport/capture.h"
-#include "testsupport/scratch.h"
+#include "support/capture.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -36,12 +36,15 @@ class SupportFileTest : public testing::Test {
     return (dir_ / name).string();
   }
 
+  // The program's own folder, where a bare support file name is looked for.
+  static dos::PathParts Program() { return {run.drive, run.dir, run.name, run.ext}; }
+
   // Reads `path` as the conversion differences file of the run.
   Captured Read(const std::string& path, int* count = nullptr) {
     run.conversionfile = path;
-    return RunCapturing([count] {
-      int n = ReadConversionFile(run.conversionfile);
-      if (count != nullptr) *count = n;
+    return RunCapturing([this, count] {
+      table_ = ReadConversionFile(run.conversionfile, Program());
+      if (count != nullptr) *count = static_cast<int>(table_.size());
     });
   }
 
@@ -52,6 +55,7 @@ class SupportFileTest : public testing::Test {
 
   ScratchDirectory scratch_;
   const fs::path dir_ = scratch_.path();
+  ConversionTable table_;
 };
 
 TEST(SkipWhiteSpace, PassesBlanksAndTabsOnly) {
@@ -101,12 +105,12 @@ TEST_F(ProcessChangesLineTest, ValidLinesFillTheEntry) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     ResetRunState();
-    run.convert.resize(1);
-    Captured outcome = RunCapturing([&] { ProcessChangesLine(c.line, 0, 1); });
+    Convert entry;
+    Captured outcome = RunCapturing([&] { entry = ProcessChangesLine(c.line, 1, run.conversionfile); });
     EXPECT_FALSE(outcome.ended);
     EXPECT_EQ(outcome.console, "");
-    EXPECT_EQ(run.convert[0].UnixName, c.unix_name);
-    EXPECT_EQ(run.convert[0].DOSName, c.dos_name);
+    EXPECT_EQ(entry.UnixName, c.unix_name);
+    EXPECT_EQ(entry.DOSName, c.dos_name);
   }
 }
 
@@ -132,23 +136,20 @@ TEST_F(ProcessChangesLineTest, InvalidLinesEndTheRunNamingLineAndFile) {
     SCOPED_TRACE(line);
     ResetRunState();
     run.progname = "/usr/bin/incwrap";
-    run.conversionfile = "tables/Xlate.txt";
-    run.convert.resize(1);
-    Captured outcome = RunCapturing([&] { ProcessChangesLine(line, 0, 12); });
+    Captured outcome = RunCapturing([&] { ProcessChangesLine(line, 12, "tables/Xlate.txt"); });
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - Line 12 invalid in file TABLES/XLATE.TXT");
   }
 }
 
-TEST_F(ProcessChangesLineTest, FillsTheEntryItIsGiven) {
-  run.convert.resize(3);
-  ProcessChangesLine("a.h : b.h\n", 2, 1);
-  ProcessChangesLine("c.h : d.h\n", 0, 2);
-  EXPECT_EQ(run.convert[0].UnixName, "c.h");
-  EXPECT_EQ(run.convert[1].UnixName, "");
-  EXPECT_EQ(run.convert[2].UnixName, "a.h");
-  EXPECT_EQ(run.convert[2].DOSName, "b.h");
+TEST_F(ProcessChangesLineTest, EachLineGivesItsOwnEntry) {
+  Convert first = ProcessChangesLine("a.h : b.h\n", 1, "t.txt");
+  Convert second = ProcessChangesLine("c.h : d.h\n", 2, "t.txt");
+  EXPECT_EQ(first.UnixName, "a.h");
+  EXPECT_EQ(first.DOSName, "b.h");
+  EXPECT_EQ(second.UnixName, "c.h");
+  EXPECT_EQ(second.DOSName, "d.h");
 }
 
 using ReadConversionFileTest = SupportFileTest;
@@ -166,13 +167,13 @@ TEST_F(ReadConversionFileTest, KeepsEntriesInFileOrderWithDuplicates) {
   EXPECT_FALSE(outcome.ended);
   EXPECT_EQ(outcome.console, "");
   ASSERT_EQ(count, 3);
-  ASSERT_GE(run.convert.size(), 3u);
-  EXPECT_EQ(run.convert[0].UnixName, "unistd.h");
-  EXPECT_EQ(run.convert[0].DOSName, "io.h");
-  EXPECT_EQ(run.convert[1].UnixName, "sys/types.h");
-  EXPECT_EQ(run.convert[1].DOSName, "types.h");
-  EXPECT_EQ(run.convert[2].UnixName, "unistd.h");
-  EXPECT_EQ(run.convert[2].DOSName, "dos.h");
+  ASSERT_GE(table_.size(), 3u);
+  EXPECT_EQ(table_[0].UnixName, "unistd.h");
+  EXPECT_EQ(table_[0].DOSName, "io.h");
+  EXPECT_EQ(table_[1].UnixName, "sys/types.h");
+  EXPECT_EQ(table_[1].DOSName, "types.h");
+  EXPECT_EQ(table_[2].UnixName, "unistd.h");
+  EXPECT_EQ(table_[2].DOSName, "dos.h");
 }
 
 TEST_F(ReadConversionFileTest, TextStreamRulesApply) {
@@ -195,8 +196,8 @@ TEST_F(ReadConversionFileTest, TextStreamRulesApply) {
     EXPECT_FALSE(outcome.ended);
     ASSERT_EQ(count, static_cast<int>(c.entries.size()));
     for (std::size_t k = 0; k < c.entries.size(); ++k) {
-      EXPECT_EQ(run.convert[k].UnixName, c.entries[k].UnixName);
-      EXPECT_EQ(run.convert[k].DOSName, c.entries[k].DOSName);
+      EXPECT_EQ(table_[k].UnixName, c.entries[k].UnixName);
+      EXPECT_EQ(table_[k].DOSName, c.entries[k].DOSName);
     }
   }
 }
@@ -208,8 +209,8 @@ TEST_F(ReadConversionFileTest, LongNamesAreKeptWhole) {
   Captured outcome = Read(Table("t.txt", unix_name + " : " + dos_name + "\n"), &count);
   EXPECT_FALSE(outcome.ended);
   ASSERT_EQ(count, 1);
-  EXPECT_EQ(run.convert[0].UnixName, unix_name);
-  EXPECT_EQ(run.convert[0].DOSName, dos_name);
+  EXPECT_EQ(table_[0].UnixName, unix_name);
+  EXPECT_EQ(table_[0].DOSName, dos_name);
 }
 
 TEST_F(ReadConversionFileTest, InvalidLineIsNumberedCountingEveryLineRead) {
@@ -252,8 +253,8 @@ TEST_F(ReadConversionFileTest, LongLinesAreReadWhole) {
     Captured outcome = Read(Table("t.txt", comment + unix_name + " : " + dos_name + "\n" + comment), &count);
     EXPECT_FALSE(outcome.ended);
     ASSERT_EQ(count, 1);
-    EXPECT_EQ(run.convert[0].UnixName, unix_name);
-    EXPECT_EQ(run.convert[0].DOSName, dos_name);
+    EXPECT_EQ(table_[0].UnixName, unix_name);
+    EXPECT_EQ(table_[0].DOSName, dos_name);
   }
 }
 
@@ -285,7 +286,7 @@ class OpenSupportFileTest : public SupportFileTest {
   // Opens `name` and reads its first line; the name is left as the lookup left it.
   Captured Open(std::string& name, std::string* first_line) {
     return RunCapturing([&] {
-      std::unique_ptr<dos::TextStream> stream = OpenSupportFile(name, "Cannot open thing %s");
+      std::unique_ptr<dos::TextStream> stream = OpenSupportFile(name, "Cannot open thing %s", Program());
       first_line->clear();
       stream->GetLine(*first_line);
     });
@@ -357,14 +358,14 @@ TEST_F(OpenSupportFileTest, TableFoundBesideTheProgramIsNamedByItsFullPath) {
   // A later message names the file as it was found.
   WriteFile(dir_ / "prog" / "XLATEHDR.TXT", "! table\nbad line\n");
   run.conversionfile = "XLATEHDR";
-  Captured outcome = RunCapturing([] { ReadConversionFile(run.conversionfile); });
+  Captured outcome = RunCapturing([] { ReadConversionFile(run.conversionfile, Program()); });
   EXPECT_EQ(run.conversionfile, run.dir + "XLATEHDR.TXT");
   EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - Line 2 invalid in file " + UpperCase(run.dir) + "XLATEHDR.TXT");
 }
 
 TEST_F(OpenSupportFileTest, MissingTableMessageHasNoLineEnd) {
   run.conversionfile = "XLATEHDR";
-  Captured outcome = RunCapturing([] { ReadConversionFile(run.conversionfile); });
+  Captured outcome = RunCapturing([] { ReadConversionFile(run.conversionfile, Program()); });
   EXPECT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.console,
             "/USR/BIN/INCWRAP : Error - Cannot open conversion differences file " + UpperCase(run.dir) + "XLATEHDR.TXT");

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dos/console.h"
-#include "testsupport/scratch.h"
+#include "support/scratch.h"
 
 namespace dos {
 namespace {

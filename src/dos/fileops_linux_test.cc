@@ -11,7 +11,7 @@
 
 #include "dos/fileops.h"
 #include "dos/program.h"
-#include "testsupport/scratch.h"
+#include "support/scratch.h"
 
 namespace dos {
 namespace {

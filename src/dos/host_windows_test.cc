@@ -13,7 +13,7 @@
 #include "dos/program.h"
 #include "dos/search.h"
 #include "dos/textstream.h"
-#include "testsupport/scratch.h"
+#include "support/scratch.h"
 
 namespace dos {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "dos/lookup.h"
 #include "dos/lettercase.h"
-#include "testsupport/scratch.h"
+#include "support/scratch.h"
 
 namespace dos {
 namespace {

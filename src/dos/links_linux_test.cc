@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dos/links.h"
-#include "testsupport/scratch.h"
+#include "support/scratch.h"
 
 namespace dos {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "dos/textstream.h"
-#include "testsupport/scratch.h"
+#include "support/scratch.h"
 
 namespace dos {
 namespace {

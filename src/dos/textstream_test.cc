@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "testsupport/scratch.h"
+#include "support/scratch.h"
 
 namespace dos {
 namespace {

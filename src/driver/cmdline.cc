@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/console.h"
+#include "common/report.h"
 #include "common/runstate.h"
 #include "dos/console.h"
 #include "dos/program.h"
 #include "dos/path.h"
 #include "dos/wildcard.h"
-#include "driver/report.h"
 
 namespace {
 
@@ -75,8 +76,6 @@ void ParseOption(const std::string& typed) {
 
 }  // namespace
 
-std::string UpperCase(const std::string& intext) { return dos::AsciiUpper(intext); }
-
 bool VersionAsked(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string upper = UpperCase(argv[i]);
@@ -115,20 +114,20 @@ std::vector<std::string> ParseArguments(int argc, char** argv) {
 }
 
 void Usage(int status) {
-  dos::console::Print("Usage: %s infile(s) [-i -nw -d=va -l -r -b ", UpperCase(run.name).c_str());
-  dos::console::Print("-w=file.ext -c=file.ext]\n");
-  dos::console::Print("\t-h -? \tbrings up this usage message.\n");
-  dos::console::Print("\t-i \tignore the case of header files/wrapper text.\n");
-  dos::console::Print("\t-nw \tdo not compare inputfile to current wrapper text.\n");
-  dos::console::Print("\t-d=va \tspecify the number of 'ifdef's allowed to encase.\n");
-  dos::console::Print("\t\tthe header being replaced, before complaining.\n");
-  dos::console::Print("\t-w=file.ext specify new wrapper text file.\n");
-  dos::console::Print("\t-c=file.ext specify new changes file.\n");
-  dos::console::Print("\t-l \tlist suggested changes only (do not alter file)\n");
-  dos::console::Print("\t-r \talso convert matching files in subdirectories.\n");
-  dos::console::Print("\t-b \tkeep the whole name in backups and work files (name.ext.bak).\n");
-  dos::console::Print("\nWild cards are allowed in the input file spec.\n");
-  dos::console::Print("The arguments are not case sensitive.\n");
-  dos::console::Flush();
+  TheConsole().Print("Usage: %s infile(s) [-i -nw -d=va -l -r -b ", UpperCase(run.name).c_str());
+  TheConsole().Print("-w=file.ext -c=file.ext]\n");
+  TheConsole().Print("\t-h -? \tbrings up this usage message.\n");
+  TheConsole().Print("\t-i \tignore the case of header files/wrapper text.\n");
+  TheConsole().Print("\t-nw \tdo not compare inputfile to current wrapper text.\n");
+  TheConsole().Print("\t-d=va \tspecify the number of 'ifdef's allowed to encase.\n");
+  TheConsole().Print("\t\tthe header being replaced, before complaining.\n");
+  TheConsole().Print("\t-w=file.ext specify new wrapper text file.\n");
+  TheConsole().Print("\t-c=file.ext specify new changes file.\n");
+  TheConsole().Print("\t-l \tlist suggested changes only (do not alter file)\n");
+  TheConsole().Print("\t-r \talso convert matching files in subdirectories.\n");
+  TheConsole().Print("\t-b \tkeep the whole name in backups and work files (name.ext.bak).\n");
+  TheConsole().Print("\nWild cards are allowed in the input file spec.\n");
+  TheConsole().Print("The arguments are not case sensitive.\n");
+  TheConsole().Flush();
   throw ProcessExit{status};
 }

@@ -20,6 +20,3 @@ constexpr int kUsageError = 2;
 
 // Prints the usage text and ends the run with `status`.
 [[noreturn]] void Usage(int status);
-
-// Letters a to z become A to Z; every other byte is kept.
-std::string UpperCase(const std::string& intext);

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/report.h"
 #include "common/runstate.h"
-#include "testsupport/capture.h"
+#include "support/capture.h"
 
 namespace {
 
@@ -320,20 +321,6 @@ TEST(ParseArgumentsTest, ProgramPathIsTheRunningExecutable) {
   EXPECT_EQ(run.name, "driver_tests");
   EXPECT_EQ(run.ext, "");
   EXPECT_EQ(run.dir + run.name, run.progname);
-}
-
-TEST(UpperCaseTest, OnlyAsciiLettersChange) {
-  struct {
-    std::string in, out;
-  } cases[] = {
-      {"", ""},
-      {"abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
-      {"Src/foo_1.c", "SRC/FOO_1.C"},
-      {"@AZ[`az{", "@AZ[`AZ{"},
-      {"\x80z\xE4\xF6\xFF", "\x80Z\xE4\xF6\xFF"},
-      {std::string("a\0b", 3), std::string("A\0B", 3)},
-  };
-  for (const auto& c : cases) EXPECT_EQ(UpperCase(c.in), c.out) << c.in;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The program's own path on Windows: a drive, backslashes and ".exe".
 #include <gtest/gtest.h>
 
+#include "common/report.h"
 #include "common/runstate.h"
 #include "driver/cmdline.h"
 

@@ -8,9 +8,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/console.h"
+#include "common/report.h"
 #include "common/runstate.h"
+#include "common/sidefile.h"
 #include "convtable/convtable.h"
-#include "dos/console.h"
 #include "dos/folder.h"
 #include "dos/folderlock.h"
 #include "dos/fileops.h"
@@ -20,9 +22,8 @@
 #include "dos/path.h"
 #include "dos/signals.h"
 #include "driver/cmdline.h"
-#include "driver/install.h"
-#include "driver/report.h"
 #include "driver/totals.h"
+#include "install/install.h"
 #include "rewrite/infile.h"
 #include "wrapper/wrapperfile.h"
 
@@ -31,15 +32,26 @@ namespace {
 const char* const kTitle = "ZAzevuru UNIX to DOS C Preprocessor ";
 const char* const kOwnerNotice = "- incwrap " INCWRAP_VERSION " for " INCWRAP_HOST_NAME ", by the incwrap developers";
 
-void LoadSupportFiles() {
-  run.numberofchanges = ReadConversionFile(run.conversionfile);
-  if (run.numberofchanges == 0) {
+// The support files, read once before any file; then only looked at.
+struct SupportFiles {
+  ConversionTable table;
+  WrapperText wrapper;
+};
+
+SupportFiles LoadSupportFiles() {
+  // A support file given by a bare name may lie beside the program.
+  dos::PathParts program{run.drive, run.dir, run.name, run.ext};
+  SupportFiles support;
+  support.table = ReadConversionFile(run.conversionfile, program);
+  if (support.table.empty()) {
     Perr("No changes requested in conversion differences file %s\n", UpperCase(run.conversionfile).c_str());
   }
-  run.wraplines = ReadWrapperFile(run.wrapperfile);
+  support.wrapper = ReadWrapperFile(run.wrapperfile, program);
   // Replacing includes by nothing would delete them.
-  if (run.wraplines == 0) Perr("No wrapper text in wrapper text file %s\n", UpperCase(run.wrapperfile).c_str());
-  ResetHistory(run.wraplines);
+  if (support.wrapper.lines.empty()) {
+    Perr("No wrapper text in wrapper text file %s\n", UpperCase(run.wrapperfile).c_str());
+  }
+  return support;
 }
 
 // A directory of the searched tree as the header lines show paths, without
@@ -98,9 +110,9 @@ bool IsSymbolicLink(const std::string& path) {
 // Opening the work file would empty it: it must not be another file this
 // run was asked to convert (FOO.C with FOO.cnv in the list).
 bool WorkFileIsListed(const std::string& path, const std::unordered_set<std::string>& listed) {
-  if (listed.count(dos::PathKey(WorkFilePath(path))) == 0) return false;
+  if (listed.count(dos::PathKey(SideFilePath(path, SideFile::kWorkFile, run.options))) == 0) return false;
   Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", UpperCase(path).c_str(),
-        WorkFilePath(UpperCase(path)).c_str());
+        SideFilePath(UpperCase(path), SideFile::kWorkFile, run.options).c_str());
   return true;
 }
 
@@ -191,16 +203,22 @@ class CurrentFolder {
   std::unique_ptr<dos::FolderLock> lock_;
 };
 
+// The history ring comes from the file before and goes on to the next.
+// `changesmade`: the replacements of a file that was passed over.
 FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::string>& listed,
-                        CurrentFolder& folder) {
-  run.inputfile = file.Path();
-  dos::console::Print("\n%s:\n", UpperCase(run.inputfile).c_str());
+                        CurrentFolder& folder, const SupportFiles& support, HistoryRing& ring, Installer& installer,
+                        long& changesmade) {
+  std::string path = file.Path();
+  changesmade = 0;
+  TheConsole().Print("\n%s:\n", UpperCase(path).c_str());
   folder.Enter(file);
-  if (WouldReplaceItself(run.inputfile)) return FileOutcome::kOwnName;
-  if (IsSymbolicLink(run.inputfile)) return FileOutcome::kLeftUnchanged;
-  if (WorkFileIsListed(run.inputfile, listed)) return FileOutcome::kLeftUnchanged;
-  ProcessInfile(run.inputfile);
-  return RenameFiles(run.inputfile, run.outputfile);
+  if (WouldReplaceItself(path)) return FileOutcome::kOwnName;
+  if (IsSymbolicLink(path)) return FileOutcome::kLeftUnchanged;
+  if (WorkFileIsListed(path, listed)) return FileOutcome::kLeftUnchanged;
+  FilePass pass(run.options, support.table, support.wrapper, ring, installer.Rule());
+  PassResult result = pass.ProcessInfile(path);
+  changesmade = result.changesmade;
+  return installer.RenameFiles(path, result);
 }
 
 int Run(int given_argc, char** given_argv) {
@@ -213,12 +231,12 @@ int Run(int given_argc, char** given_argv) {
   char** argv = pointers.data();
   // One line and nothing else, for scripts.
   if (VersionAsked(argc, argv)) {
-    dos::console::Print("incwrap %s\n", INCWRAP_VERSION);
+    TheConsole().Print("incwrap %s\n", INCWRAP_VERSION);
     return 0;
   }
-  dos::console::Print("%s%s\n", kTitle, kOwnerNotice);
+  TheConsole().Print("%s%s\n", kTitle, kOwnerNotice);
   std::vector<std::string> specifications = ParseArguments(argc, argv);
-  LoadSupportFiles();
+  const SupportFiles support = LoadSupportFiles();
   std::vector<ListedFile> files = ListFiles(specifications);
   // As the file system tells names apart: on Windows Foo.h's work file
   // Foo.cnv is a listed foo.cnv.
@@ -226,9 +244,13 @@ int Run(int given_argc, char** given_argv) {
   for (const ListedFile& file : files) listed.insert(dos::PathKey(file.Path()));
   RunTotals totals;
   CurrentFolder folder;
+  // One ring for the whole run, handed from file to file.
+  HistoryRing ring(static_cast<int>(support.wrapper.lines.size()));
+  Installer installer(run.options);
   for (const ListedFile& file : files) {
-    FileOutcome outcome = ConvertFile(file, listed, folder);
-    totals.Count(outcome, run.changesmade);
+    long changesmade = 0;
+    FileOutcome outcome = ConvertFile(file, listed, folder, support, ring, installer, changesmade);
+    totals.Count(outcome, changesmade);
   }
   totals.PrintTotal(run.options.ListOnly != 0);
   return totals.ExitStatus();
@@ -249,7 +271,7 @@ int OutOfMemory() {
 // The report is the run's only account of what it did to each file: a report
 // that could not be written must not pass for a successful run.
 int CheckReportWritten(int status) {
-  if (dos::console::Flush()) return status;
+  if (TheConsole().Flush()) return status;
   std::fprintf(stderr, "%s : Error - Cannot write to standard output.\n", UpperCase(run.progname).c_str());
   return 1;
 }
@@ -261,7 +283,12 @@ int main(int argc, char** argv) {
   // streams, and the report would be written into a converted file.
   dos::OpenClosedStandardStreams();
   dos::HandleSignals();
+  // Every report of the run goes here.
+  HostConsole console;
+  UseConsole(&console);
   int status;
+  // A work file a fatal error left open is closed, and so flushed, as the
+  // pass that owns it unwinds; nothing is removed.
   try {
     status = Run(argc, argv);
   } catch (const ProcessExit& exit) {
@@ -269,8 +296,5 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     status = OutOfMemory();
   }
-  // Closes, and so flushes, a work file a fatal error left open; nothing is removed.
-  run.infile.reset();
-  run.outfile.reset();
   return CheckReportWritten(status);
 }

@@ -1,6 +1,6 @@
 #include "driver/totals.h"
 
-#include "dos/console.h"
+#include "common/console.h"
 
 void RunTotals::Count(FileOutcome outcome, long changesmade) {
   ++files;
@@ -25,10 +25,10 @@ void RunTotals::Count(FileOutcome outcome, long changesmade) {
 void RunTotals::PrintTotal(bool list_only) const {
   if (files < 2) return;
   if (list_only) {
-    dos::console::Print("\nTotal: %ld file(s), %ld with %ld suggested change(s), %ld without changes, %ld left unchanged.\n",
+    TheConsole().Print("\nTotal: %ld file(s), %ld with %ld suggested change(s), %ld without changes, %ld left unchanged.\n",
                 files, converted, changes, without, left);
   } else {
-    dos::console::Print("\nTotal: %ld file(s), %ld converted with %ld change(s), %ld without changes, %ld left unchanged.\n",
+    TheConsole().Print("\nTotal: %ld file(s), %ld converted with %ld change(s), %ld without changes, %ld left unchanged.\n",
                 files, converted, changes, without, left);
   }
 }

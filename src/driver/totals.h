@@ -2,16 +2,12 @@
 // exit status.
 #pragma once
 
+#include "install/install.h"
+
 // The exit status of a run that left a file unchanged because a rule
 // blocked it: the run did not do all it was asked.
 constexpr int kFilesLeftUnchanged = 3;
 
-enum class FileOutcome {
-  kConverted,      // installed; with -l: has suggested changes
-  kNoChanges,      // nothing to replace
-  kLeftUnchanged,  // a rule kept it as it was, with a warning
-  kOwnName,        // named like a work file or backup: never converted
-};
 
 // Owned by the run and handed to each file in turn.
 struct RunTotals {

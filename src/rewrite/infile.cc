@@ -1,15 +1,14 @@
 #include "rewrite/infile.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
-#include "common/runstate.h"
+#include "common/report.h"
+#include "common/sidefile.h"
 #include "convtable/convtable.h"
 #include "dos/textstream.h"
 #include "dos/path.h"
-#include "driver/cmdline.h"
-#include "driver/install.h"
-#include "driver/report.h"
-#include "rewrite/replace.h"
 
 namespace {
 
@@ -18,27 +17,6 @@ namespace {
 // than copying every line of the files that never change.
 constexpr std::size_t kHeldBackLimit = 64 * 1024;
 
-void HoldBack(std::string_view line) {
-  if (run.heldbackdropped) return;
-  if (run.heldback.size() + line.size() > kHeldBackLimit) {
-    std::string().swap(run.heldback);
-    run.heldbackdropped = true;
-    return;
-  }
-  run.heldback += line;
-}
-
-// Up to the first replacement every piece read is written as it is: the
-// input's first `count` pieces, read again, are the output let go. Read
-// through the file already open: the path may name a new file by now.
-void WriteLinesAgain(long count) {
-  std::unique_ptr<dos::TextStream> again = run.infile ? run.infile->ReadAgain() : nullptr;
-  if (!again) Perr("Cannot read input file %s", UpperCase(run.inputfile).c_str());
-  std::string line;
-  for (long i = 0; i < count && again->GetLine(line); ++i) WriteOutputLine(line);
-  if (again->ReadFailed()) Perr("Cannot read input file %s", UpperCase(run.inputfile).c_str());
-}
-
 // `at` is at most text.size(). The word's length is known here, so the
 // comparison needs no library call: it is made for every directive line.
 template <std::size_t N>
@@ -46,85 +24,17 @@ bool StartsWith(std::string_view text, std::size_t at, const char (&word)[N]) {
   return text.size() - at >= N - 1 && std::memcmp(text.data() + at, word, N - 1) == 0;
 }
 
-// For an include line: the header name between the delimiters, and the
-// offset just past the character that ended it.
-void HandleIncludeLine(std::string_view line, long line_number, std::size_t word_start) {
-  std::size_t q = SkipWhiteSpace(line, word_start + 7);
-  bool quoted = q < line.size() && line[q] == '"';
-  if (q < line.size()) ++q;  // the opening delimiter, whatever it is
-  std::size_t name_start = q;
-  while (q < line.size() && IsFileName(line[q])) ++q;
-  std::string header(line.substr(name_start, q - name_start));
-  ReplaceHeader(header, line, line_number, q + 1, quoted);
-}
-
 }  // namespace
-
-int IsFileName(char c) {
-  static const char validchars[] = {'\x5F', '\x5E', '\x24', '\x7E', '\x21', '\x23', '\x25', '\x26', '\x2D', '\x7B',
-                                    '\x7D', '\x28', '\x29', '\x40', '\x27', '\x60', '\x2E', '\x2F', '\x5C', '\x3A'};
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return 1;
-  for (char valid : validchars) {
-    if (c == valid) return 1;
-  }
-  return 0;
-}
-
-void WriteOutputLine(std::string_view line) {
-  if (run.outfile) {
-    if (!run.outfile->PutLine(line)) Perr("Out of disk space.");
-  } else if (run.options.ListOnly == 0 && !run.leftunchanged) {
-    HoldBack(line);
-  }
-}
-
-void OpenWorkFile(long lines_before) {
-  // Decided at the first replacement only.
-  if (run.outfile || run.changesmade > 0) return;
-  run.leftunchanged = LeftUnchangedWarning(run.inputfile);
-  if (run.leftunchanged || run.options.ListOnly != 0) {
-    std::string().swap(run.heldback);
-    return;
-  }
-  run.outfile = dos::TextStream::OpenForWriting(run.outputfile, false);
-  if (!run.outfile) {
-    // A file at the work file's path is replaced, unless the rules, asked
-    // again for what may have come there since, keep the input as it is.
-    run.leftunchanged = LeftUnchangedWarning(run.inputfile);
-    if (run.leftunchanged) return;
-    run.outfile = dos::TextStream::OpenForWriting(run.outputfile);
-  }
-  if (!run.outfile) Perr("Cannot open output file %s", WorkFilePath(UpperCase(run.inputfile)).c_str());
-  if (run.infile) run.outfile->KeepPermissionsOf(*run.infile);
-  if (run.heldbackdropped) {
-    WriteLinesAgain(lines_before);
-  } else {
-    WriteOutputLine(run.heldback);
-  }
-  run.heldback.clear();
-}
-
-void ResetHistory(int slots) {
-  run.comparetext.assign(static_cast<std::size_t>(slots), std::string());
-  run.compareline = 0;
-}
-
-namespace {
-
-// The next slot of the history ring, which the newest line takes.
-std::string& NextHistorySlot() {
-  if (++run.compareline >= static_cast<int>(run.comparetext.size())) run.compareline = 0;
-  return run.comparetext[static_cast<std::size_t>(run.compareline)];
-}
 
 // The lines of the input's read buffer that the pass still needs: the newest
 // ones, which belong in the history ring, and a run of text held back before
 // the file's first replacement. The stream hands lines on where they lie, so
 // they are copied only when it is about to change its buffer, when an include
 // line may read the ring or write after the held-back text, and at the end.
-class KeptLines {
+class FilePass::KeptLines {
  public:
-  explicit KeptLines(dos::TextStream& stream) : stream_(stream), newest_(run.comparetext.size()) {
+  KeptLines(FilePass& pass, dos::TextStream& stream)
+      : pass_(pass), stream_(stream), newest_(pass.ring.comparetext.size()) {
     stream_.OnLinesMoving([this] { Copy(); });
   }
   ~KeptLines() { stream_.OnLinesMoving(nullptr); }
@@ -134,8 +44,8 @@ class KeptLines {
   // As AddHistoryLine, the copy left for later.
   void AddToHistory(std::string_view line) {
     if (newest_.empty()) return;
-    NextHistorySlot();
-    newest_[static_cast<std::size_t>(run.compareline)] = line;
+    pass_.ring.NextSlot();
+    newest_[static_cast<std::size_t>(pass_.ring.compareline)] = line;
     if (fresh_ < newest_.size()) ++fresh_;
   }
 
@@ -151,9 +61,9 @@ class KeptLines {
 
   void Copy() {
     std::size_t slots = newest_.size();
-    std::size_t slot = static_cast<std::size_t>(run.compareline);
+    std::size_t slot = static_cast<std::size_t>(pass_.ring.compareline);
     for (; fresh_ > 0; --fresh_) {
-      run.comparetext[slot].assign(newest_[slot]);
+      pass_.ring.comparetext[slot].assign(newest_[slot]);
       slot = slot == 0 ? slots - 1 : slot - 1;
     }
     CopyHeldBack();
@@ -161,10 +71,11 @@ class KeptLines {
 
  private:
   void CopyHeldBack() {
-    if (!heldback_.empty()) ::HoldBack(heldback_);
+    if (!heldback_.empty()) pass_.HoldBack(heldback_);
     heldback_ = std::string_view();
   }
 
+  FilePass& pass_;
   dos::TextStream& stream_;
   // By ring slot: the newest `fresh_` slots take their line from here.
   std::vector<std::string_view> newest_;
@@ -172,20 +83,102 @@ class KeptLines {
   std::string_view heldback_;
 };
 
+FilePass::FilePass(const Options& options, const ConversionTable& table, const WrapperText& wrapper,
+                   HistoryRing& history, LeftUnchangedRule rule)
+    : ring(history), options_(options), table_(table), wrapper_(wrapper), rule_(std::move(rule)) {}
+
+void FilePass::HoldBack(std::string_view line) {
+  if (heldbackdropped_) return;
+  if (heldback_.size() + line.size() > kHeldBackLimit) {
+    std::string().swap(heldback_);
+    heldbackdropped_ = true;
+    return;
+  }
+  heldback_ += line;
+}
+
+// Up to the first replacement every piece read is written as it is: the
+// input's first `count` pieces, read again, are the output let go. Read
+// through the file already open: the path may name a new file by now.
+void FilePass::WriteLinesAgain(long count) {
+  std::unique_ptr<dos::TextStream> again = infile ? infile->ReadAgain() : nullptr;
+  if (!again) Perr("Cannot read input file %s", UpperCase(inputfile).c_str());
+  std::string line;
+  for (long i = 0; i < count && again->GetLine(line); ++i) WriteOutputLine(line);
+  if (again->ReadFailed()) Perr("Cannot read input file %s", UpperCase(inputfile).c_str());
+}
+
+// For an include line: the header name between the delimiters, and the
+// offset just past the character that ended it.
+void FilePass::HandleIncludeLine(std::string_view line, long line_number, std::size_t word_start) {
+  std::size_t q = SkipWhiteSpace(line, word_start + 7);
+  bool quoted = q < line.size() && line[q] == '"';
+  if (q < line.size()) ++q;  // the opening delimiter, whatever it is
+  std::size_t name_start = q;
+  while (q < line.size() && IsFileName(line[q])) ++q;
+  std::string header(line.substr(name_start, q - name_start));
+  ReplaceHeader(header, line, line_number, q + 1, quoted);
+}
+
+int IsFileName(char c) {
+  static const char validchars[] = {'\x5F', '\x5E', '\x24', '\x7E', '\x21', '\x23', '\x25', '\x26', '\x2D', '\x7B',
+                                    '\x7D', '\x28', '\x29', '\x40', '\x27', '\x60', '\x2E', '\x2F', '\x5C', '\x3A'};
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return 1;
+  for (char valid : validchars) {
+    if (c == valid) return 1;
+  }
+  return 0;
+}
+
+void FilePass::WriteOutputLine(std::string_view line) {
+  if (outfile) {
+    if (!outfile->PutLine(line)) Perr("Out of disk space.");
+  } else if (options_.ListOnly == 0 && !result.leftunchanged) {
+    HoldBack(line);
+  }
+}
+
+void FilePass::OpenWorkFile(long lines_before) {
+  // Decided at the first replacement only.
+  if (outfile || result.changesmade > 0) return;
+  auto ask_rule = [this] { return rule_ ? rule_(inputfile, result.holdswrap) : std::nullopt; };
+  result.leftunchanged = ask_rule();
+  if (result.leftunchanged || options_.ListOnly != 0) {
+    std::string().swap(heldback_);
+    return;
+  }
+  outfile = dos::TextStream::OpenForWriting(result.outputfile, false);
+  if (!outfile) {
+    // A file at the work file's path is replaced, unless the rules, asked
+    // again for what may have come there since, keep the input as it is.
+    result.leftunchanged = ask_rule();
+    if (result.leftunchanged) return;
+    outfile = dos::TextStream::OpenForWriting(result.outputfile);
+  }
+  if (!outfile) Perr("Cannot open output file %s", SideFilePath(UpperCase(inputfile), SideFile::kWorkFile, options_).c_str());
+  if (infile) outfile->KeepPermissionsOf(*infile);
+  if (heldbackdropped_) {
+    WriteLinesAgain(lines_before);
+  } else {
+    WriteOutputLine(heldback_);
+  }
+  heldback_.clear();
+}
+
 // A line as the stream read it, kept in its buffer where it may be.
-void WriteLineAsRead(std::string_view line, KeptLines* kept) {
+void FilePass::WriteLineAsRead(std::string_view line, KeptLines* kept) {
   if (kept == nullptr) {
     WriteOutputLine(line);
-  } else if (run.outfile) {
-    if (!run.outfile->PutLineAsRead(line)) Perr("Out of disk space.");
-  } else if (run.options.ListOnly == 0 && !run.leftunchanged && !run.heldbackdropped) {
+  } else if (outfile) {
+    if (!outfile->PutLineAsRead(line)) Perr("Out of disk space.");
+  } else if (options_.ListOnly == 0 && !result.leftunchanged && !heldbackdropped_) {
     kept->HoldBack(line);
   }
 }
 
 // ProcessInfileLine without the line's entry in the history. With `kept`,
 // the line is a view into the input's read buffer.
-void PassLine(std::string_view line, long line_number, KeptLines* kept = nullptr) {
+void FilePass::PassLine(std::string_view line, long line_number, KeptLines* kept) {
   // Most lines start with something else than a directive or blanks.
   bool may_be_directive = !line.empty() && (line[0] == '#' || line[0] == ' ' || line[0] == '\t');
   std::size_t p = may_be_directive ? SkipWhiteSpace(line, 0) : 0;
@@ -199,55 +192,49 @@ void PassLine(std::string_view line, long line_number, KeptLines* kept = nullptr
       return;
     }
     if (StartsWith(line, p, "endif")) {
-      --run.ifcount;
+      --ifcount;
     } else if (StartsWith(line, p, "if")) {
-      ++run.ifcount;
+      ++ifcount;
     }
   }
   WriteLineAsRead(line, kept);
 }
 
-}  // namespace
-
-void AddHistoryLine(std::string_view line) { NextHistorySlot().assign(line); }
-
-void ProcessInfileLine(std::string_view line, long line_number) {
-  PassLine(line, line_number);
-  AddHistoryLine(line);
+void FilePass::ProcessInfileLine(std::string_view line, long line_number) {
+  PassLine(line, line_number, nullptr);
+  ring.AddHistoryLine(line);
 }
 
-void ProcessInfile(const std::string& filename) {
-  run.outputfile = WorkFilePath(filename);
-  run.infile = dos::TextStream::OpenListedForReading(filename);
-  if (!run.infile) Perr("Cannot open input file %s", UpperCase(filename).c_str());
-  // The work file comes with the first replacement (OpenWorkFile); list-only
-  // mode makes none.
-  run.heldback.clear();
-  run.heldbackdropped = false;
-  run.leftunchanged.reset();
-  run.holdswrap = false;
-  run.changesmade = 0;
+PassResult FilePass::ProcessInfile(const std::string& filename) {
+  inputfile = filename;
+  result = PassResult{};
+  result.outputfile = SideFilePath(filename, SideFile::kWorkFile, options_);
+  heldback_.clear();
+  heldbackdropped_ = false;
   // A file's result must not depend on the files before it: an #if one of
   // them left open would put every later include out of reach.
-  run.ifcount = 0;
+  ifcount = 0;
+  infile = dos::TextStream::OpenListedForReading(filename);
+  if (!infile) Perr("Cannot open input file %s", UpperCase(filename).c_str());
 
   {
-    KeptLines kept(*run.infile);
+    KeptLines kept(*this, *infile);
     long line_number = 0;
     std::string_view line;
-    while (run.infile->GetLine(line)) {
+    while (infile->GetLine(line)) {
       PassLine(line, line_number, &kept);
       kept.AddToHistory(line);
       ++line_number;
     }
-    // The ring carries over to the next file.
+    // Into the ring, which the next file's pass is handed.
     kept.Copy();
   }
   // A pass cut short by a read error must never be installed.
-  if (run.infile->ReadFailed()) Perr("Cannot read input file %s", UpperCase(filename).c_str());
-  run.infile->Close();
-  run.infile.reset();
-  bool written = !run.outfile || run.outfile->Close();
-  run.outfile.reset();
+  if (infile->ReadFailed()) Perr("Cannot read input file %s", UpperCase(filename).c_str());
+  infile->Close();
+  infile.reset();
+  bool written = !outfile || outfile->Close();
+  outfile.reset();
   if (!written) Perr("Out of disk space.");
+  return result;
 }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/runstate.h"
-#include "testsupport/capture.h"
-#include "testsupport/scratch.h"
+#include "support/capture.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -37,33 +37,27 @@ TEST(IsFileNameTest, AcceptsExactlyLettersDigitsAndTheTwentyValidChars) {
 }
 
 TEST(HistoryRingTest, ThreeSlotsAfterFourLines) {
-  ResetRunState();
-  run.wraplines = 3;
-  ResetHistory(3);
-  for (const char* line : {"A\n", "B\n", "C\n", "D\n"}) AddHistoryLine(line);
-  EXPECT_EQ(run.comparetext, (std::vector<std::string>{"C\n", "D\n", "B\n"}));
-  EXPECT_EQ(run.compareline, 1);
+  HistoryRing ring(3);
+  for (const char* line : {"A\n", "B\n", "C\n", "D\n"}) ring.AddHistoryLine(line);
+  EXPECT_EQ(ring.comparetext, (std::vector<std::string>{"C\n", "D\n", "B\n"}));
+  EXPECT_EQ(ring.compareline, 1);
 }
 
 TEST(HistoryRingTest, OneSlotHoldsTheNewestLine) {
-  ResetRunState();
-  run.wraplines = 1;
-  ResetHistory(1);
-  EXPECT_EQ(run.comparetext, std::vector<std::string>{""});
+  HistoryRing ring(1);
+  EXPECT_EQ(ring.comparetext, std::vector<std::string>{""});
   for (const char* line : {"A\n", "B\n", "C\n"}) {
-    AddHistoryLine(line);
-    EXPECT_EQ(run.compareline, 0);
-    EXPECT_EQ(run.comparetext, std::vector<std::string>{line});
+    ring.AddHistoryLine(line);
+    EXPECT_EQ(ring.compareline, 0);
+    EXPECT_EQ(ring.comparetext, std::vector<std::string>{line});
   }
 }
 
 TEST(HistoryRingTest, FirstLineOfTheRunGoesIntoSlotOne) {
-  ResetRunState();
-  run.wraplines = 4;
-  ResetHistory(4);
-  AddHistoryLine("first\n");
-  EXPECT_EQ(run.compareline, 1);
-  EXPECT_EQ(run.comparetext, (std::vector<std::string>{"", "first\n", "", ""}));
+  HistoryRing ring(4);
+  ring.AddHistoryLine("first\n");
+  EXPECT_EQ(ring.compareline, 1);
+  EXPECT_EQ(ring.comparetext, (std::vector<std::string>{"", "first\n", "", ""}));
 }
 
 // Runs ProcessInfileLine with the work file in a temporary directory and the
@@ -74,39 +68,42 @@ class LineTest : public testing::Test {
     ResetRunState();
     work_ = (scratch_.path() / "WORK.cnv").string();
     run.options.NoWrapCheck = 1;
-    run.wrappertext = {"[$UNIXNAME]\n"};
-    run.wraplines = 1;
-    run.UnixNameLine = 0;
-    ResetHistory(run.wraplines);
+    wrapper_.lines = {"[$UNIXNAME]\n"};
+    wrapper_.UnixNameLine = 0;
+    ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
     Table({"stdio.h"});
-    run.outfile = dos::TextStream::OpenForWriting(work_);
-    ASSERT_TRUE(run.outfile);
+    pass_.outfile = dos::TextStream::OpenForWriting(work_);
+    ASSERT_TRUE(pass_.outfile);
   }
 
-  void TearDown() override { run.outfile.reset(); }
+  void TearDown() override { pass_.outfile.reset(); }
 
-  static void Table(const std::vector<std::string>& unixnames) {
-    run.convert.clear();
-    for (const std::string& name : unixnames) run.convert.push_back({name, "dos.h"});
-    run.numberofchanges = static_cast<int>(run.convert.size());
+  void Table(const std::vector<std::string>& unixnames) {
+    table_.clear();
+    for (const std::string& name : unixnames) table_.push_back({name, "dos.h"});
   }
 
   // Handles the lines, numbered from 0, and returns the console output.
-  static std::string Process(const std::vector<std::string>& lines) {
-    testing::internal::CaptureStdout();
+  std::string Process(const std::vector<std::string>& lines) {
+    testsupport::ConsoleCapture console;
     long number = 0;
-    for (const std::string& line : lines) ProcessInfileLine(line, number++);
-    return testsupport::CapturedConsole();
+    for (const std::string& line : lines) pass_.ProcessInfileLine(line, number++);
+    return console.Text();
   }
 
   // The work file as written so far, with its CR LF line ends.
   std::string WorkFile() {
-    run.outfile->Close();
+    pass_.outfile->Close();
     return testsupport::ReadFile(work_);
   }
 
   testsupport::ScratchDirectory scratch_{"infile"};
   std::string work_;
+  ConversionTable table_;
+  WrapperText wrapper_;
+  HistoryRing ring_;
+  FilePass pass_{run.options, table_, wrapper_, ring_};
+  PassResult& result_ = pass_.result;
 };
 
 struct IncludeCase {
@@ -127,16 +124,16 @@ TEST_P(IncludeLineTest, YieldsTheHeaderNameAndTheTail) {
     Table({"stdio.h", "include", "", "<stdio.h>"});
     EXPECT_EQ(Process({line}), "");
     EXPECT_EQ(WorkFile(), Dos(line));
-    EXPECT_EQ(run.changesmade, 0);
+    EXPECT_EQ(result_.changesmade, 0);
   } else {
     // The whole name is compared, so a match shows exactly this name.
     Table({c.name});
     EXPECT_EQ(Process({line}), "\t* 0 : " + line + "\n");
     std::string tail = c.blanks == 0 ? "" : std::string(c.blanks, ' ') + Dos(line.substr(c.blanks));
     EXPECT_EQ(WorkFile(), "[" + std::string(c.name) + "]\r\n" + tail);
-    EXPECT_EQ(run.changesmade, 1);
+    EXPECT_EQ(result_.changesmade, 1);
   }
-  EXPECT_EQ(run.comparetext[0], line);  // the line as read, not the wrapper text
+  EXPECT_EQ(ring_.comparetext[0], line);  // the line as read, not the wrapper text
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LineTest, AnUnlistedIncludeIsCopiedWithoutAMessage) {
   EXPECT_EQ(Process({"#include <stdlib.h> /* c */\n"}), "");
   EXPECT_EQ(WorkFile(), "#include <stdlib.h> /* c */\r\n");
-  EXPECT_EQ(run.changesmade, 0);
+  EXPECT_EQ(result_.changesmade, 0);
 }
 
 struct DirectiveCase {
@@ -182,11 +179,11 @@ void PrintTo(const DirectiveCase& c, std::ostream* os) { *os << testing::PrintTo
 class DirectiveTest : public LineTest, public testing::WithParamInterface<DirectiveCase> {};
 
 TEST_P(DirectiveTest, CountsConditionalsAndCopiesTheLine) {
-  run.ifcount = 5;
+  pass_.ifcount = 5;
   EXPECT_EQ(Process({GetParam().line}), "");
-  EXPECT_EQ(run.ifcount, 5 + GetParam().change);
+  EXPECT_EQ(pass_.ifcount, 5 + GetParam().change);
   EXPECT_EQ(WorkFile(), Dos(GetParam().line));
-  EXPECT_EQ(run.comparetext[0], GetParam().line);
+  EXPECT_EQ(ring_.comparetext[0], GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, DirectiveTest,
@@ -207,13 +204,13 @@ TEST_F(LineTest, EveryByteReachesTheWorkFile) {
   EXPECT_EQ(Process({text, include}), "\t* 1 : " + include + "\n");
   // The NUL ends the name; it becomes a blank of the tail line like the rest.
   EXPECT_EQ(WorkFile(), std::string("a\0b\xFF\r\n", 6) + "[stdio.h]\r\n" + std::string(18, ' ') + "> x\r\n");
-  EXPECT_EQ(run.comparetext[0], include);
+  EXPECT_EQ(ring_.comparetext[0], include);
 }
 
 TEST_F(LineTest, NumbersComeFromTheCaller) {
-  testing::internal::CaptureStdout();
-  ProcessInfileLine("#include <stdio.h>\n", 99999);
-  EXPECT_EQ(testsupport::CapturedConsole(), "\t* 99999 : #include <stdio.h>\n\n");
+  testsupport::ConsoleCapture console;
+  pass_.ProcessInfileLine("#include <stdio.h>\n", 99999);
+  EXPECT_EQ(console.Text(), "\t* 99999 : #include <stdio.h>\n\n");
 }
 
 TEST_F(LineTest, AFailedWriteEndsTheRun) {
@@ -222,7 +219,7 @@ TEST_F(LineTest, AFailedWriteEndsTheRun) {
   run.progname = "/bin/incwrap";
   // Longer than any stream buffer, so the write reaches the file at once.
   std::string line(1 << 20, 'x');
-  testsupport::Captured captured = testsupport::RunCapturing([&] { WriteOutputLine(line); });
+  testsupport::Captured captured = testsupport::RunCapturing([&] { pass_.WriteOutputLine(line); });
   if (captured.ended) {
     EXPECT_EQ(captured.status, 1);
   } else {
@@ -246,30 +243,33 @@ class PassTest : public testing::Test {
   void SetUp() override {
     ResetRunState();
     run.options.NoWrapCheck = 1;
-    run.wrappertext = {"[$UNIXNAME]\n"};
-    run.wraplines = 1;
-    ResetHistory(run.wraplines);
-    run.convert = {{"stdio.h", "dos.h"}};
-    run.numberofchanges = 1;
+    wrapper_.lines = {"[$UNIXNAME]\n"};
+    ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
+    table_ = {{"stdio.h", "dos.h"}};
   }
 
   // The console output of the pass over `text` as IN.C.
   std::string Pass(const std::string& text) {
     testsupport::WriteFile("IN.C", text);
-    run.inputfile = "IN.C";
-    testing::internal::CaptureStdout();
-    ProcessInfile(run.inputfile);
-    return testsupport::CapturedConsole();
+    testsupport::ConsoleCapture console;
+    FilePass pass(run.options, table_, wrapper_, ring_);
+    result_ = pass.ProcessInfile("IN.C");
+    return console.Text();
   }
 
   testsupport::ScratchDirectory scratch_{"pass", testsupport::ScratchDirectory::kEnter};
+  ConversionTable table_;
+  WrapperText wrapper_;
+  // Handed from each file's pass to the next, as the run does.
+  HistoryRing ring_;
+  PassResult result_;
 };
 
 TEST_F(PassTest, AFileWithoutAReplacementMakesNoWorkFile) {
   testsupport::WriteFile("IN.cnv", "a file of the user's\n");
   EXPECT_EQ(Pass("#include <stdlib.h>\n#if X\n#include <stdio.h>\n#endif\n"),
             "Warning -Line 2: already within conditional statement\n");
-  EXPECT_EQ(run.changesmade, 0);
+  EXPECT_EQ(result_.changesmade, 0);
   EXPECT_EQ(testsupport::ReadFile("IN.cnv"), "a file of the user's\n");
 }
 
@@ -281,7 +281,7 @@ TEST_F(PassTest, TheWorkFileStartsWithEverythingBeforeTheFirstReplacement) {
     std::string before = std::string(600, 'L') + "\n";
     for (std::size_t i = 0; i < lines; ++i) before += "line " + std::to_string(i) + " of the text before\r\n";
     Pass(before + "#include <stdio.h>\nend");
-    EXPECT_EQ(run.changesmade, 1);
+    EXPECT_EQ(result_.changesmade, 1);
     std::string expected = Dos(std::string(600, 'L') + "\n");
     for (std::size_t i = 0; i < lines; ++i) expected += "line " + std::to_string(i) + " of the text before\r\n";
     EXPECT_EQ(testsupport::ReadFile("IN.cnv"), expected + "[stdio.h]\r\nend") << lines << " lines";
@@ -305,7 +305,7 @@ TEST_P(NextFileTest, StartsAtNestingLevelZero) {
   Pass(GetParam().before);
   std::filesystem::remove("IN.cnv");
   EXPECT_EQ(Pass(GetParam().text), GetParam().console);
-  EXPECT_EQ(run.comparetext[0], "last line\n");
+  EXPECT_EQ(ring_.comparetext[0], "last line\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -318,13 +318,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Warning -Line 1: already within conditional statement\n"}));
 
 TEST_F(PassTest, TheHistoryRingCarriesIntoTheNextFile) {
-  run.wrappertext = {"a\n", "b\n"};
-  run.wraplines = 2;
-  ResetHistory(run.wraplines);
+  wrapper_.lines = {"a\n", "b\n"};
+  ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
   Pass("x\nfirst file's end\n");
   Pass("y\n");
-  EXPECT_EQ(run.comparetext[static_cast<std::size_t>(run.compareline)], "y\n");
-  EXPECT_EQ(run.comparetext[static_cast<std::size_t>(1 - run.compareline)], "first file's end\n");
+  EXPECT_EQ(ring_.comparetext[static_cast<std::size_t>(ring_.compareline)], "y\n");
+  EXPECT_EQ(ring_.comparetext[static_cast<std::size_t>(1 - ring_.compareline)], "first file's end\n");
 }
 
 }  // namespace
@@ -346,13 +345,12 @@ void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 class HoldsWrapTest : public LineTest, public testing::WithParamInterface<WrapCase> {};
 
 TEST_P(HoldsWrapTest, EveryListedIncludeIsAsked) {
-  run.wrappertext = {"#ifndef __MSDOS__\n", "#include <$UNIXNAME>\n", "#endif\n"};
-  run.wraplines = 3;
-  run.UnixNameLine = 1;
+  wrapper_.lines = {"#ifndef __MSDOS__\n", "#include <$UNIXNAME>\n", "#endif\n"};
+  wrapper_.UnixNameLine = 1;
   run.options.NoWrapCheck = static_cast<std::int16_t>(GetParam().no_wrap_check);
-  ResetHistory(run.wraplines);
+  ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
   Process(GetParam().lines);
-  EXPECT_EQ(run.holdswrap, GetParam().holds_wrap);
+  EXPECT_EQ(result_.holdswrap, GetParam().holds_wrap);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -372,10 +370,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PassTest, TheRingHoldsTheLinesAboveAnIncludeAcrossReadsAndFiles) {
   run.options.NoWrapCheck = 0;
   run.options.Depth = 1;
-  run.wrappertext = {"/* w */\n", "#ifdef X\n", "#include <$UNIXNAME>\n", "#endif\n"};
-  run.wraplines = 4;
-  run.UnixNameLine = 2;
-  ResetHistory(run.wraplines);
+  wrapper_.lines = {"/* w */\n", "#ifdef X\n", "#include <$UNIXNAME>\n", "#endif\n"};
+  wrapper_.UnixNameLine = 2;
+  ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
   const std::string wrapped = "/* w */\r\n#ifdef X\n#include <stdio.h>\n#endif\n";
   // 65,532 bytes of lines, so that "#ifdef X" starts 4 bytes before the end of
   // the first read (64 KiB).
@@ -388,7 +385,7 @@ TEST_F(PassTest, TheRingHoldsTheLinesAboveAnIncludeAcrossReadsAndFiles) {
                                  "\t* " + std::to_string(at) + " : #include <stdio.h>\n" + "\t* " +
                                  std::to_string(at + 2) + " : #include <stdio.h>\n\n";
   EXPECT_EQ(Pass(head + wrapped + "#include <stdio.h>\n/* w */\n#ifdef X\n"), expected_console);
-  EXPECT_EQ(run.changesmade, 1);
+  EXPECT_EQ(result_.changesmade, 1);
   EXPECT_EQ(testsupport::ReadFile("IN.cnv"),
             Dos(head) + "/* w */\r\n#ifdef X\r\n#include <stdio.h>\r\n#endif\r\n/* w */\r\n#ifdef X\r\n"
                         "#include <stdio.h>\r\n#endif\r\n/* w */\r\n#ifdef X\r\n");
@@ -396,9 +393,9 @@ TEST_F(PassTest, TheRingHoldsTheLinesAboveAnIncludeAcrossReadsAndFiles) {
   // The next file starts below the last two lines of this one.
   EXPECT_EQ(Pass("#include <stdio.h>\n"),
             "Warning -Line 0 appears to have been wrapped previously\n\t* 0 : #include <stdio.h>\n");
-  EXPECT_EQ(run.changesmade, 0);
+  EXPECT_EQ(result_.changesmade, 0);
   std::vector<std::string> newest_first;
-  for (int k = 0; k < 4; ++k) newest_first.push_back(run.comparetext[static_cast<std::size_t>((run.compareline - k + 4) % 4)]);
+  for (int k = 0; k < 4; ++k) newest_first.push_back(ring_.comparetext[static_cast<std::size_t>((ring_.compareline - k + 4) % 4)]);
   EXPECT_EQ(newest_first,
             (std::vector<std::string>{"#include <stdio.h>\n", "#ifdef X\n", "/* w */\n", "#include <stdio.h>\n"}));
 }

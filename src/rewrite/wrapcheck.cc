@@ -1,30 +1,18 @@
 #include "rewrite/wrapcheck.h"
 
-#include "common/runstate.h"
-#include "driver/cmdline.h"
-#include "wrapper/macros.h"
+#include "common/report.h"
+#include "wrapper/wrapperfile.h"
 
-namespace {
-
-// The ring slot of the line added `back` lines before the newest.
-const std::string& HistoryLine(int back) {
-  int slot = run.compareline - back;
-  if (slot < 0) slot += static_cast<int>(run.comparetext.size());
-  return run.comparetext[static_cast<std::size_t>(slot)];
-}
-
-}  // namespace
-
-int IsWrappedAlready() {
-  int n = run.UnixNameLine;
+int IsWrappedAlready(const Convert& entry, const WrapperText& wrapper, const HistoryRing& ring,
+                     const Options& options) {
+  int n = wrapper.UnixNameLine;
   if (n <= 0) return 1;
   for (int i = n - 1; i >= 0; --i) {
-    std::string wrapper_line = run.wrappertext[static_cast<std::size_t>(i)];
-    ReplaceWrapperMacros(wrapper_line, 1, 0);
-    std::string input_line = HistoryLine(n - 1 - i);
+    std::string wrapper_line = wrapper.ExpandWrapperLine(static_cast<std::size_t>(i), entry);
+    std::string input_line = ring.Line(n - 1 - i);
     Condense(wrapper_line);
     Condense(input_line);
-    if (run.options.IgnoreCase) {
+    if (options.IgnoreCase) {
       wrapper_line = UpperCase(wrapper_line);
       input_line = UpperCase(input_line);
     }

@@ -3,9 +3,16 @@
 
 #include <string>
 
-// 1 when the input lines right above the include line are the wrapper lines
-// above the $UNIXNAME line, filled in for the matched entry.
-int IsWrappedAlready();
+#include "common/options.h"
+#include "convtable/convtable.h"
+#include "rewrite/history.h"
+#include "wrapper/wrapperfile.h"
+
+// 1 when the input lines right above the include line, the newest of `ring`,
+// are the lines of `wrapper` above its $UNIXNAME line, filled in for `entry`,
+// the one the line matched; with -i, whatever the letter case.
+int IsWrappedAlready(const Convert& entry, const WrapperText& wrapper, const HistoryRing& ring,
+                     const Options& options);
 
 // Drops blanks, tabs and /* */ comments, in place.
 void Condense(std::string& line);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/runstate.h"
-#include "rewrite/infile.h"
+#include "rewrite/history.h"
 
 namespace {
 
@@ -51,8 +51,7 @@ class IsWrappedAlreadyTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetRunState();
-    run.convert = {{"unistd.h", "io.h"}, {"sys/stat.h", "sys\\stat.h"}};
-    run.numberofchanges = 2;
+    table_ = {{"unistd.h", "io.h"}, {"sys/stat.h", "sys\\stat.h"}};
     SetWrapper({"/* converted 03/07/1992 */\n", "#ifdef __MSDOS__\n", "#include <$MSDOSNAME>\n", "#else\n",
                 "#include <$UNIXNAME>\n", "#endif\n"},
                4);
@@ -60,35 +59,38 @@ class IsWrappedAlreadyTest : public testing::Test {
   }
 
   void SetWrapper(std::vector<std::string> lines, int unixnameline) {
-    run.wrappertext = std::move(lines);
-    run.wraplines = static_cast<int>(run.wrappertext.size());
-    run.UnixNameLine = unixnameline;
-    ResetHistory(run.wraplines);
+    wrapper_.lines = std::move(lines);
+    wrapper_.UnixNameLine = unixnameline;
+    ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
   }
 
-  // Points the macros at entry i, as the include replacement does.
-  void Match(int i) {
-    run.translates[2] = &run.convert[static_cast<std::size_t>(i)].UnixName;
-    run.translates[3] = &run.convert[static_cast<std::size_t>(i)].DOSName;
-  }
+  // The include line matched entry i.
+  void Match(int i) { matched_ = static_cast<std::size_t>(i); }
 
-  static void Feed(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) AddHistoryLine(line);
+  int Wrapped() const { return IsWrappedAlready(table_[matched_], wrapper_, ring_, run.options); }
+
+  ConversionTable table_;
+  WrapperText wrapper_;
+  std::size_t matched_ = 0;
+  HistoryRing ring_;
+
+  void Feed(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) ring_.AddHistoryLine(line);
   }
 };
 
 TEST_F(IsWrappedAlreadyTest, NoWrapperLineAboveTheUnixNameLineAnswersOne) {
   Feed({"int x;\n", "int y;\n"});
   for (int n : {0, -1}) {
-    run.UnixNameLine = n;
-    EXPECT_EQ(IsWrappedAlready(), 1) << "UnixNameLine " << n;
+    wrapper_.UnixNameLine = n;
+    EXPECT_EQ(Wrapped(), 1) << "UnixNameLine " << n;
   }
 }
 
 TEST_F(IsWrappedAlreadyTest, MatchesTheLinesAboveWhateverTheBlanksAndComments) {
   Feed({"int x;\n", "/*converted 03/07/1992*/\n", "  #  ifdef\t__MSDOS__  /* dos */\n", "#include<io.h>\n",
         "#else /* unix */\n"});
-  EXPECT_EQ(IsWrappedAlready(), 1);
+  EXPECT_EQ(Wrapped(), 1);
 }
 
 TEST_F(IsWrappedAlreadyTest, OneDifferingLineAnswersZero) {
@@ -99,58 +101,58 @@ TEST_F(IsWrappedAlreadyTest, OneDifferingLineAnswersZero) {
     std::vector<std::string> lines = wrapped;
     lines[differing] = "x" + lines[differing];
     Feed(lines);
-    EXPECT_EQ(IsWrappedAlready(), 0) << "line " << differing << " differs";
+    EXPECT_EQ(Wrapped(), 0) << "line " << differing << " differs";
   }
 }
 
 TEST_F(IsWrappedAlreadyTest, ComparesExactlyTheLinesRightAboveTheInclude) {
   // A fifth line further up plays no part, and the order counts.
   Feed({"anything\n", "/**/\n", "#ifdef __MSDOS__\n", "#include <io.h>\n", "#else\n"});
-  EXPECT_EQ(IsWrappedAlready(), 1);
+  EXPECT_EQ(Wrapped(), 1);
   Feed({"/**/\n", "#ifdef __MSDOS__\n", "#else\n", "#include <io.h>\n"});
-  EXPECT_EQ(IsWrappedAlready(), 0);
+  EXPECT_EQ(Wrapped(), 0);
 }
 
 TEST_F(IsWrappedAlreadyTest, AMissingNewlineIsADifference) {
   Feed({"/**/\n", "#ifdef __MSDOS__\n", "#include <io.h>\n", "#else"});
-  EXPECT_EQ(IsWrappedAlready(), 0);
+  EXPECT_EQ(Wrapped(), 0);
 }
 
 TEST_F(IsWrappedAlreadyTest, IgnoreCaseFoldsBothSides) {
   Feed({"/**/\n", "#IFDEF __msdos__\n", "#INCLUDE <IO.H>\n", "#ELSE\n"});
-  EXPECT_EQ(IsWrappedAlready(), 0);
+  EXPECT_EQ(Wrapped(), 0);
   run.options.IgnoreCase = 1;
-  EXPECT_EQ(IsWrappedAlready(), 1);
+  EXPECT_EQ(Wrapped(), 1);
 }
 
 TEST_F(IsWrappedAlreadyTest, TheDosNameOfAnotherEntryDoesNotMatch) {
   Feed({"/**/\n", "#ifdef __MSDOS__\n", "#include <io.h>\n", "#else\n"});
   Match(1);
-  EXPECT_EQ(IsWrappedAlready(), 0);
+  EXPECT_EQ(Wrapped(), 0);
   Match(0);
-  EXPECT_EQ(IsWrappedAlready(), 1);
+  EXPECT_EQ(Wrapped(), 1);
 }
 
 TEST_F(IsWrappedAlreadyTest, LeavesTheWrapperTextAndTheRingAsTheyWere) {
   Feed({"/**/\n", "#ifdef __MSDOS__\n", "#include <io.h>\n", "#else\n"});
-  std::vector<std::string> wrappertext = run.wrappertext;
-  std::vector<std::string> comparetext = run.comparetext;
-  int compareline = run.compareline;
+  std::vector<std::string> wrappertext = wrapper_.lines;
+  std::vector<std::string> comparetext = ring_.comparetext;
+  int compareline = ring_.compareline;
   run.options.IgnoreCase = 1;
-  EXPECT_EQ(IsWrappedAlready(), 1);
-  EXPECT_EQ(run.wrappertext, wrappertext);
-  EXPECT_EQ(run.comparetext, comparetext);
-  EXPECT_EQ(run.compareline, compareline);
+  EXPECT_EQ(Wrapped(), 1);
+  EXPECT_EQ(wrapper_.lines, wrappertext);
+  EXPECT_EQ(ring_.comparetext, comparetext);
+  EXPECT_EQ(ring_.compareline, compareline);
 }
 
 TEST_F(IsWrappedAlreadyTest, EmptySlotsOfANewRunMatchOnlyALineThatCondensesToNothing) {
   // No line added yet: every slot is the empty text.
-  EXPECT_EQ(IsWrappedAlready(), 0);
+  EXPECT_EQ(Wrapped(), 0);
   SetWrapper({"/* open comment\n", " \t/**/", "#include <$UNIXNAME>\n"}, 2);
-  EXPECT_EQ(IsWrappedAlready(), 1);
+  EXPECT_EQ(Wrapped(), 1);
   // Once a real line has entered the ring the nearest slot is no longer empty.
   Feed({"int x;\n"});
-  EXPECT_EQ(IsWrappedAlready(), 0);
+  EXPECT_EQ(Wrapped(), 0);
 }
 
 TEST_F(IsWrappedAlreadyTest, ReachesAcrossTheWrapOfTheRing) {
@@ -159,7 +161,7 @@ TEST_F(IsWrappedAlreadyTest, ReachesAcrossTheWrapOfTheRing) {
     SetUp();
     for (int i = 0; i < extra; ++i) Feed({"filler\n"});
     Feed({"/**/\n", "#ifdef __MSDOS__\n", "#include <io.h>\n", "#else\n"});
-    EXPECT_EQ(IsWrappedAlready(), 1) << extra << " lines before";
+    EXPECT_EQ(Wrapped(), 1) << extra << " lines before";
   }
 }
 

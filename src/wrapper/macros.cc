@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "common/runstate.h"
 
 const std::array<const char*, 4> macros = {"DATE", "TIME", "UNIXNAME", "MSDOSNAME"};
 
@@ -24,12 +23,14 @@ int CompareMacro(const std::string& line, std::size_t i) {
   return -1;
 }
 
-void ReplaceMacro(std::string& line, std::size_t i, int c) {
+void ReplaceMacro(std::string& line, std::size_t i, int c, std::string_view text) {
   std::size_t reference_length = std::strlen(macros[static_cast<std::size_t>(c)]) + 1;
-  line.replace(i - 1, reference_length, *run.translates[static_cast<std::size_t>(c)]);
+  line.replace(i - 1, reference_length, text);
 }
 
-void ReplaceWrapperMacros(std::string& line, int flag, int line_number) {
+bool ReplaceWrapperMacros(std::string& line, MacroPass pass, const MacroValues& values) {
+  bool full = pass == MacroPass::kFull;
+  bool refers_to_unixname = false;
   std::size_t i = 0;
   while (i < line.size()) {
     if (line[i] != '$') {
@@ -37,13 +38,15 @@ void ReplaceWrapperMacros(std::string& line, int flag, int line_number) {
       continue;
     }
     int c = CompareMacro(line, i + 1);
-    if (flag == 0 && c == kUnixNameMacro) run.UnixNameLine = line_number;
-    if (c != -1 && (flag != 0 || c < kUnixNameMacro)) {
-      ReplaceMacro(line, i + 1, c);
+    if (!full && c == kUnixNameMacro) refers_to_unixname = true;
+    if (c != -1 && (full || c < kUnixNameMacro)) {
+      std::string_view text = values[static_cast<std::size_t>(c)];
+      ReplaceMacro(line, i + 1, c, text);
       // The inserted text is never scanned again.
-      i += run.translates[static_cast<std::size_t>(c)]->size();
+      i += text.size();
     } else {
       i += 2;
     }
   }
+  return refers_to_unixname;
 }

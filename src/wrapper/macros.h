@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 extern const std::array<const char*, 4> macros;
 
@@ -11,10 +12,18 @@ extern const std::array<const char*, 4> macros;
 // or -1.
 int CompareMacro(const std::string& line, std::size_t i);
 
-// Replaces the reference whose name starts at i (the '$' is at i - 1) with
-// the text of translates entry c.
-void ReplaceMacro(std::string& line, std::size_t i, int c);
+// The texts the macros stand for, in the order of `macros`.
+using MacroValues = std::array<std::string_view, 4>;
 
-// Load mode (flag 0) fills in $DATE and $TIME and records in UnixNameLine the
-// line_number of a line holding $UNIXNAME; full mode fills in all four.
-void ReplaceWrapperMacros(std::string& line, int flag, int line_number);
+// Replaces the reference to macro c whose name starts at i (the '$' is at
+// i - 1) with `text`.
+void ReplaceMacro(std::string& line, std::size_t i, int c, std::string_view text);
+
+enum class MacroPass {
+  kLoad,  // $DATE and $TIME, as the wrapper file is read
+  kFull,  // all four, as the text is written for a table entry
+};
+
+// Fills in the macros of `pass` with `values` (at load the names are not
+// looked at). True when the load pass found a reference to $UNIXNAME.
+bool ReplaceWrapperMacros(std::string& line, MacroPass pass, const MacroValues& values);

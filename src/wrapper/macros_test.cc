@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "common/runstate.h"
 
 namespace {
 
@@ -14,18 +13,12 @@ const std::string kTime = " 1:45pm.";
 // The replacement texts of a run that converts unistd.h into io.h.
 class MacrosTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ResetRunState();
-    run.currentdate = kDate;
-    run.currenttime = kTime;
-    run.translates = {&run.currentdate, &run.currenttime, &unix_name_, &dos_name_};
-  }
-
-  std::string Substituted(std::string line, int flag, int line_number = 0) {
-    ReplaceWrapperMacros(line, flag, line_number);
+  std::string Substituted(std::string line, MacroPass pass) {
+    ReplaceWrapperMacros(line, pass, {date_, kTime, unix_name_, dos_name_});
     return line;
   }
 
+  std::string date_ = kDate;
   std::string unix_name_ = "unistd.h";
   std::string dos_name_ = "io.h";
 };
@@ -61,22 +54,21 @@ TEST_F(MacrosTest, CompareMacroTakesTheWholeRunOfLettersAndDigits) {
 }
 
 TEST_F(MacrosTest, ReplaceMacroGrowsShrinksOrKeepsTheLength) {
-  std::string equal = "12345";
-  run.translates[1] = &equal;
   const struct {
     std::string line;
     std::size_t i;
     int c;
+    std::string text;
     std::string expected;
   } cases[] = {
-      {"a$DATEb\n", 2, 0, "a" + kDate + "b\n"},        // 5 characters become 10
-      {"<$MSDOSNAME> x\n", 2, 3, "<io.h> x\n"},        // 10 become 4
-      {"[$TIME]", 2, 1, "[12345]"},                    // same length
-      {"$UNIXNAME", 1, 2, "unistd.h"},                 // the whole line
+      {"a$DATEb\n", 2, 0, kDate, "a" + kDate + "b\n"},          // 5 characters become 10
+      {"<$MSDOSNAME> x\n", 2, 3, "io.h", "<io.h> x\n"},         // 10 become 4
+      {"[$TIME]", 2, 1, "12345", "[12345]"},                    // same length
+      {"$UNIXNAME", 1, 2, "unistd.h", "unistd.h"},              // the whole line
   };
   for (const auto& c : cases) {
     std::string line = c.line;
-    ReplaceMacro(line, c.i, c.c);
+    ReplaceMacro(line, c.i, c.c, c.text);
     EXPECT_EQ(line, c.expected) << c.line;
   }
 }
@@ -84,8 +76,8 @@ TEST_F(MacrosTest, ReplaceMacroGrowsShrinksOrKeepsTheLength) {
 TEST_F(MacrosTest, ScanningRulesInBothModes) {
   const struct {
     std::string line;
-    std::string load;  // flag 0
-    std::string full;  // flag 1
+    std::string load;
+    std::string full;
   } cases[] = {
       {"$DATE $TIME\n", kDate + " " + kTime + "\n", kDate + " " + kTime + "\n"},
       {"#include <$UNIXNAME> /* $MSDOSNAME */\n", "#include <$UNIXNAME> /* $MSDOSNAME */\n",
@@ -110,53 +102,51 @@ TEST_F(MacrosTest, ScanningRulesInBothModes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(Substituted(c.line, 0, 1), c.load);
-    EXPECT_EQ(Substituted(c.line, 1), c.full);
-    EXPECT_EQ(Substituted(c.line, -3), c.full);  // any non-zero flag is full mode
+    EXPECT_EQ(Substituted(c.line, MacroPass::kLoad), c.load);
+    EXPECT_EQ(Substituted(c.line, MacroPass::kFull), c.full);
   }
 }
 
 TEST_F(MacrosTest, EmptyReplacementRemovesTheReferenceAndScanningGoesOn) {
   unix_name_ = "";
-  EXPECT_EQ(Substituted("$UNIXNAME$DATE\n", 1), kDate + "\n");
-  EXPECT_EQ(Substituted("<$UNIXNAME$UNIXNAME>\n", 1), "<>\n");
-  EXPECT_EQ(Substituted("$UNIXNAME", 1), "");
+  EXPECT_EQ(Substituted("$UNIXNAME$DATE\n", MacroPass::kFull), kDate + "\n");
+  EXPECT_EQ(Substituted("<$UNIXNAME$UNIXNAME>\n", MacroPass::kFull), "<>\n");
+  EXPECT_EQ(Substituted("$UNIXNAME", MacroPass::kFull), "");
 }
 
 TEST_F(MacrosTest, ReplacementTextIsInsertedLiterally) {
   unix_name_ = "$TIME.h";
   dos_name_ = "$$DATE";
-  EXPECT_EQ(Substituted("<$UNIXNAME> $TIME\n", 1), "<$TIME.h> " + kTime + "\n");
-  EXPECT_EQ(Substituted("$MSDOSNAME$DATE\n", 1), "$$DATE" + kDate + "\n");
+  EXPECT_EQ(Substituted("<$UNIXNAME> $TIME\n", MacroPass::kFull), "<$TIME.h> " + kTime + "\n");
+  EXPECT_EQ(Substituted("$MSDOSNAME$DATE\n", MacroPass::kFull), "$$DATE" + kDate + "\n");
   // The same holds at load for the date and time texts.
-  run.currentdate = "$TIME";
-  EXPECT_EQ(Substituted("$DATE$TIME\n", 0, 1), "$TIME" + kTime + "\n");
+  date_ = "$TIME";
+  EXPECT_EQ(Substituted("$DATE$TIME\n", MacroPass::kLoad), "$TIME" + kTime + "\n");
 }
 
-TEST_F(MacrosTest, LoadModeRecordsTheLineOfAUnixNameReference) {
+TEST_F(MacrosTest, TheLoadPassTellsOfAUnixNameReference) {
   const struct {
     std::string line;
-    int recorded;  // UnixNameLine afterwards, starting from 0
+    bool refers;
   } cases[] = {
-      {"#include <$UNIXNAME>\n", 7},
-      {"$UNIXNAME$DATE\n", 7},
-      {"$MSDOSNAME $UNIXNAME", 7},
-      {"$UNIXNAMES\n", 0},
-      {"$unixname\n", 0},
-      {"$$UNIXNAME\n", 0},  // the '$' before UNIXNAME is passed over
-      {"$MSDOSNAME\n", 0},
-      {"no reference\n", 0},
+      {"#include <$UNIXNAME>\n", true},
+      {"$UNIXNAME$DATE\n", true},
+      {"$MSDOSNAME $UNIXNAME", true},
+      {"$UNIXNAMES\n", false},
+      {"$unixname\n", false},
+      {"$$UNIXNAME\n", false},  // the '$' before UNIXNAME is passed over
+      {"$MSDOSNAME\n", false},
+      {"no reference\n", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    run.UnixNameLine = 0;
-    Substituted(c.line, 0, 7);
-    EXPECT_EQ(run.UnixNameLine, c.recorded);
+    std::string line = c.line;
+    EXPECT_EQ(ReplaceWrapperMacros(line, MacroPass::kLoad, {kDate, kTime, "", ""}), c.refers);
   }
-  // Full mode never records.
-  run.UnixNameLine = 3;
-  Substituted("#include <$UNIXNAME>\n", 1, 9);
-  EXPECT_EQ(run.UnixNameLine, 3);
+  // The full pass fills the name in and does not tell.
+  std::string line = "#include <$UNIXNAME>\n";
+  EXPECT_FALSE(ReplaceWrapperMacros(line, MacroPass::kFull, {kDate, kTime, "unistd.h", "io.h"}));
+  EXPECT_EQ(line, "#include <unistd.h>\n");
 }
 
 TEST_F(MacrosTest, LinesGrowPastTheLineLengthWhole) {
@@ -166,7 +156,7 @@ TEST_F(MacrosTest, LinesGrowPastTheLineLengthWhole) {
   std::string line = "#include <$UNIXNAME> /* $MSDOSNAME */" + padding + "$TIME\n";
   std::string expected = "#include <" + unix_name_ + "> /* " + dos_name_ + " */" + padding + kTime + "\n";
   ASSERT_GT(expected.size(), 254u);
-  EXPECT_EQ(Substituted(line, 1), expected);
+  EXPECT_EQ(Substituted(line, MacroPass::kFull), expected);
 }
 
 }  // namespace

@@ -3,11 +3,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "common/runstate.h"
+#include "common/report.h"
 #include "convtable/convtable.h"
 #include "dos/clock.h"
-#include "driver/cmdline.h"
-#include "driver/report.h"
 #include "wrapper/macros.h"
 
 namespace {
@@ -28,13 +26,13 @@ int SlotOfLine(const std::vector<int>& stored_line_numbers, int line_number) {
 
 }  // namespace
 
-void GetDate() {
+std::string GetDate() {
   dos::date today;
   dos::getdate(&today);
-  run.currentdate = Format("%02d/%02d/%d", today.da_mon, today.da_day, today.da_year);
+  return Format("%02d/%02d/%d", today.da_mon, today.da_day, today.da_year);
 }
 
-void GetTime() {
+std::string GetTime() {
   dos::time now;
   dos::gettime(&now);
   const char* ampm = "am.";
@@ -45,32 +43,49 @@ void GetTime() {
   }
   char text[32];
   std::snprintf(text, sizeof text, "%2d:%02d%s", hour, now.ti_min, ampm);
-  run.currenttime = text;
+  return text;
 }
 
-int ReadWrapperFile(std::string& filename) {
-  run.UnixNameLine = 0;  // no line numbered 0: no $UNIXNAME line seen yet
-  std::unique_ptr<dos::TextStream> stream = OpenSupportFile(filename, "Cannot open wrapper text file %s.");
-  GetDate();
-  GetTime();
-  run.translates[0] = &run.currentdate;
-  run.translates[1] = &run.currenttime;
+WrapperText ReadWrapperFile(std::string& filename, const dos::PathParts& program) {
+  int unixname_line_number = 0;  // no line numbered 0: no $UNIXNAME line seen yet
+  std::unique_ptr<dos::TextStream> stream = OpenSupportFile(filename, "Cannot open wrapper text file %s.", program);
+  WrapperText wrapper;
+  wrapper.currentdate = GetDate();
+  wrapper.currenttime = GetTime();
+  // The names are filled in when the text is written for an entry.
+  MacroValues load = {wrapper.currentdate, wrapper.currenttime, {}, {}};
 
   std::vector<int> stored_line_numbers;
   int line_number = 0;
   std::string line;
-  run.wrappertext.clear();
-  run.expandedwrapper.clear();
   while (stream->GetWholeLine(line)) {
     ++line_number;
     if (IsSkippedLine(line)) continue;
-    ReplaceWrapperMacros(line, 0, line_number);
-    run.wrappertext.push_back(line);
+    if (ReplaceWrapperMacros(line, MacroPass::kLoad, load)) unixname_line_number = line_number;
+    wrapper.lines.push_back(line);
     stored_line_numbers.push_back(line_number);
   }
   if (stream->ReadFailed()) Perr("Cannot read wrapper text file %s.", UpperCase(filename).c_str());
   stream->Close();
 
-  run.UnixNameLine = SlotOfLine(stored_line_numbers, run.UnixNameLine);
-  return static_cast<int>(run.wrappertext.size());
+  wrapper.UnixNameLine = SlotOfLine(stored_line_numbers, unixname_line_number);
+  return wrapper;
+}
+
+std::string WrapperText::ExpandWrapperLine(std::size_t slot, const Convert& entry) const {
+  std::string line = lines[slot];
+  ReplaceWrapperMacros(line, MacroPass::kFull, {currentdate, currenttime, entry.UnixName, entry.DOSName});
+  return line;
+}
+
+const std::vector<std::string>& WrapperText::ExpandedFor(const Convert& entry) const {
+  Expanded& expanded = expanded_[&entry];
+  if (expanded.lines.size() != lines.size() || expanded.UnixName != entry.UnixName ||
+      expanded.DOSName != entry.DOSName) {
+    expanded.UnixName = entry.UnixName;
+    expanded.DOSName = entry.DOSName;
+    expanded.lines.clear();
+    for (std::size_t slot = 0; slot < lines.size(); ++slot) expanded.lines.push_back(ExpandWrapperLine(slot, entry));
+  }
+  return expanded.lines;
 }

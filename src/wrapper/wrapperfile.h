@@ -2,11 +2,42 @@
 // include, with the date and time of the run filled in at load.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
-// Fills wrappertext, UnixNameLine, currentdate and currenttime; returns the
-// number of wrapper lines.
-int ReadWrapperFile(std::string& filename);
+#include "convtable/convtable.h"
+#include "dos/path.h"
 
-void GetDate();
-void GetTime();
+// The wrapper text as read. It knows its $UNIXNAME line, and fills itself in
+// for a table entry.
+struct WrapperText {
+  std::vector<std::string> lines;  // $DATE and $TIME filled in
+  // The slot of the last line that refers to $UNIXNAME, or -1.
+  int UnixNameLine = -1;
+  std::string currentdate;
+  std::string currenttime;
+
+  // Line `slot` as written for `entry`: every macro filled in.
+  std::string ExpandWrapperLine(std::size_t slot, const Convert& entry) const;
+  // Every line as written for `entry`, filled in at the entry's first use.
+  const std::vector<std::string>& ExpandedFor(const Convert& entry) const;
+
+ private:
+  struct Expanded {
+    std::string UnixName, DOSName;
+    std::vector<std::string> lines;
+  };
+  // By entry; checked against its names, as a table read anew may put
+  // another entry at the same place.
+  mutable std::unordered_map<const Convert*, Expanded> expanded_;
+};
+
+// The wrapper text file `filename`, found as OpenSupportFile finds it; the
+// date and time are the clock's at the load.
+WrapperText ReadWrapperFile(std::string& filename, const dos::PathParts& program);
+
+// The clock's date as MM/DD/YYYY, and its time as "HH:MMam." in 12 hours.
+std::string GetDate();
+std::string GetTime();

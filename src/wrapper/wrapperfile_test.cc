@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/report.h"
 #include "common/runstate.h"
-#include "driver/cmdline.h"
-#include "testsupport/capture.h"
-#include "testsupport/scratch.h"
+#include "support/capture.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -35,7 +35,10 @@ class ReadWrapperFileTest : public testing::Test {
   Outcome ReadPath(const std::string& path) {
     run.wrapperfile = path;
     int result = -1;
-    testsupport::Captured captured = testsupport::RunCapturing([&] { result = ReadWrapperFile(run.wrapperfile); });
+    testsupport::Captured captured = testsupport::RunCapturing([&] {
+      wrapper_ = ReadWrapperFile(run.wrapperfile, {run.drive, run.dir, run.name, run.ext});
+      result = static_cast<int>(wrapper_.lines.size());
+    });
     return {captured, result};
   }
 
@@ -48,6 +51,7 @@ class ReadWrapperFileTest : public testing::Test {
 
   testsupport::ScratchDirectory scratch_{"wrapper"};
   const fs::path dir_ = scratch_.path();
+  WrapperText wrapper_;
 };
 
 TEST_F(ReadWrapperFileTest, SevenLineExample) {
@@ -62,9 +66,9 @@ TEST_F(ReadWrapperFileTest, SevenLineExample) {
   EXPECT_FALSE(outcome.ended);
   EXPECT_EQ(outcome.console, "");
   EXPECT_EQ(outcome.result, 4);
-  EXPECT_EQ(run.wrappertext,
+  EXPECT_EQ(wrapper_.lines,
             (Lines{"#ifdef __MSDOS__\n", "#include <$MSDOSNAME>\n", "#else /* $UNIXNAME */\n", "#endif\n"}));
-  EXPECT_EQ(run.UnixNameLine, 2);
+  EXPECT_EQ(wrapper_.UnixNameLine, 2);
 }
 
 TEST_F(ReadWrapperFileTest, UnixNameLineIsTheSlotOfTheLastReference) {
@@ -87,7 +91,7 @@ TEST_F(ReadWrapperFileTest, UnixNameLineIsTheSlotOfTheLastReference) {
     ResetRunState();
     Outcome outcome = Read(c.bytes);
     EXPECT_FALSE(outcome.ended);
-    EXPECT_EQ(run.UnixNameLine, c.unix_name_line);
+    EXPECT_EQ(wrapper_.UnixNameLine, c.unix_name_line);
   }
 }
 
@@ -107,7 +111,7 @@ TEST_F(ReadWrapperFileTest, OnlyTheFirstCharacterMakesASkippedLine) {
     ResetRunState();
     Outcome outcome = Read(c.bytes);
     EXPECT_EQ(outcome.result, static_cast<int>(c.stored.size()));
-    EXPECT_EQ(run.wrappertext, c.stored);
+    EXPECT_EQ(wrapper_.lines, c.stored);
   }
 }
 
@@ -134,7 +138,7 @@ TEST_F(ReadWrapperFileTest, TextStreamRulesApply) {
     Outcome outcome = Read(c.bytes);
     EXPECT_FALSE(outcome.ended);
     EXPECT_EQ(outcome.result, static_cast<int>(c.stored.size()));
-    EXPECT_EQ(run.wrappertext, c.stored);
+    EXPECT_EQ(wrapper_.lines, c.stored);
   }
 }
 
@@ -150,8 +154,8 @@ TEST_F(ReadWrapperFileTest, ManyLinesAreAllKept) {
   stored.push_back("$UNIXNAME\n");
   Outcome outcome = Read(bytes);
   EXPECT_EQ(outcome.result, 31);
-  EXPECT_EQ(run.wrappertext, stored);
-  EXPECT_EQ(run.UnixNameLine, 30);
+  EXPECT_EQ(wrapper_.lines, stored);
+  EXPECT_EQ(wrapper_.UnixNameLine, 30);
 }
 
 TEST_F(ReadWrapperFileTest, NoWrapperLinesGivesZero) {
@@ -161,8 +165,8 @@ TEST_F(ReadWrapperFileTest, NoWrapperLinesGivesZero) {
     Outcome outcome = Read(bytes);
     EXPECT_FALSE(outcome.ended);
     EXPECT_EQ(outcome.result, 0);
-    EXPECT_TRUE(run.wrappertext.empty());
-    EXPECT_EQ(run.UnixNameLine, -1);
+    EXPECT_TRUE(wrapper_.lines.empty());
+    EXPECT_EQ(wrapper_.UnixNameLine, -1);
   }
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/scratch.h"
+#include "support/scratch.h"
 
 namespace hostfake {
 namespace {

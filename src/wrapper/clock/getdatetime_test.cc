@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/runstate.h"
-#include "testsupport/scratch.h"
+#include "support/scratch.h"
 #include "wrapper/wrapperfile.h"
 
 namespace {
@@ -42,8 +42,7 @@ TEST_F(ClockTest, GetTimeWritesTwelveHourTime) {
   };
   for (const auto& c : cases) {
     SetClock(c.clock);
-    GetTime();
-    EXPECT_EQ(run.currenttime, c.expected) << c.clock;
+    EXPECT_EQ(GetTime(), c.expected) << c.clock;
   }
 }
 
@@ -58,8 +57,7 @@ TEST_F(ClockTest, GetDateWritesMonthDayYear) {
   };
   for (const auto& c : cases) {
     SetClock(c.clock);
-    GetDate();
-    EXPECT_EQ(run.currentdate, c.expected) << c.clock;
+    EXPECT_EQ(GetDate(), c.expected) << c.clock;
   }
 }
 
@@ -68,13 +66,14 @@ TEST_F(ClockTest, WrapperLinesHoldTheDateAndTimeOfTheLoad) {
   std::filesystem::path file = scratch.path() / "wrapper.txt";
   testsupport::WriteFile(file, "! $DATE\n/* converted $DATE at $TIME */\n#include <$UNIXNAME>\n");
   SetClock("1992-03-07 00:05:00");
-  run.wrapperfile = file.string();
-  int lines = ReadWrapperFile(run.wrapperfile);
-  ASSERT_EQ(lines, 2);
-  EXPECT_EQ(run.translates[0], &run.currentdate);
-  EXPECT_EQ(run.translates[1], &run.currenttime);
-  EXPECT_EQ(run.wrappertext[0], "/* converted 03/07/1992 at  0:05am. */\n");
-  EXPECT_EQ(run.wrappertext[1], "#include <$UNIXNAME>\n");
+  std::string name = file.string();
+  WrapperText wrapper = ReadWrapperFile(name, {});
+  ASSERT_EQ(wrapper.lines.size(), 2u);
+  EXPECT_EQ(wrapper.lines[0], "/* converted 03/07/1992 at  0:05am. */\n");
+  EXPECT_EQ(wrapper.lines[1], "#include <$UNIXNAME>\n");
+  // Written later, the text keeps the time of the load.
+  SetClock("2001-12-31 23:59:00");
+  EXPECT_EQ(wrapper.ExpandWrapperLine(0, Convert{"unistd.h", "io.h"}), "/* converted 03/07/1992 at  0:05am. */\n");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
-// The two reporters every subsystem uses, and the way a run ends early.
+// The base every subsystem reports through: the two reporters, the way a run
+// ends early, and the upper-casing every message applies to names.
 #pragma once
+
+#include <string>
 
 // Thrown to end the process; main turns it into the exit status after the
 // stack has unwound, so every open file is flushed and closed.
@@ -13,3 +16,6 @@ struct ProcessExit {
 
 // Prints "Warning -" directly followed by the formatted message.
 void Pwarn(const char* warnmsg, ...) __attribute__((format(printf, 1, 2)));
+
+// Letters a to z become A to Z; every other byte is kept.
+std::string UpperCase(const std::string& intext);

@@ -5,7 +5,7 @@
 #include <csignal>
 #include <system_error>
 
-#include "testsupport/scratch.h"
+#include "support/scratch.h"
 
 namespace testsupport {
 

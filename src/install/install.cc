@@ -1,4 +1,4 @@
-#include "driver/install.h"
+#include "install/install.h"
 
 #include <optional>
 
@@ -7,17 +7,22 @@
 #include "dos/fileops.h"
 #include "dos/lookup.h"
 #include "dos/search.h"
+#include "common/console.h"
+#include "common/report.h"
+#include "common/sidefile.h"
 #include "dos/install.h"
 #include "dos/links.h"
 #include "dos/path.h"
 #include "dos/signals.h"
-#include "driver/cmdline.h"
-#include "driver/report.h"
 
 namespace {
 
-const char* const outext = ".bak";
-const char* const workext = ".cnv";
+std::string BackupPath(const std::string& path, const Options& options) {
+  return SideFilePath(path, SideFile::kBackup, options);
+}
+std::string WorkFilePath(const std::string& path, const Options& options) {
+  return SideFilePath(path, SideFile::kWorkFile, options);
+}
 
 // A path as the messages show it: upper-cased, but with the extension the
 // program gave it (FOO.bak, FOO.cnv).
@@ -35,10 +40,10 @@ bool IsWorkOrBackupName(const dos::PathParts& parts) {
 // The ordinary files of a directory by their name before the extension as
 // the file system tells names apart (dos::NameKey), the first two of each in search order, .cnv and .bak names aside.
 // Listed once per run: the run itself adds and removes no other names.
-const RunState::FilesByStem& FilesOfDirectory(const std::string& directory) {
-  auto listed = run.filesbystem.find(directory);
-  if (listed != run.filesbystem.end()) return listed->second;
-  RunState::FilesByStem& stems = run.filesbystem[directory];
+const BackupLedger::FilesByStem& FilesOfDirectory(BackupLedger& ledger, const std::string& directory) {
+  auto listed = ledger.filesbystem.find(directory);
+  if (listed != ledger.filesbystem.end()) return listed->second;
+  BackupLedger::FilesByStem& stems = ledger.filesbystem[directory];
   dos::FileSearch search;
   for (int found = dos::findfirst(directory + "*", &search); found == 0; found = dos::findnext(&search)) {
     dos::PathParts parts = dos::fnsplit(search.name);
@@ -54,11 +59,12 @@ const RunState::FilesByStem& FilesOfDirectory(const std::string& directory) {
 // found at the input's backup path may be. Without -b that is the input's own
 // stem (FOO.H for FOO.C); with -b only a file such as foo.c.x, whose backup
 // without -b was foo.c.bak.
-std::optional<std::string> FileSharingTheBackup(const std::string& infile, const std::string& infpath) {
+std::optional<std::string> FileSharingTheBackup(BackupLedger& ledger, const std::string& infile,
+                                                const std::string& backup) {
   dos::PathParts input = dos::fnsplit(infile);
   std::string directory = input.drive + input.dir;
-  const RunState::FilesByStem& stems = FilesOfDirectory(directory);
-  auto names = stems.find(dos::NameKey(directory + dos::fnsplit(infpath).name));
+  const BackupLedger::FilesByStem& stems = FilesOfDirectory(ledger, directory);
+  auto names = stems.find(dos::NameKey(directory + dos::fnsplit(backup).name));
   if (names == stems.end()) return std::nullopt;
   for (const std::string& name : names->second) {
     if (dos::NameKey(directory + name) != dos::NameKey(directory + input.name + input.ext)) return directory + name;
@@ -66,12 +72,22 @@ std::optional<std::string> FileSharingTheBackup(const std::string& infile, const
   return std::nullopt;
 }
 
+// The file's summary line: its changes, or suggested changes with -l.
+void PrintSummary(long changesmade, const Options& options) {
+  bool list_only = options.ListOnly != 0;
+  if (changesmade > 0) {
+    TheConsole().Print(list_only ? "%ld suggested change(s).\n" : "%ld change(s) made.\n", changesmade);
+  } else {
+    TheConsole().Print(list_only ? "No suggested changes.\n" : "No changes made.\n");
+  }
+}
+
 std::string LeftUnchanged(const std::string& infile, const std::string& why) {
   return "File " + UpperCase(infile) + " left unchanged: " + why + "\n";
 }
 
-bool IsBackupThere(const std::string& infpath) {
-  dos::EntryKind kind = dos::ExactEntryKind(infpath);
+bool IsBackupThere(const std::string& backup) {
+  dos::EntryKind kind = dos::ExactEntryKind(backup);
   // A directory there is no backup; the rename of the installation reports it.
   return kind != dos::EntryKind::kNone && kind != dos::EntryKind::kDirectory;
 }
@@ -81,28 +97,31 @@ bool IsBackupThere(const std::string& infpath) {
 // of that name, such as FOO.H, must leave both alone, the only copies.
 // Whose they are cannot be told, so a work file found beside a backup that
 // this run did not make keeps the file unchanged.
-std::optional<std::string> UnfinishedConversionWarning(const std::string& infile, const std::string& infpath) {
-  dos::EntryKind work = dos::ExactEntryKind(WorkFilePath(infile));
+std::optional<std::string> UnfinishedConversionWarning(const BackupLedger& ledger, const Options& options,
+                                                       const std::string& infile, const std::string& backup) {
+  dos::EntryKind work = dos::ExactEntryKind(WorkFilePath(infile, options));
   if (work != dos::EntryKind::kRegular && work != dos::EntryKind::kSymbolicLink) return std::nullopt;
-  if (run.backupsmade.count(dos::PathKey(infpath)) != 0 || !IsBackupThere(infpath)) return std::nullopt;
-  return LeftUnchanged(infile, "its work file " + WorkFilePath(UpperCase(infile)) + " and backup " +
-                                   BackupPath(UpperCase(infile)) +
+  if (ledger.backupsmade.count(dos::PathKey(backup)) != 0 || !IsBackupThere(backup)) return std::nullopt;
+  return LeftUnchanged(infile, "its work file " + WorkFilePath(UpperCase(infile), options) + " and backup " +
+                                   BackupPath(UpperCase(infile), options) +
                                    " may be left from a conversion that did not finish.");
 }
 
 // A backup of this run's making never gets replaced.
-std::optional<std::string> BackupMadeThisRunWarning(const std::string& infile, const std::string& infpath) {
-  if (run.backupsmade.count(dos::PathKey(infpath)) == 0) return std::nullopt;
-  return LeftUnchanged(infile, "its backup " + ShownPath(infpath) + " was made earlier in this run.");
+std::optional<std::string> BackupMadeThisRunWarning(const BackupLedger& ledger, const std::string& infile,
+                                                    const std::string& backup) {
+  if (ledger.backupsmade.count(dos::PathKey(backup)) == 0) return std::nullopt;
+  return LeftUnchanged(infile, "its backup " + ShownPath(backup) + " was made earlier in this run.");
 }
 
 // Nor one that an earlier run may have made for another file of the same
 // name: FOO.C and FOO.H share FOO.bak.
-std::optional<std::string> SharedBackupWarning(const std::string& infile, const std::string& infpath) {
-  if (!IsBackupThere(infpath)) return std::nullopt;
-  std::optional<std::string> sharing = FileSharingTheBackup(infile, infpath);
+std::optional<std::string> SharedBackupWarning(BackupLedger& ledger, const std::string& infile,
+                                               const std::string& backup) {
+  if (!IsBackupThere(backup)) return std::nullopt;
+  std::optional<std::string> sharing = FileSharingTheBackup(ledger, infile, backup);
   if (!sharing) return std::nullopt;
-  return LeftUnchanged(infile, "its backup " + ShownPath(infpath) + " may hold the former content of " +
+  return LeftUnchanged(infile, "its backup " + ShownPath(backup) + " may hold the former content of " +
                                    UpperCase(*sharing) + ".");
 }
 
@@ -130,30 +149,31 @@ void ReplaceInput(const std::string& infile, const std::string& outfile) {
 // found in the backup's way is asked whether it may hold another file's
 // original: that was decided at the first replacement, and is asked again
 // for a backup that appeared since.
-bool Install(const std::string& infile, const std::string& outfile, const std::string& infpath) {
-  if (dos::SameFileExact(infile, infpath)) {
+bool Install(BackupLedger& ledger, const std::string& infile, const PassResult& pass, const std::string& backup) {
+  const std::string& outfile = pass.outputfile;
+  if (dos::SameFileExact(infile, backup)) {
     // The backup is a second name of the input (an installation cut short):
     // it holds the input's text already.
     ReplaceInput(infile, outfile);
   } else {
     auto may_replace_backup = [&] {
-      std::optional<std::string> warning = SharedBackupWarning(infile, infpath);
+      std::optional<std::string> warning = SharedBackupWarning(ledger, infile, backup);
       if (warning) Pwarn("%s", warning->c_str());
       return !warning;
     };
-    switch (dos::InstallWithBackup(infile, outfile, infpath, may_replace_backup)) {
+    switch (dos::InstallWithBackup(infile, outfile, backup, may_replace_backup)) {
       case dos::InstallOutcome::kInstalled:
         break;
       case dos::InstallOutcome::kBackupKept:
         RemoveWorkFile(outfile);
         return false;
       case dos::InstallOutcome::kNoBackup:
-        CannotRename(outfile, UpperCase(infile), ShownPath(infpath));
+        CannotRename(outfile, UpperCase(infile), ShownPath(backup));
       case dos::InstallOutcome::kNotReplaced:
         CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
     }
   }
-  run.backupsmade.insert(dos::PathKey(infpath));
+  ledger.backupsmade.insert(dos::PathKey(backup));
   return true;
 }
 
@@ -161,9 +181,10 @@ bool Install(const std::string& infile, const std::string& outfile, const std::s
 // original is the backup found at its backup path: that backup stays as it
 // is, and the converted text, which keeps the file's current text, replaces
 // the file. A directory there is no backup.
-bool KeptFirstOriginal(const std::string& infile, const std::string& outfile, const std::string& infpath) {
-  if (!run.holdswrap) return false;
-  dos::EntryKind kind = dos::ExactEntryKind(infpath);
+bool KeptFirstOriginal(const std::string& infile, const PassResult& pass, const std::string& backup) {
+  if (!pass.holdswrap) return false;
+  const std::string& outfile = pass.outputfile;
+  dos::EntryKind kind = dos::ExactEntryKind(backup);
   if (kind == dos::EntryKind::kNone || kind == dos::EntryKind::kDirectory) return false;
   ReplaceInput(infile, outfile);
   return true;
@@ -171,63 +192,55 @@ bool KeptFirstOriginal(const std::string& infile, const std::string& outfile, co
 
 }  // namespace
 
-std::string WorkFilePath(const std::string& path) {
-  if (run.options.WholeName != 0) return path + workext;
-  dos::PathParts parts = dos::fnsplit(path);
-  parts.ext = workext;
-  return dos::fnmerge(parts);
-}
-
-std::string BackupPath(const std::string& path) {
-  if (run.options.WholeName != 0) return path + outext;
-  dos::PathParts parts = dos::fnsplit(path);
-  parts.ext = outext;
-  return dos::fnmerge(parts);
-}
-
-std::optional<std::string> LeftUnchangedWarning(const std::string& infile) {
-  std::string infpath = BackupPath(infile);
+std::optional<std::string> Installer::LeftUnchangedWarning(const std::string& infile, bool holdswrap) {
+  BackupLedger& ledger = ledger_;
+  std::string backup = BackupPath(infile, options_);
   // A backup that is a second name of the input is what an installation cut
   // short between its link and its rename leaves: it is this file's own, and
   // a work file beside it only a copy of what this pass writes again.
-  if (dos::SameFileExact(infile, infpath)) return std::nullopt;
-  if (std::optional<std::string> warning = UnfinishedConversionWarning(infile, infpath)) return warning;
+  if (dos::SameFileExact(infile, backup)) return std::nullopt;
+  if (std::optional<std::string> warning = UnfinishedConversionWarning(ledger, options_, infile, backup)) return warning;
   // A file holding an earlier run's wrap keeps the backup it finds: no rule
   // about whose backup it is can lose anything (see KeptFirstOriginal). Only
   // the wraps before the first replacement are known here.
-  if (run.holdswrap && IsBackupThere(infpath)) return std::nullopt;
-  if (std::optional<std::string> warning = BackupMadeThisRunWarning(infile, infpath)) return warning;
-  return SharedBackupWarning(infile, infpath);
+  if (holdswrap && IsBackupThere(backup)) return std::nullopt;
+  if (std::optional<std::string> warning = BackupMadeThisRunWarning(ledger, infile, backup)) return warning;
+  return SharedBackupWarning(ledger, infile, backup);
 }
 
-FileOutcome RenameFiles(const std::string& infile, const std::string& outfile) {
-  if (run.changesmade > 0 && run.leftunchanged) {
+LeftUnchangedRule Installer::Rule() {
+  return [this](const std::string& infile, bool holdswrap) { return LeftUnchangedWarning(infile, holdswrap); };
+}
+
+FileOutcome Installer::RenameFiles(const std::string& infile, const PassResult& pass) {
+  BackupLedger& ledger = ledger_;
+  if (pass.changesmade > 0 && pass.leftunchanged) {
     // No work file was made for it.
-    Pwarn("%s", run.leftunchanged->c_str());
+    Pwarn("%s", pass.leftunchanged->c_str());
     return FileOutcome::kLeftUnchanged;
   }
-  if (run.options.ListOnly != 0) {
+  if (options_.ListOnly != 0) {
     // List-only mode made no work file.
-    if (run.changesmade > 0) {
-      dos::console::Print("%ld suggested change(s).\n", run.changesmade);
+    PrintSummary(pass.changesmade, options_);
+    if (pass.changesmade > 0) {
       // As the real run would have made it, for the files after this one.
-      if (!run.holdswrap || !IsBackupThere(BackupPath(infile))) run.backupsmade.insert(dos::PathKey(BackupPath(infile)));
+      std::string backup = BackupPath(infile, options_);
+      if (!pass.holdswrap || !IsBackupThere(backup)) ledger.backupsmade.insert(dos::PathKey(backup));
       return FileOutcome::kConverted;
     }
-    dos::console::Print("No suggested changes.\n");
     return FileOutcome::kNoChanges;
   }
-  if (run.changesmade > 0) {
-    std::string infpath = BackupPath(infile);
+  if (pass.changesmade > 0) {
+    std::string backup = BackupPath(infile, options_);
     // An interruption waits until the file is installed or back as it was.
     dos::InterruptGuard installing;
-    if (!KeptFirstOriginal(infile, outfile, infpath) && !Install(infile, outfile, infpath)) {
+    if (!KeptFirstOriginal(infile, pass, backup) && !Install(ledger, infile, pass, backup)) {
       return FileOutcome::kLeftUnchanged;
     }
-    dos::console::Print("%ld change(s) made.\n", run.changesmade);
+    PrintSummary(pass.changesmade, options_);
     return FileOutcome::kConverted;
   }
   // A file without a replacement made no work file: one there is not ours.
-  dos::console::Print("No changes made.\n");
+  PrintSummary(0, options_);
   return FileOutcome::kNoChanges;
 }

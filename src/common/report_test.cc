@@ -1,4 +1,4 @@
-#include "driver/report.h"
+#include "common/report.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "common/runstate.h"
-#include "testsupport/capture.h"
+#include "support/capture.h"
 
 namespace {
 
@@ -38,12 +38,26 @@ TEST_F(ReportTest, PerrPrintsTheUpperCasedProgramPathAndEndsWithStatusOne) {
 }
 
 TEST_F(ReportTest, PwarnPrintsTheMessageRightAfterTheHyphenAndReturns) {
-  testing::internal::CaptureStdout();
+  testsupport::ConsoleCapture console;
   Pwarn("Line %d: already within conditional statement\n", 7);
   Pwarn("Line %d appears to have been wrapped previously", 3);
-  EXPECT_EQ(testsupport::CapturedConsole(),
+  EXPECT_EQ(console.Text(),
             "Warning -Line 7: already within conditional statement\n"
             "Warning -Line 3 appears to have been wrapped previously");
+}
+
+TEST(UpperCaseTest, OnlyAsciiLettersChange) {
+  struct {
+    std::string in, out;
+  } cases[] = {
+      {"", ""},
+      {"abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+      {"Src/foo_1.c", "SRC/FOO_1.C"},
+      {"@AZ[`az{", "@AZ[`AZ{"},
+      {"\x80z\xE4\xF6\xFF", "\x80Z\xE4\xF6\xFF"},
+      {std::string("a\0b", 3), std::string("A\0B", 3)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UpperCase(c.in), c.out) << c.in;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // one holds on Linux only, and making one here fails that test at once.
 #include <stdexcept>
 
-#include "testsupport/scratch.h"
+#include "support/scratch.h"
 
 namespace testsupport {
 

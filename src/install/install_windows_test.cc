@@ -6,9 +6,9 @@
 #include <string>
 
 #include "common/runstate.h"
-#include "driver/install.h"
-#include "testsupport/capture.h"
-#include "testsupport/scratch.h"
+#include "install/install.h"
+#include "support/capture.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -48,10 +48,12 @@ TEST_P(RenameFilesWindowsTest, TheInstalledFileKeepsTheAttributesOfTheInput) {
     SetAttributes(backup, c.old_backup);
   }
   SetAttributes(input, c.input);
-  run.changesmade = 1;
-  testing::internal::CaptureStdout();
-  RenameFiles(input, work);
-  EXPECT_EQ(testsupport::CapturedConsole(), "1 change(s) made.\n");
+  PassResult pass;
+  pass.changesmade = 1;
+  pass.outputfile = work;
+  testsupport::ConsoleCapture console;
+  Installer(run.options).RenameFiles(input, pass);
+  EXPECT_EQ(console.Text(), "1 change(s) made.\n");
   EXPECT_EQ(testsupport::ReadFile(input), "new\r\n");
   EXPECT_EQ(testsupport::ReadFile(backup), "old\r\n");
   EXPECT_EQ(::GetFileAttributesA(work.c_str()), INVALID_FILE_ATTRIBUTES);

@@ -1,4 +1,4 @@
-#include "testsupport/scratch.h"
+#include "support/scratch.h"
 
 #include <gtest/gtest.h>
 

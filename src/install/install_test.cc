@@ -1,4 +1,4 @@
-#include "driver/install.h"
+#include "install/install.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "common/report.h"
 #include "common/runstate.h"
-#include "driver/cmdline.h"
-#include "testsupport/capture.h"
-#include "testsupport/scratch.h"
+#include "common/sidefile.h"
+#include "support/capture.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -20,52 +21,14 @@ using testsupport::ReadFile;
 using testsupport::ScratchDirectory;
 using testsupport::WriteFile;
 
-TEST(BackupPathTest, DriveDirectoryAndNameWithBak) {
-  EXPECT_EQ(BackupPath("FOO.C"), "FOO.bak");
-  EXPECT_EQ(BackupPath("Foo.c"), "Foo.bak");
-  EXPECT_EQ(BackupPath("NAME"), "NAME.bak");
-  EXPECT_EQ(BackupPath("src/Foo.H"), "src/Foo.bak");
-  EXPECT_EQ(BackupPath("dir.x/NAME"), "dir.x/NAME.bak");
-  EXPECT_EQ(BackupPath("a.b.c"), "a.b.bak");
-  EXPECT_EQ(BackupPath("C:\\SRC\\FOO.C"), "C:\\SRC\\FOO.bak");
-}
-
-TEST(BackupPathTest, WithWholeNameTheExtensionStays) {
-  ResetRunState();
-  run.options.WholeName = 1;
-  EXPECT_EQ(BackupPath("FOO.C"), "FOO.C.bak");
-  EXPECT_EQ(BackupPath("Foo.h"), "Foo.h.bak");
-  EXPECT_EQ(BackupPath("NAME"), "NAME.bak");
-  EXPECT_EQ(BackupPath("dir.x/a.b.c"), "dir.x/a.b.c.bak");
-  EXPECT_EQ(BackupPath("C:\\SRC\\FOO.C"), "C:\\SRC\\FOO.C.bak");
-  ResetRunState();
-}
-
-TEST(WorkFilePathTest, DropsTheExtensionKeepsDirectoryAndSpelling) {
-  EXPECT_EQ(WorkFilePath("Foo.c"), "Foo.cnv");
-  EXPECT_EQ(WorkFilePath("src/Foo.C"), "src/Foo.cnv");
-  EXPECT_EQ(WorkFilePath("NAME"), "NAME.cnv");
-  EXPECT_EQ(WorkFilePath("a.b/NAME"), "a.b/NAME.cnv");
-  EXPECT_EQ(WorkFilePath("x.tar.gz"), "x.tar.cnv");
-  EXPECT_EQ(WorkFilePath("C:\\DIR\\FOO.H"), "C:\\DIR\\FOO.cnv");
-}
-
-TEST(WorkFilePathTest, WithWholeNameTheExtensionStays) {
-  ResetRunState();
-  run.options.WholeName = 1;
-  EXPECT_EQ(WorkFilePath("Foo.c"), "Foo.c.cnv");
-  EXPECT_EQ(WorkFilePath("src/Foo.H"), "src/Foo.H.cnv");
-  EXPECT_EQ(WorkFilePath("NAME"), "NAME.cnv");
-  EXPECT_EQ(WorkFilePath("x.tar.gz"), "x.tar.gz.cnv");
-  ResetRunState();
-}
-
 // An input file and its work file in a temporary directory. SetUp starts
 // afresh in a new directory each time it is called.
 class RenameFilesTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetRunState();
+    pass_ = PassResult{};
+    installer_.emplace(run.options);
     scratch_.emplace("install");
     dir_ = scratch_->path();
     input_ = Path("Foo.c");
@@ -77,10 +40,16 @@ class RenameFilesTest : public testing::Test {
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
+  // Installs `work`, the work file of a pass over `input` that found pass_.
+  FileOutcome Install(const std::string& input, const std::string& work) {
+    pass_.outputfile = work;
+    return installer_->RenameFiles(input, pass_);
+  }
+
   std::string Rename(const std::string& input, const std::string& work) {
-    testing::internal::CaptureStdout();
-    RenameFiles(input, work);
-    return testsupport::CapturedConsole();
+    testsupport::ConsoleCapture console;
+    Install(input, work);
+    return console.Text();
   }
 
   // Every name in the directory, with its content.
@@ -95,6 +64,8 @@ class RenameFilesTest : public testing::Test {
   std::optional<ScratchDirectory> scratch_;
   fs::path dir_;
   std::string input_, work_, backup_;
+  PassResult pass_;
+  std::optional<Installer> installer_;
 };
 
 struct Outcome {
@@ -110,7 +81,7 @@ class OutcomeTest : public RenameFilesTest, public testing::WithParamInterface<O
 
 TEST_P(OutcomeTest, PrintsTheSummaryAndInstallsOrDiscards) {
   run.options.ListOnly = static_cast<std::int16_t>(GetParam().list_only);
-  run.changesmade = GetParam().changesmade;
+  pass_.changesmade = GetParam().changesmade;
   EXPECT_EQ(Rename(input_, work_), GetParam().summary);
   using Map = std::map<std::string, std::string>;
   if (GetParam().installed) {
@@ -136,7 +107,7 @@ TEST_F(RenameFilesTest, ABackupOfAnEarlierRunIsReplacedEvenReadOnly) {
     SetUp();
     WriteFile(backup_, "older\r\n");
     fs::permissions(backup_, mode);
-    run.changesmade = 1;
+    pass_.changesmade = 1;
     EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
     EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}}));
   }
@@ -155,7 +126,7 @@ TEST_F(RenameFilesTest, TheInstalledFileKeepsThePermissionBitsOfTheInput) {
       ASSERT_TRUE(work->PutLine("converted\n") && work->Close());
     }
     ASSERT_EQ(fs::status(work_).permissions(), mode);
-    run.changesmade = 1;
+    pass_.changesmade = 1;
     Rename(input_, work_);
     EXPECT_EQ(fs::status(input_).permissions(), mode);
     EXPECT_EQ(fs::status(backup_).permissions(), mode);
@@ -163,7 +134,7 @@ TEST_F(RenameFilesTest, TheInstalledFileKeepsThePermissionBitsOfTheInput) {
 }
 
 TEST_F(RenameFilesTest, ABackupMadeEarlierInThisRunSurvives) {
-  run.changesmade = 1;
+  pass_.changesmade = 1;
   EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
   std::string header = Path("Foo.h");
   WriteFile(header, "header\r\n");
@@ -174,10 +145,10 @@ TEST_F(RenameFilesTest, ABackupMadeEarlierInThisRunSurvives) {
   // mode too; it then makes no work file.
   for (int list_only : {1, 0}) {
     run.options.ListOnly = static_cast<std::int16_t>(list_only);
-    run.leftunchanged = LeftUnchangedWarning(header);
-    ASSERT_TRUE(run.leftunchanged.has_value());
-    EXPECT_EQ(*run.leftunchanged, warning);
-    run.changesmade = 2;
+    pass_.leftunchanged = installer_->LeftUnchangedWarning(header, pass_.holdswrap);
+    ASSERT_TRUE(pass_.leftunchanged.has_value());
+    EXPECT_EQ(*pass_.leftunchanged, warning);
+    pass_.changesmade = 2;
     EXPECT_EQ(Rename(header, Path("Foo.cnv")), "Warning -" + warning);
   }
   EXPECT_EQ(Files(), (std::map<std::string, std::string>{
@@ -185,15 +156,15 @@ TEST_F(RenameFilesTest, ABackupMadeEarlierInThisRunSurvives) {
 }
 
 TEST_F(RenameFilesTest, AFileWithoutChangesNeedsNoBackupSoSharingIsNoConflict) {
-  run.changesmade = 1;
+  pass_.changesmade = 1;
   Rename(input_, work_);
   std::string header = Path("Foo.h");
   WriteFile(header, "header\r\n");
   WriteFile(work_, "header\r\n");
-  run.changesmade = 0;
+  pass_.changesmade = 0;
   EXPECT_EQ(Rename(header, work_), "No changes made.\n");
   run.options.ListOnly = 1;
-  run.changesmade = 1;
+  pass_.changesmade = 1;
   EXPECT_EQ(Rename(header, work_), "1 suggested change(s).\n");
   EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"Foo.c", "new\r\n"},
                                                         {"Foo.bak", "old\r\n"},
@@ -212,8 +183,8 @@ TEST_F(RenameFilesTest, AnInputThatCannotBeMovedAwayEndsTheRunAsItWas) {
   // A backup path that no rename can take and that is no backup: a directory.
   fs::create_directories(backup_);
   WriteFile(Path("Foo.bak/keep"), "kept\r\n");
-  run.changesmade = 1;
-  testsupport::Captured captured = testsupport::RunCapturing([&] { RenameFiles(input_, work_); });
+  pass_.changesmade = 1;
+  testsupport::Captured captured = testsupport::RunCapturing([&] { Install(input_, work_); });
   EXPECT_TRUE(captured.ended);
   EXPECT_EQ(captured.status, 1);
   EXPECT_EQ(captured.console,
@@ -228,8 +199,8 @@ TEST_F(RenameFilesTest, AWorkFileThatCannotBeInstalledLeavesTheInputAsItWas) {
   // here it is gone by the time it is installed.
   fs::remove(work_);
   fs::permissions(input_, fs::perms(0640));
-  run.changesmade = 1;
-  testsupport::Captured captured = testsupport::RunCapturing([&] { RenameFiles(input_, work_); });
+  pass_.changesmade = 1;
+  testsupport::Captured captured = testsupport::RunCapturing([&] { Install(input_, work_); });
   EXPECT_TRUE(captured.ended);
   EXPECT_EQ(captured.status, 1);
   EXPECT_EQ(captured.console,
@@ -251,7 +222,7 @@ class NeighbourTest : public RenameFilesTest, public testing::WithParamInterface
 TEST_P(NeighbourTest, ABackupFoundBeforeTheRunIsReplacedOnlyWhenNoOtherFileMayOwnIt) {
   WriteFile(backup_, "older\r\n");
   WriteFile(Path(GetParam().name), "other\r\n");
-  run.changesmade = 1;
+  pass_.changesmade = 1;
   std::map<std::string, std::string> files = {{"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}, {GetParam().name, "other\r\n"}};
   std::string console = "1 change(s) made.\n";
   if (GetParam().shares_backup) {
@@ -274,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Names, NeighbourTest,
 TEST_F(RenameFilesTest, TheWarningNamesTheFirstSharingFileInSearchOrder) {
   WriteFile(backup_, "older\r\n");
   for (const char* name : {"Foo.y", "Foo.h", "Foo.bak2", "Foo.cnv"}) WriteFile(Path(name), "other\r\n");
-  run.changesmade = 1;
+  pass_.changesmade = 1;
   EXPECT_EQ(Rename(input_, work_), "Warning -File " + Shown(dir_, "FOO.C") + " left unchanged: its backup " +
                                        Shown(dir_, "FOO.bak") + " may hold the former content of " +
                                        Shown(dir_, "FOO.BAK2") + ".\n");
@@ -284,7 +255,7 @@ TEST_F(RenameFilesTest, ADirectoryOrALinkToOneSharesNoBackup) {
   WriteFile(backup_, "older\r\n");
   fs::create_directory(Path("Foo.d"));
   fs::create_directory_symlink("Foo.d", Path("Foo.l"));
-  run.changesmade = 1;
+  pass_.changesmade = 1;
   EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
   EXPECT_EQ(ReadFile(input_), "new\r\n");
   EXPECT_EQ(ReadFile(backup_), "old\r\n");
@@ -294,7 +265,7 @@ TEST_F(RenameFilesTest, ALinkToAnOrdinaryFileSharesTheBackup) {
   WriteFile(backup_, "older\r\n");
   WriteFile(Path("elsewhere.txt"), "other\r\n");
   fs::create_symlink("elsewhere.txt", Path("Foo.h"));
-  run.changesmade = 1;
+  pass_.changesmade = 1;
   EXPECT_EQ(Rename(input_, work_), "Warning -File " + Shown(dir_, "FOO.C") + " left unchanged: its backup " +
                                        Shown(dir_, "FOO.bak") + " may hold the former content of " +
                                        Shown(dir_, "FOO.H") + ".\n");
@@ -307,7 +278,7 @@ TEST_F(RenameFilesTest, ALinkToAnOrdinaryFileSharesTheBackup) {
 TEST_F(RenameFilesTest, ALinkAtTheBackupPathIsReplacedNotItsTarget) {
   WriteFile(Path("target.txt"), "target\r\n");
   fs::create_symlink("target.txt", backup_);
-  run.changesmade = 1;
+  pass_.changesmade = 1;
   EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
   EXPECT_EQ(Files(), (std::map<std::string, std::string>{
                          {"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}, {"target.txt", "target\r\n"}}));
@@ -325,8 +296,8 @@ TEST_F(RenameFilesTest, AFailedInstallationLeavesAnOlderBackupAsItWas) {
     SetUp();
     if (older_backup) WriteFile(backup_, "older\r\n");
     fs::remove(work_);  // gone by the time it is installed: its rename fails
-    run.changesmade = 1;
-    testsupport::Captured captured = testsupport::RunCapturing([&] { RenameFiles(input_, work_); });
+    pass_.changesmade = 1;
+    testsupport::Captured captured = testsupport::RunCapturing([&] { Install(input_, work_); });
     EXPECT_EQ(captured.status, 1);
     std::map<std::string, std::string> files = {{"Foo.c", "old\r\n"}};
     if (older_backup) files["Foo.bak"] = "older\r\n";
@@ -341,8 +312,8 @@ TEST_F(RenameFilesTest, AFileHoldingAWrapKeepsTheFirstOriginal) {
     SetUp();
     WriteFile(backup_, "first original\r\n");
     if (*neighbour != '\0') WriteFile(Path(neighbour), "other\r\n");
-    run.changesmade = 1;
-    run.holdswrap = true;
+    pass_.changesmade = 1;
+    pass_.holdswrap = true;
     EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
     std::map<std::string, std::string> files = {{"Foo.c", "new\r\n"}, {"Foo.bak", "first original\r\n"}};
     if (*neighbour != '\0') files[neighbour] = "other\r\n";
@@ -355,7 +326,7 @@ TEST_F(RenameFilesTest, AFileHoldingAWrapKeepsTheFirstOriginal) {
 TEST_F(RenameFilesTest, ABackupThatIsASecondNameOfTheInputIsKept) {
   fs::create_hard_link(input_, backup_);
   WriteFile(Path("Foo.h"), "other\r\n");
-  run.changesmade = 1;
+  pass_.changesmade = 1;
   EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
   EXPECT_EQ(Files(), (std::map<std::string, std::string>{
                          {"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}, {"Foo.h", "other\r\n"}}));
@@ -372,7 +343,7 @@ TEST_F(RenameFilesTest, ReplacingABackupChangesNoOtherNameOfIt) {
   fs::create_directory(Path("elsewhere"));
   fs::create_hard_link(backup_, Path("elsewhere/kept"));
   fs::permissions(backup_, fs::perms(0444));
-  run.changesmade = 1;
+  pass_.changesmade = 1;
   EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
   EXPECT_EQ(ReadFile(backup_), "old\r\n");
   EXPECT_EQ(ReadFile(Path("elsewhere/kept")), "older\r\n");

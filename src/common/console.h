@@ -1,0 +1,33 @@
+// The console the run reports on. main hands in the host's standard output;
+// a test hands in one that keeps what is printed.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  virtual void Write(const char* data, std::size_t size) = 0;
+  // Hands what is buffered on. False when any of the report, earlier text
+  // included, could not be written.
+  virtual bool Flush() = 0;
+  virtual void PrintV(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
+  void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+};
+
+// Standard output, as the host writes it.
+class HostConsole final : public Console {
+ public:
+  void Write(const char* data, std::size_t size) override;
+  bool Flush() override;
+  void PrintV(const char* format, va_list args) override __attribute__((format(printf, 2, 0)));
+};
+
+// The console of the run: the one last handed to UseConsole, or standard
+// output where none was.
+Console& TheConsole();
+// `console` must outlive its use; nullptr gives standard output back.
+// Returns the console given before, to be given back after.
+Console* UseConsole(Console* console);

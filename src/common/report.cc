@@ -1,0 +1,27 @@
+#include "common/report.h"
+
+#include <cstdarg>
+
+#include "common/console.h"
+#include "common/runstate.h"
+#include "dos/wildcard.h"
+
+void Perr(const char* errmsg, ...) {
+  TheConsole().Print("%s : Error - ", UpperCase(run.progname).c_str());
+  va_list args;
+  va_start(args, errmsg);
+  TheConsole().PrintV(errmsg, args);
+  va_end(args);
+  TheConsole().Flush();
+  throw ProcessExit{1};
+}
+
+void Pwarn(const char* warnmsg, ...) {
+  TheConsole().Print("Warning -");
+  va_list args;
+  va_start(args, warnmsg);
+  TheConsole().PrintV(warnmsg, args);
+  va_end(args);
+}
+
+std::string UpperCase(const std::string& intext) { return dos::AsciiUpper(intext); }
