@@ -178,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   long changesmade = 0;
   bool table_read = false;
   try {
-    dos::PathParts program = dos::fnsplit(run.progname);
+    host::PathParts program = host::fnsplit(run.progname);
     ConversionTable table = ReadConversionFile(run.conversionfile, program);
     if (table.empty()) return 0;  // the program stops here
     WrapperText wrapper = ReadWrapperFile(run.wrapperfile, program);

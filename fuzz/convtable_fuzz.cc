@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run.conversionfile = fuzz::Path("XLATEHDR");
   ConversionTable table;
   try {
-    table = ReadConversionFile(run.conversionfile, dos::fnsplit(run.progname));
+    table = ReadConversionFile(run.conversionfile, host::fnsplit(run.progname));
   } catch (const ProcessExit& exit) {
     FUZZ_CHECK(exit.status == 1, "a fatal error ends with status 1");
     return 0;

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/runstate.h"
-#include "dos/path.h"
+#include "host/path.h"
 
 namespace fuzz {
 
@@ -81,7 +81,7 @@ inline std::string ReadFile(const std::string& path) {
 inline void StartRun() {
   ResetRunState();
   run.progname = Path("prog/incwrap");
-  dos::PathParts self = dos::fnsplit(run.progname);
+  host::PathParts self = host::fnsplit(run.progname);
   run.drive = self.drive;
   run.dir = self.dir;
   run.name = self.name;

@@ -1,7 +1,7 @@
 // The wildcard matcher against a slow obvious matcher, and path split and
 // merge. Input: a pattern and a name (or path), cut at the first NUL byte.
-#include "dos/path.h"
-#include "dos/wildcard.h"
+#include "host/path.h"
+#include "host/wildcard.h"
 #include "support.h"
 
 namespace {
@@ -37,18 +37,18 @@ bool SlowMatch(const std::string& pattern, const std::string& name) {
 }
 
 void CheckPath(const std::string& path) {
-  dos::PathParts parts = dos::fnsplit(path);
+  host::PathParts parts = host::fnsplit(path);
   FUZZ_CHECK(parts.drive.empty() || (parts.drive.size() == 2 && parts.drive[1] == ':'), "drive is X:");
   FUZZ_CHECK(parts.name.find_first_of("\\/") == std::string::npos, "name holds no separator");
   FUZZ_CHECK(parts.ext.empty() || (parts.ext[0] == '.' && parts.ext.find_first_of(".\\/", 1) == std::string::npos),
              "extension is one dot and no separator");
   // "." and ".." as the last component stay in the directory part.
-  bool dot_name = parts.name.empty() && parts.ext.empty() && !parts.dir.empty() && !dos::IsSeparator(parts.dir.back());
+  bool dot_name = parts.name.empty() && parts.ext.empty() && !parts.dir.empty() && !host::IsSeparator(parts.dir.back());
   if (!dot_name) {
-    FUZZ_CHECK(parts.dir.empty() || dos::IsSeparator(parts.dir.back()), "dir ends with a separator");
+    FUZZ_CHECK(parts.dir.empty() || host::IsSeparator(parts.dir.back()), "dir ends with a separator");
   }
   if (!path.empty() && path[0] != ' ' && !dot_name) {
-    FUZZ_CHECK(dos::fnmerge(parts) == path, "merge gives back the split path");
+    FUZZ_CHECK(host::fnmerge(parts) == path, "merge gives back the split path");
   }
 }
 
@@ -61,13 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string name = cut == std::string::npos ? std::string() : text.substr(cut + 1);
   if (pattern.size() > 64 || name.size() > 256) return 0;  // the slow matcher is quadratic
 
-  FUZZ_CHECK(dos::MatchesWildcard(pattern, name) == SlowMatch(pattern, name), "matcher agrees with the slow one");
+  FUZZ_CHECK(host::MatchesWildcard(pattern, name) == SlowMatch(pattern, name), "matcher agrees with the slow one");
   std::string upper;
   for (char c : name) upper += Upper(c);
-  FUZZ_CHECK(dos::AsciiUpper(name) == upper, "upper-casing of ASCII letters only");
-  FUZZ_CHECK(dos::EqualsIgnoringCase(pattern, name) == (dos::AsciiUpper(pattern) == upper), "case-blind equality");
-  FUZZ_CHECK(!dos::SearchOrderLess(name, name), "search order is irreflexive");
-  FUZZ_CHECK(!(dos::SearchOrderLess(pattern, name) && dos::SearchOrderLess(name, pattern)), "search order is asymmetric");
+  FUZZ_CHECK(host::AsciiUpper(name) == upper, "upper-casing of ASCII letters only");
+  FUZZ_CHECK(host::EqualsIgnoringCase(pattern, name) == (host::AsciiUpper(pattern) == upper), "case-blind equality");
+  FUZZ_CHECK(!host::SearchOrderLess(name, name), "search order is irreflexive");
+  FUZZ_CHECK(!(host::SearchOrderLess(pattern, name) && host::SearchOrderLess(name, pattern)), "search order is asymmetric");
   CheckPath(name);
   CheckPath(pattern);
   return 0;

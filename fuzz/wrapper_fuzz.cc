@@ -46,7 +46,7 @@ std::string Substitute(const std::string& line, const std::vector<std::string>& 
 // empty lines left out.
 std::vector<std::string> StoredLines() {
   std::vector<std::string> lines;
-  auto stream = dos::TextStream::OpenForReading(fuzz::Path("WRAPPER.TXT"));
+  auto stream = host::TextStream::OpenForReading(fuzz::Path("WRAPPER.TXT"));
   std::string line;
   while (stream->GetWholeLine(line)) {
     if (line[0] != '!' && line[0] != '\n') lines.push_back(line);
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run.wrapperfile = fuzz::Path("WRAPPER");
   WrapperText wrapper;
   try {
-    wrapper = ReadWrapperFile(run.wrapperfile, dos::fnsplit(run.progname));
+    wrapper = ReadWrapperFile(run.wrapperfile, host::fnsplit(run.progname));
   } catch (const ProcessExit& exit) {
     FUZZ_CHECK(exit.status == 1, "a fatal error ends with status 1");
     return 0;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "dos/console.h"
+#include "host/console.h"
 
 namespace {
 
@@ -29,11 +29,11 @@ void Console::Print(const char* format, ...) {
   va_end(args);
 }
 
-void HostConsole::Write(const char* data, std::size_t size) { dos::console::Write(data, size); }
+void HostConsole::Write(const char* data, std::size_t size) { host::console::Write(data, size); }
 
-bool HostConsole::Flush() { return dos::console::Flush(); }
+bool HostConsole::Flush() { return host::console::Flush(); }
 
-void HostConsole::PrintV(const char* format, va_list args) { dos::console::PrintV(format, args); }
+void HostConsole::PrintV(const char* format, va_list args) { host::console::PrintV(format, args); }
 
 Console& TheConsole() {
   static HostConsole host;

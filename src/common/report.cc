@@ -4,7 +4,7 @@
 
 #include "common/console.h"
 #include "common/runstate.h"
-#include "dos/wildcard.h"
+#include "host/wildcard.h"
 
 void Perr(const char* errmsg, ...) {
   TheConsole().Print("%s : Error - ", UpperCase(run.progname).c_str());
@@ -24,4 +24,4 @@ void Pwarn(const char* warnmsg, ...) {
   va_end(args);
 }
 
-std::string UpperCase(const std::string& intext) { return dos::AsciiUpper(intext); }
+std::string UpperCase(const std::string& intext) { return host::AsciiUpper(intext); }

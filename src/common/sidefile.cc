@@ -1,11 +1,11 @@
 #include "common/sidefile.h"
 
-#include "dos/path.h"
+#include "host/path.h"
 
 std::string SideFilePath(const std::string& path, SideFile which, const Options& options) {
   const char* extension = which == SideFile::kWorkFile ? ".cnv" : ".bak";
   if (options.WholeName != 0) return path + extension;
-  dos::PathParts parts = dos::fnsplit(path);
+  host::PathParts parts = host::fnsplit(path);
   parts.ext = extension;
-  return dos::fnmerge(parts);
+  return host::fnmerge(parts);
 }

@@ -1,7 +1,7 @@
 #include "convtable/convtable.h"
 
 #include "common/report.h"
-#include "dos/path.h"
+#include "host/path.h"
 
 namespace {
 
@@ -20,18 +20,18 @@ std::string ReadWord(const std::string& line, std::size_t j) {
 
 bool IsSkippedLine(const std::string& line) { return line[0] == '!' || line[0] == '\n'; }
 
-std::unique_ptr<dos::TextStream> OpenSupportFile(std::string& name, const char* message,
-                                                 const dos::PathParts& program) {
-  dos::PathParts parts = dos::fnsplit(name);
+std::unique_ptr<host::TextStream> OpenSupportFile(std::string& name, const char* message,
+                                                 const host::PathParts& program) {
+  host::PathParts parts = host::fnsplit(name);
   if (parts.ext.empty()) {
     name += ".TXT";
     parts.ext = ".TXT";
   }
-  std::unique_ptr<dos::TextStream> stream = dos::TextStream::OpenForReading(name);
+  std::unique_ptr<host::TextStream> stream = host::TextStream::OpenForReading(name);
   if (stream) return stream;
   if (parts.drive.empty() && parts.dir.empty()) {
-    name = dos::fnmerge({program.drive, program.dir, parts.name, parts.ext});
-    stream = dos::TextStream::OpenForReading(name);
+    name = host::fnmerge({program.drive, program.dir, parts.name, parts.ext});
+    stream = host::TextStream::OpenForReading(name);
     if (stream) return stream;
   }
   Perr(message, UpperCase(name).c_str());
@@ -56,8 +56,8 @@ Convert ProcessChangesLine(const std::string& line, int line_number, const std::
   return entry;
 }
 
-ConversionTable ReadConversionFile(std::string& filename, const dos::PathParts& program) {
-  std::unique_ptr<dos::TextStream> stream =
+ConversionTable ReadConversionFile(std::string& filename, const host::PathParts& program) {
+  std::unique_ptr<host::TextStream> stream =
       OpenSupportFile(filename, "Cannot open conversion differences file %s", program);
   ConversionTable table;
   int line_number = 0;

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dos/textstream.h"
-#include "dos/path.h"
+#include "host/textstream.h"
+#include "host/path.h"
 
 struct Convert {
   std::string UnixName;
@@ -36,12 +36,12 @@ bool IsSkippedLine(const std::string& line);
 // bare name missing here is looked for beside the program (the drive and
 // directory of `program`). `name` is left holding the name last tried. Ends
 // the run with `message` when nothing opens.
-std::unique_ptr<dos::TextStream> OpenSupportFile(std::string& name, const char* message,
-                                                 const dos::PathParts& program);
+std::unique_ptr<host::TextStream> OpenSupportFile(std::string& name, const char* message,
+                                                 const host::PathParts& program);
 
 // The table of the conversion differences file `filename`, found as
 // OpenSupportFile finds it.
-ConversionTable ReadConversionFile(std::string& filename, const dos::PathParts& program);
+ConversionTable ReadConversionFile(std::string& filename, const host::PathParts& program);
 
 // Parses one entry line of the file `filename`; ends the run when the line is
 // not valid.

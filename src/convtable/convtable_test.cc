@@ -37,7 +37,7 @@ class SupportFileTest : public testing::Test {
   }
 
   // The program's own folder, where a bare support file name is looked for.
-  static dos::PathParts Program() { return {run.drive, run.dir, run.name, run.ext}; }
+  static host::PathParts Program() { return {run.drive, run.dir, run.name, run.ext}; }
 
   // Reads `path` as the conversion differences file of the run.
   Captured Read(const std::string& path, int* count = nullptr) {
@@ -286,7 +286,7 @@ class OpenSupportFileTest : public SupportFileTest {
   // Opens `name` and reads its first line; the name is left as the lookup left it.
   Captured Open(std::string& name, std::string* first_line) {
     return RunCapturing([&] {
-      std::unique_ptr<dos::TextStream> stream = OpenSupportFile(name, "Cannot open thing %s", Program());
+      std::unique_ptr<host::TextStream> stream = OpenSupportFile(name, "Cannot open thing %s", Program());
       first_line->clear();
       stream->GetLine(*first_line);
     });

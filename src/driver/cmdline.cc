@@ -6,10 +6,10 @@
 #include "common/console.h"
 #include "common/report.h"
 #include "common/runstate.h"
-#include "dos/console.h"
-#include "dos/program.h"
-#include "dos/path.h"
-#include "dos/wildcard.h"
+#include "host/console.h"
+#include "host/program.h"
+#include "host/path.h"
+#include "host/wildcard.h"
 
 namespace {
 
@@ -87,8 +87,8 @@ bool VersionAsked(int argc, char** argv) {
 
 std::vector<std::string> ParseArguments(int argc, char** argv) {
   run.options = Options{};
-  run.progname = dos::ProgramPath(argc > 0 ? argv[0] : nullptr);
-  dos::PathParts self = dos::fnsplit(run.progname);
+  run.progname = host::ProgramPath(argc > 0 ? argv[0] : nullptr);
+  host::PathParts self = host::fnsplit(run.progname);
   run.drive = self.drive;
   run.dir = self.dir;
   run.name = self.name;

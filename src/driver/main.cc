@@ -13,14 +13,14 @@
 #include "common/runstate.h"
 #include "common/sidefile.h"
 #include "convtable/convtable.h"
-#include "dos/folder.h"
-#include "dos/folderlock.h"
-#include "dos/fileops.h"
-#include "dos/lookup.h"
-#include "dos/program.h"
-#include "dos/search.h"
-#include "dos/path.h"
-#include "dos/signals.h"
+#include "host/folder.h"
+#include "host/folderlock.h"
+#include "host/fileops.h"
+#include "host/lookup.h"
+#include "host/program.h"
+#include "host/search.h"
+#include "host/path.h"
+#include "host/signals.h"
 #include "driver/cmdline.h"
 #include "driver/totals.h"
 #include "install/install.h"
@@ -40,7 +40,7 @@ struct SupportFiles {
 
 SupportFiles LoadSupportFiles() {
   // A support file given by a bare name may lie beside the program.
-  dos::PathParts program{run.drive, run.dir, run.name, run.ext};
+  host::PathParts program{run.drive, run.dir, run.name, run.ext};
   SupportFiles support;
   support.table = ReadConversionFile(run.conversionfile, program);
   if (support.table.empty()) {
@@ -56,24 +56,24 @@ SupportFiles LoadSupportFiles() {
 
 // A directory of the searched tree as the header lines show paths, without
 // a trailing separator; the current directory as ".".
-std::string ShownDirectory(const dos::PathParts& spec, const std::string& below) {
+std::string ShownDirectory(const host::PathParts& spec, const std::string& below) {
   std::string path = spec.drive + spec.dir + below;
   if (path.empty()) return ".";
-  while (path.size() > 1 && dos::IsSeparator(path.back())) path.pop_back();
+  while (path.size() > 1 && host::IsSeparator(path.back())) path.pop_back();
   return UpperCase(path);
 }
 
 // Every match of one specification. Each is a path below the
 // specification's directory: a bare name, or with -r one of a subdirectory.
-std::vector<std::string> ExpandSpecification(const std::string& specification, const dos::PathParts& spec) {
+std::vector<std::string> ExpandSpecification(const std::string& specification, const host::PathParts& spec) {
   std::vector<std::string> directory;
   if (run.options.Recurse != 0) {
-    directory = dos::FindInTree(specification, [&spec](const std::string& below) {
+    directory = host::FindInTree(specification, [&spec](const std::string& below) {
       Pwarn("Cannot read directory %s\n", ShownDirectory(spec, below).c_str());
     });
   } else {
-    dos::FileSearch search;
-    for (int more = dos::findfirst(specification, &search); more == 0; more = dos::findnext(&search)) {
+    host::FileSearch search;
+    for (int more = host::findfirst(specification, &search); more == 0; more = host::findnext(&search)) {
       directory.push_back(search.name);
     }
   }
@@ -81,7 +81,7 @@ std::vector<std::string> ExpandSpecification(const std::string& specification, c
 }
 
 bool HasExtension(const std::string& path, const char* extension) {
-  return UpperCase(dos::fnsplit(path).ext) == extension;
+  return UpperCase(host::fnsplit(path).ext) == extension;
 }
 
 // An input named like its own work file or backup would be emptied or
@@ -102,7 +102,7 @@ bool WouldReplaceItself(const std::string& path) {
 // file and make the backup a link, to the backup itself where it leads
 // there. What it leads to is converted where it is a file of the run.
 bool IsSymbolicLink(const std::string& path) {
-  if (dos::ExactEntryKind(path) != dos::EntryKind::kSymbolicLink) return false;
+  if (host::ExactEntryKind(path) != host::EntryKind::kSymbolicLink) return false;
   Pwarn("File %s left unchanged: it is a symbolic link.\n", UpperCase(path).c_str());
   return true;
 }
@@ -110,7 +110,7 @@ bool IsSymbolicLink(const std::string& path) {
 // Opening the work file would empty it: it must not be another file this
 // run was asked to convert (FOO.C with FOO.cnv in the list).
 bool WorkFileIsListed(const std::string& path, const std::unordered_set<std::string>& listed) {
-  if (listed.count(dos::PathKey(SideFilePath(path, SideFile::kWorkFile, run.options))) == 0) return false;
+  if (listed.count(host::PathKey(SideFilePath(path, SideFile::kWorkFile, run.options))) == 0) return false;
   Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", UpperCase(path).c_str(),
         SideFilePath(UpperCase(path), SideFile::kWorkFile, run.options).c_str());
   return true;
@@ -120,9 +120,9 @@ bool WorkFileIsListed(const std::string& path, const std::unordered_set<std::str
 // only letter case tells the two apart: every file operation then finds the
 // directory at once ('SUB/*.C' with Sub on disk), and every message, being
 // upper-cased, reads the same.
-std::string DirectoryAsOnDisk(const dos::PathParts& spec) {
+std::string DirectoryAsOnDisk(const host::PathParts& spec) {
   if (!spec.drive.empty() || spec.dir.size() < 2) return spec.dir;
-  std::optional<std::string> found = dos::FindExisting(spec.dir.substr(0, spec.dir.size() - 1));
+  std::optional<std::string> found = host::FindExisting(spec.dir.substr(0, spec.dir.size() - 1));
   if (!found || found->size() + 1 != spec.dir.size()) return spec.dir;
   std::string dir = spec.dir;
   for (std::size_t i = 0; i < found->size(); ++i) {
@@ -137,7 +137,7 @@ std::string DirectoryAsOnDisk(const dos::PathParts& spec) {
 // One file of the run: the specification it was found by, its drive and
 // directory as on disk, and its path below that directory.
 struct ListedFile {
-  dos::PathParts spec;
+  host::PathParts spec;
   std::string found_path;
 
   std::string Path() const { return spec.drive + spec.dir + found_path; }
@@ -151,7 +151,7 @@ std::vector<ListedFile> ListFiles(const std::vector<std::string>& specifications
   std::vector<ListedFile> files;
   std::unordered_set<std::string> seen;
   for (std::size_t i = 0; i < specifications.size(); ++i) {
-    dos::PathParts spec = dos::fnsplit(specifications[i]);
+    host::PathParts spec = host::fnsplit(specifications[i]);
     std::vector<std::string> found = ExpandSpecification(specifications[i], spec);
     if (found.empty()) {
       if (files.empty() && i + 1 == specifications.size()) {
@@ -163,7 +163,7 @@ std::vector<ListedFile> ListFiles(const std::vector<std::string>& specifications
     spec.dir = DirectoryAsOnDisk(spec);
     for (std::string& found_path : found) {
       ListedFile file{spec, std::move(found_path)};
-      if (seen.insert(dos::PathKey(file.Path())).second) files.push_back(std::move(file));
+      if (seen.insert(host::PathKey(file.Path())).second) files.push_back(std::move(file));
     }
   }
   return files;
@@ -185,22 +185,22 @@ class CurrentFolder {
     folder_.reset();
     top_ = top;
     below_ = below;
-    folder_ = dos::Folder::Enter(top_, below_);
-    if (run.options.ListOnly == 0) lock_ = dos::FolderLock::Take(top_ + below_, [this] { SayWaiting(); });
+    folder_ = host::Folder::Enter(top_, below_);
+    if (run.options.ListOnly == 0) lock_ = host::FolderLock::Take(top_ + below_, [this] { SayWaiting(); });
   }
 
  private:
   void SayWaiting() const {
     std::string shown = top_ + below_;
-    while (shown.size() > 1 && dos::IsSeparator(shown.back())) shown.pop_back();
+    while (shown.size() > 1 && host::IsSeparator(shown.back())) shown.pop_back();
     std::fprintf(stderr, "%s : Waiting for another run in directory %s\n", UpperCase(run.progname).c_str(),
                  shown.empty() ? "." : UpperCase(shown).c_str());
   }
 
   std::string top_;
   std::string below_;
-  std::unique_ptr<dos::Folder> folder_;
-  std::unique_ptr<dos::FolderLock> lock_;
+  std::unique_ptr<host::Folder> folder_;
+  std::unique_ptr<host::FolderLock> lock_;
 };
 
 // The history ring comes from the file before and goes on to the next.
@@ -223,7 +223,7 @@ FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::st
 
 int Run(int given_argc, char** given_argv) {
   // The arguments as the program holds names (UTF-8 on Windows).
-  std::vector<std::string> arguments = dos::Arguments(given_argc, given_argv);
+  std::vector<std::string> arguments = host::Arguments(given_argc, given_argv);
   std::vector<char*> pointers;
   for (std::string& argument : arguments) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
@@ -241,7 +241,7 @@ int Run(int given_argc, char** given_argv) {
   // As the file system tells names apart: on Windows Foo.h's work file
   // Foo.cnv is a listed foo.cnv.
   std::unordered_set<std::string> listed;
-  for (const ListedFile& file : files) listed.insert(dos::PathKey(file.Path()));
+  for (const ListedFile& file : files) listed.insert(host::PathKey(file.Path()));
   RunTotals totals;
   CurrentFolder folder;
   // One ring for the whole run, handed from file to file.
@@ -281,8 +281,8 @@ int CheckReportWritten(int status) {
 int main(int argc, char** argv) {
   // Else the first files opened would take the numbers of closed standard
   // streams, and the report would be written into a converted file.
-  dos::OpenClosedStandardStreams();
-  dos::HandleSignals();
+  host::OpenClosedStandardStreams();
+  host::HandleSignals();
   // Every report of the run goes here.
   HostConsole console;
   UseConsole(&console);

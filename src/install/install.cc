@@ -3,17 +3,17 @@
 #include <optional>
 
 #include "common/runstate.h"
-#include "dos/console.h"
-#include "dos/fileops.h"
-#include "dos/lookup.h"
-#include "dos/search.h"
+#include "host/console.h"
+#include "host/fileops.h"
+#include "host/lookup.h"
+#include "host/search.h"
 #include "common/console.h"
 #include "common/report.h"
 #include "common/sidefile.h"
-#include "dos/install.h"
-#include "dos/links.h"
-#include "dos/path.h"
-#include "dos/signals.h"
+#include "host/install.h"
+#include "host/links.h"
+#include "host/path.h"
+#include "host/signals.h"
 
 namespace {
 
@@ -27,28 +27,28 @@ std::string WorkFilePath(const std::string& path, const Options& options) {
 // A path as the messages show it: upper-cased, but with the extension the
 // program gave it (FOO.bak, FOO.cnv).
 std::string ShownPath(const std::string& path) {
-  dos::PathParts parts = dos::fnsplit(UpperCase(path));
-  parts.ext = dos::fnsplit(path).ext;
-  return dos::fnmerge(parts);
+  host::PathParts parts = host::fnsplit(UpperCase(path));
+  parts.ext = host::fnsplit(path).ext;
+  return host::fnmerge(parts);
 }
 
-bool IsWorkOrBackupName(const dos::PathParts& parts) {
+bool IsWorkOrBackupName(const host::PathParts& parts) {
   std::string ext = UpperCase(parts.ext);
   return ext == ".CNV" || ext == ".BAK";
 }
 
 // The ordinary files of a directory by their name before the extension as
-// the file system tells names apart (dos::NameKey), the first two of each in search order, .cnv and .bak names aside.
+// the file system tells names apart (host::NameKey), the first two of each in search order, .cnv and .bak names aside.
 // Listed once per run: the run itself adds and removes no other names.
 const BackupLedger::FilesByStem& FilesOfDirectory(BackupLedger& ledger, const std::string& directory) {
   auto listed = ledger.filesbystem.find(directory);
   if (listed != ledger.filesbystem.end()) return listed->second;
   BackupLedger::FilesByStem& stems = ledger.filesbystem[directory];
-  dos::FileSearch search;
-  for (int found = dos::findfirst(directory + "*", &search); found == 0; found = dos::findnext(&search)) {
-    dos::PathParts parts = dos::fnsplit(search.name);
+  host::FileSearch search;
+  for (int found = host::findfirst(directory + "*", &search); found == 0; found = host::findnext(&search)) {
+    host::PathParts parts = host::fnsplit(search.name);
     if (IsWorkOrBackupName(parts)) continue;
-    std::vector<std::string>& names = stems[dos::NameKey(directory + parts.name)];
+    std::vector<std::string>& names = stems[host::NameKey(directory + parts.name)];
     if (names.size() < 2) names.push_back(search.name);
   }
   return stems;
@@ -61,13 +61,13 @@ const BackupLedger::FilesByStem& FilesOfDirectory(BackupLedger& ledger, const st
 // without -b was foo.c.bak.
 std::optional<std::string> FileSharingTheBackup(BackupLedger& ledger, const std::string& infile,
                                                 const std::string& backup) {
-  dos::PathParts input = dos::fnsplit(infile);
+  host::PathParts input = host::fnsplit(infile);
   std::string directory = input.drive + input.dir;
   const BackupLedger::FilesByStem& stems = FilesOfDirectory(ledger, directory);
-  auto names = stems.find(dos::NameKey(directory + dos::fnsplit(backup).name));
+  auto names = stems.find(host::NameKey(directory + host::fnsplit(backup).name));
   if (names == stems.end()) return std::nullopt;
   for (const std::string& name : names->second) {
-    if (dos::NameKey(directory + name) != dos::NameKey(directory + input.name + input.ext)) return directory + name;
+    if (host::NameKey(directory + name) != host::NameKey(directory + input.name + input.ext)) return directory + name;
   }
   return std::nullopt;
 }
@@ -87,9 +87,9 @@ std::string LeftUnchanged(const std::string& infile, const std::string& why) {
 }
 
 bool IsBackupThere(const std::string& backup) {
-  dos::EntryKind kind = dos::ExactEntryKind(backup);
+  host::EntryKind kind = host::ExactEntryKind(backup);
   // A directory there is no backup; the rename of the installation reports it.
-  return kind != dos::EntryKind::kNone && kind != dos::EntryKind::kDirectory;
+  return kind != host::EntryKind::kNone && kind != host::EntryKind::kDirectory;
 }
 
 // A run killed between the two renames of FOO.C leaves FOO.C's original at
@@ -99,9 +99,9 @@ bool IsBackupThere(const std::string& backup) {
 // this run did not make keeps the file unchanged.
 std::optional<std::string> UnfinishedConversionWarning(const BackupLedger& ledger, const Options& options,
                                                        const std::string& infile, const std::string& backup) {
-  dos::EntryKind work = dos::ExactEntryKind(WorkFilePath(infile, options));
-  if (work != dos::EntryKind::kRegular && work != dos::EntryKind::kSymbolicLink) return std::nullopt;
-  if (ledger.backupsmade.count(dos::PathKey(backup)) != 0 || !IsBackupThere(backup)) return std::nullopt;
+  host::EntryKind work = host::ExactEntryKind(WorkFilePath(infile, options));
+  if (work != host::EntryKind::kRegular && work != host::EntryKind::kSymbolicLink) return std::nullopt;
+  if (ledger.backupsmade.count(host::PathKey(backup)) != 0 || !IsBackupThere(backup)) return std::nullopt;
   return LeftUnchanged(infile, "its work file " + WorkFilePath(UpperCase(infile), options) + " and backup " +
                                    BackupPath(UpperCase(infile), options) +
                                    " may be left from a conversion that did not finish.");
@@ -110,7 +110,7 @@ std::optional<std::string> UnfinishedConversionWarning(const BackupLedger& ledge
 // A backup of this run's making never gets replaced.
 std::optional<std::string> BackupMadeThisRunWarning(const BackupLedger& ledger, const std::string& infile,
                                                     const std::string& backup) {
-  if (ledger.backupsmade.count(dos::PathKey(backup)) == 0) return std::nullopt;
+  if (ledger.backupsmade.count(host::PathKey(backup)) == 0) return std::nullopt;
   return LeftUnchanged(infile, "its backup " + ShownPath(backup) + " was made earlier in this run.");
 }
 
@@ -128,19 +128,19 @@ std::optional<std::string> SharedBackupWarning(BackupLedger& ledger, const std::
 // Ends the run where the input cannot be installed; the work file goes,
 // everything else is as it was before the file's installation began.
 [[noreturn]] void CannotRename(const std::string& outfile, const std::string& from, const std::string& to) {
-  dos::RemoveExact(outfile);
+  host::RemoveExact(outfile);
   Perr("Cannot rename %s to %s\n", from.c_str(), to.c_str());
 }
 
 // The work file of a file that is left as it was goes; a work file that
 // stayed would stop later runs.
 void RemoveWorkFile(const std::string& outfile) {
-  if (dos::RemoveExact(outfile) != 0) Perr("Cannot remove %s\n", ShownPath(outfile).c_str());
+  if (host::RemoveExact(outfile) != 0) Perr("Cannot remove %s\n", ShownPath(outfile).c_str());
 }
 
 // The work file takes the input's name in one step, no backup made.
 void ReplaceInput(const std::string& infile, const std::string& outfile) {
-  if (dos::ReplaceInput(infile, outfile) != 0) CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
+  if (host::ReplaceInput(infile, outfile) != 0) CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
 }
 
 // Puts the work file in the input's place, the input kept at its backup
@@ -151,7 +151,7 @@ void ReplaceInput(const std::string& infile, const std::string& outfile) {
 // for a backup that appeared since.
 bool Install(BackupLedger& ledger, const std::string& infile, const PassResult& pass, const std::string& backup) {
   const std::string& outfile = pass.outputfile;
-  if (dos::SameFileExact(infile, backup)) {
+  if (host::SameFileExact(infile, backup)) {
     // The backup is a second name of the input (an installation cut short):
     // it holds the input's text already.
     ReplaceInput(infile, outfile);
@@ -161,19 +161,19 @@ bool Install(BackupLedger& ledger, const std::string& infile, const PassResult& 
       if (warning) Pwarn("%s", warning->c_str());
       return !warning;
     };
-    switch (dos::InstallWithBackup(infile, outfile, backup, may_replace_backup)) {
-      case dos::InstallOutcome::kInstalled:
+    switch (host::InstallWithBackup(infile, outfile, backup, may_replace_backup)) {
+      case host::InstallOutcome::kInstalled:
         break;
-      case dos::InstallOutcome::kBackupKept:
+      case host::InstallOutcome::kBackupKept:
         RemoveWorkFile(outfile);
         return false;
-      case dos::InstallOutcome::kNoBackup:
+      case host::InstallOutcome::kNoBackup:
         CannotRename(outfile, UpperCase(infile), ShownPath(backup));
-      case dos::InstallOutcome::kNotReplaced:
+      case host::InstallOutcome::kNotReplaced:
         CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
     }
   }
-  ledger.backupsmade.insert(dos::PathKey(backup));
+  ledger.backupsmade.insert(host::PathKey(backup));
   return true;
 }
 
@@ -184,8 +184,8 @@ bool Install(BackupLedger& ledger, const std::string& infile, const PassResult& 
 bool KeptFirstOriginal(const std::string& infile, const PassResult& pass, const std::string& backup) {
   if (!pass.holdswrap) return false;
   const std::string& outfile = pass.outputfile;
-  dos::EntryKind kind = dos::ExactEntryKind(backup);
-  if (kind == dos::EntryKind::kNone || kind == dos::EntryKind::kDirectory) return false;
+  host::EntryKind kind = host::ExactEntryKind(backup);
+  if (kind == host::EntryKind::kNone || kind == host::EntryKind::kDirectory) return false;
   ReplaceInput(infile, outfile);
   return true;
 }
@@ -198,7 +198,7 @@ std::optional<std::string> Installer::LeftUnchangedWarning(const std::string& in
   // A backup that is a second name of the input is what an installation cut
   // short between its link and its rename leaves: it is this file's own, and
   // a work file beside it only a copy of what this pass writes again.
-  if (dos::SameFileExact(infile, backup)) return std::nullopt;
+  if (host::SameFileExact(infile, backup)) return std::nullopt;
   if (std::optional<std::string> warning = UnfinishedConversionWarning(ledger, options_, infile, backup)) return warning;
   // A file holding an earlier run's wrap keeps the backup it finds: no rule
   // about whose backup it is can lose anything (see KeptFirstOriginal). Only
@@ -225,7 +225,7 @@ FileOutcome Installer::RenameFiles(const std::string& infile, const PassResult& 
     if (pass.changesmade > 0) {
       // As the real run would have made it, for the files after this one.
       std::string backup = BackupPath(infile, options_);
-      if (!pass.holdswrap || !IsBackupThere(backup)) ledger.backupsmade.insert(dos::PathKey(backup));
+      if (!pass.holdswrap || !IsBackupThere(backup)) ledger.backupsmade.insert(host::PathKey(backup));
       return FileOutcome::kConverted;
     }
     return FileOutcome::kNoChanges;
@@ -233,7 +233,7 @@ FileOutcome Installer::RenameFiles(const std::string& infile, const PassResult& 
   if (pass.changesmade > 0) {
     std::string backup = BackupPath(infile, options_);
     // An interruption waits until the file is installed or back as it was.
-    dos::InterruptGuard installing;
+    host::InterruptGuard installing;
     if (!KeptFirstOriginal(infile, pass, backup) && !Install(ledger, infile, pass, backup)) {
       return FileOutcome::kLeftUnchanged;
     }

@@ -23,7 +23,7 @@ enum class FileOutcome {
 // folders it asked about.
 struct BackupLedger {
   // Backups made by this run (with -l: that the run would make), so that a
-  // later file never replaces one; held as dos::PathKey gives them.
+  // later file never replaces one; held as host::PathKey gives them.
   std::set<std::string> backupsmade;
   // For each directory whose files were asked whether they share a backup:
   // its ordinary files by name before the extension.

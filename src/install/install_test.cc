@@ -119,8 +119,8 @@ TEST_F(RenameFilesTest, TheInstalledFileKeepsThePermissionBitsOfTheInput) {
     SetUp();
     fs::permissions(input_, mode);
     {
-      std::unique_ptr<dos::TextStream> in = dos::TextStream::OpenForReading(input_);
-      std::unique_ptr<dos::TextStream> work = dos::TextStream::OpenForWriting(work_);
+      std::unique_ptr<host::TextStream> in = host::TextStream::OpenForReading(input_);
+      std::unique_ptr<host::TextStream> work = host::TextStream::OpenForWriting(work_);
       ASSERT_TRUE(in && work);
       work->KeepPermissionsOf(*in);
       ASSERT_TRUE(work->PutLine("converted\n") && work->Close());

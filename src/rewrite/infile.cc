@@ -7,8 +7,8 @@
 #include "common/report.h"
 #include "common/sidefile.h"
 #include "convtable/convtable.h"
-#include "dos/textstream.h"
-#include "dos/path.h"
+#include "host/textstream.h"
+#include "host/path.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ bool StartsWith(std::string_view text, std::size_t at, const char (&word)[N]) {
 // line may read the ring or write after the held-back text, and at the end.
 class FilePass::KeptLines {
  public:
-  KeptLines(FilePass& pass, dos::TextStream& stream)
+  KeptLines(FilePass& pass, host::TextStream& stream)
       : pass_(pass), stream_(stream), newest_(pass.ring.comparetext.size()) {
     stream_.OnLinesMoving([this] { Copy(); });
   }
@@ -76,7 +76,7 @@ class FilePass::KeptLines {
   }
 
   FilePass& pass_;
-  dos::TextStream& stream_;
+  host::TextStream& stream_;
   // By ring slot: the newest `fresh_` slots take their line from here.
   std::vector<std::string_view> newest_;
   std::size_t fresh_ = 0;
@@ -101,7 +101,7 @@ void FilePass::HoldBack(std::string_view line) {
 // input's first `count` pieces, read again, are the output let go. Read
 // through the file already open: the path may name a new file by now.
 void FilePass::WriteLinesAgain(long count) {
-  std::unique_ptr<dos::TextStream> again = infile ? infile->ReadAgain() : nullptr;
+  std::unique_ptr<host::TextStream> again = infile ? infile->ReadAgain() : nullptr;
   if (!again) Perr("Cannot read input file %s", UpperCase(inputfile).c_str());
   std::string line;
   for (long i = 0; i < count && again->GetLine(line); ++i) WriteOutputLine(line);
@@ -147,13 +147,13 @@ void FilePass::OpenWorkFile(long lines_before) {
     std::string().swap(heldback_);
     return;
   }
-  outfile = dos::TextStream::OpenForWriting(result.outputfile, false);
+  outfile = host::TextStream::OpenForWriting(result.outputfile, false);
   if (!outfile) {
     // A file at the work file's path is replaced, unless the rules, asked
     // again for what may have come there since, keep the input as it is.
     result.leftunchanged = ask_rule();
     if (result.leftunchanged) return;
-    outfile = dos::TextStream::OpenForWriting(result.outputfile);
+    outfile = host::TextStream::OpenForWriting(result.outputfile);
   }
   if (!outfile) Perr("Cannot open output file %s", SideFilePath(UpperCase(inputfile), SideFile::kWorkFile, options_).c_str());
   if (infile) outfile->KeepPermissionsOf(*infile);
@@ -214,7 +214,7 @@ PassResult FilePass::ProcessInfile(const std::string& filename) {
   // A file's result must not depend on the files before it: an #if one of
   // them left open would put every later include out of reach.
   ifcount = 0;
-  infile = dos::TextStream::OpenListedForReading(filename);
+  infile = host::TextStream::OpenListedForReading(filename);
   if (!infile) Perr("Cannot open input file %s", UpperCase(filename).c_str());
 
   {

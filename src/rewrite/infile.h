@@ -11,7 +11,7 @@
 
 #include "common/options.h"
 #include "convtable/convtable.h"
-#include "dos/textstream.h"
+#include "host/textstream.h"
 #include "rewrite/history.h"
 #include "wrapper/wrapperfile.h"
 
@@ -67,8 +67,8 @@ class FilePass {
 
   // The file's state, read by the tests as the pass goes.
   std::string inputfile;
-  std::unique_ptr<dos::TextStream> infile;
-  std::unique_ptr<dos::TextStream> outfile;
+  std::unique_ptr<host::TextStream> infile;
+  std::unique_ptr<host::TextStream> outfile;
   PassResult result;
   long ifcount = 0;
   HistoryRing& ring;

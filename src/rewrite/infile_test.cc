@@ -72,7 +72,7 @@ class LineTest : public testing::Test {
     wrapper_.UnixNameLine = 0;
     ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
     Table({"stdio.h"});
-    pass_.outfile = dos::TextStream::OpenForWriting(work_);
+    pass_.outfile = host::TextStream::OpenForWriting(work_);
     ASSERT_TRUE(pass_.outfile);
   }
 

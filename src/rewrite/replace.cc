@@ -4,10 +4,10 @@
 #include "common/console.h"
 #include "common/report.h"
 #include "convtable/convtable.h"
-#include "dos/console.h"
-#include "dos/fileops.h"
-#include "dos/textstream.h"
-#include "dos/path.h"
+#include "host/console.h"
+#include "host/fileops.h"
+#include "host/textstream.h"
+#include "host/path.h"
 #include "rewrite/wrapcheck.h"
 #include "wrapper/wrapperfile.h"
 
@@ -41,11 +41,11 @@ void PrintReportLine(long line_number, std::string_view line, const char* after)
 // this folder compares names; a link counts when it leads to a regular file.
 bool FilePass::NamesFileInOwnFolder(const std::string& name) const {
   if (name.empty() || name.find_first_of("\\/:") != std::string::npos) return false;
-  dos::PathParts input = dos::fnsplit(inputfile);
+  host::PathParts input = host::fnsplit(inputfile);
   std::string path = input.drive + input.dir + name;
-  dos::EntryKind kind = dos::ExactEntryKind(path);
-  if (kind == dos::EntryKind::kRegular) return true;
-  return kind == dos::EntryKind::kSymbolicLink && dos::TextStream::OpenForReading(path) != nullptr;
+  host::EntryKind kind = host::ExactEntryKind(path);
+  if (kind == host::EntryKind::kRegular) return true;
+  return kind == host::EntryKind::kSymbolicLink && host::TextStream::OpenForReading(path) != nullptr;
 }
 
 void FilePass::ReplaceHeader(std::string& header, std::string_view line, long line_number, std::size_t offset,

@@ -5,7 +5,7 @@
 
 #include "common/report.h"
 #include "convtable/convtable.h"
-#include "dos/clock.h"
+#include "host/clock.h"
 #include "wrapper/macros.h"
 
 namespace {
@@ -27,14 +27,14 @@ int SlotOfLine(const std::vector<int>& stored_line_numbers, int line_number) {
 }  // namespace
 
 std::string GetDate() {
-  dos::date today;
-  dos::getdate(&today);
+  host::date today;
+  host::getdate(&today);
   return Format("%02d/%02d/%d", today.da_mon, today.da_day, today.da_year);
 }
 
 std::string GetTime() {
-  dos::time now;
-  dos::gettime(&now);
+  host::time now;
+  host::gettime(&now);
   const char* ampm = "am.";
   int hour = now.ti_hour;
   if (hour >= 12) {
@@ -46,9 +46,9 @@ std::string GetTime() {
   return text;
 }
 
-WrapperText ReadWrapperFile(std::string& filename, const dos::PathParts& program) {
+WrapperText ReadWrapperFile(std::string& filename, const host::PathParts& program) {
   int unixname_line_number = 0;  // no line numbered 0: no $UNIXNAME line seen yet
-  std::unique_ptr<dos::TextStream> stream = OpenSupportFile(filename, "Cannot open wrapper text file %s.", program);
+  std::unique_ptr<host::TextStream> stream = OpenSupportFile(filename, "Cannot open wrapper text file %s.", program);
   WrapperText wrapper;
   wrapper.currentdate = GetDate();
   wrapper.currenttime = GetTime();

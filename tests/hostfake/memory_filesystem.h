@@ -1,5 +1,5 @@
 // A file system kept in memory, for unit tests of code that is handed a
-// dos::FileSystem and needs nothing a real folder alone shows. Paths are
+// host::FileSystem and needs nothing a real folder alone shows. Paths are
 // exact: each is one entry, compared as spelled, its directory the text up
 // to its last '/' or '\'.
 #pragma once
@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "dos/filesystem.h"
+#include "host/filesystem.h"
 
 namespace hostfake {
 
-class MemoryFileSystem final : public dos::FileSystem {
+class MemoryFileSystem final : public host::FileSystem {
  public:
   void AddFile(const std::string& path, const std::string& text);
   void AddDirectory(const std::string& path);
@@ -30,17 +30,17 @@ class MemoryFileSystem final : public dos::FileSystem {
   std::optional<std::string> Text(const std::string& path) const;
 
   std::vector<std::string> ListFiles(const std::string& directory) override;
-  dos::EntryKind ExactEntryKind(const std::string& path) override;
+  host::EntryKind ExactEntryKind(const std::string& path) override;
   int RemoveExact(const std::string& path) override;
   bool SameFileExact(const std::string& a, const std::string& b) override;
-  dos::InstallOutcome InstallWithBackup(const std::string& input, const std::string& work,
+  host::InstallOutcome InstallWithBackup(const std::string& input, const std::string& work,
                                         const std::string& backup,
                                         const std::function<bool()>& may_replace_backup) override;
   int ReplaceInput(const std::string& input, const std::string& work) override;
 
  private:
   struct Entry {
-    dos::EntryKind kind;
+    host::EntryKind kind;
     std::shared_ptr<std::string> file;  // shared by all names of one file
   };
   bool Fails(const std::string& path) const { return failing_.count(path) != 0; }

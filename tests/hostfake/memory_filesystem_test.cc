@@ -26,7 +26,7 @@ class World {
   virtual void AddDirectory(const std::string& path) = 0;
   virtual void AddHardLink(const std::string& existing, const std::string& path) = 0;
   virtual std::optional<std::string> Text(const std::string& path) = 0;
-  virtual dos::FileSystem& files() = 0;
+  virtual host::FileSystem& files() = 0;
 };
 
 // A fresh temporary directory that is also the working directory.
@@ -41,11 +41,11 @@ class HostWorld final : public World {
     if (!fs::is_regular_file(fs::symlink_status(path))) return std::nullopt;
     return testsupport::ReadFile(path);
   }
-  dos::FileSystem& files() override { return host_; }
+  host::FileSystem& files() override { return host_; }
 
  private:
   testsupport::ScratchDirectory scratch_{"hostfake", testsupport::ScratchDirectory::kEnter};
-  dos::HostFileSystem host_;
+  host::HostFileSystem host_;
 };
 
 class MemoryWorld final : public World {
@@ -56,7 +56,7 @@ class MemoryWorld final : public World {
     memory_.AddHardLink(existing, path);
   }
   std::optional<std::string> Text(const std::string& path) override { return memory_.Text(path); }
-  dos::FileSystem& files() override { return memory_; }
+  host::FileSystem& files() override { return memory_; }
 
  private:
   MemoryFileSystem memory_;
@@ -75,7 +75,7 @@ class FileSystemTest : public ::testing::TestWithParam<const char*> {
     }
   }
   World& world() { return *world_; }
-  dos::FileSystem& files() { return world_->files(); }
+  host::FileSystem& files() { return world_->files(); }
 
  private:
   std::unique_ptr<World> world_;
@@ -95,14 +95,14 @@ TEST_P(FileSystemTest, ListsTheOrdinaryFilesOfADirectoryInSearchOrder) {
 TEST_P(FileSystemTest, TellsKindsAndRemovesOnlyFiles) {
   world().AddFile("file.c", "text");
   world().AddDirectory("dir");
-  EXPECT_EQ(files().ExactEntryKind("file.c"), dos::EntryKind::kRegular);
-  EXPECT_EQ(files().ExactEntryKind("dir"), dos::EntryKind::kDirectory);
-  EXPECT_EQ(files().ExactEntryKind("missing.c"), dos::EntryKind::kNone);
+  EXPECT_EQ(files().ExactEntryKind("file.c"), host::EntryKind::kRegular);
+  EXPECT_EQ(files().ExactEntryKind("dir"), host::EntryKind::kDirectory);
+  EXPECT_EQ(files().ExactEntryKind("missing.c"), host::EntryKind::kNone);
   EXPECT_NE(files().RemoveExact("dir"), 0);
   EXPECT_NE(files().RemoveExact("missing.c"), 0);
   EXPECT_EQ(files().RemoveExact("file.c"), 0);
-  EXPECT_EQ(files().ExactEntryKind("file.c"), dos::EntryKind::kNone);
-  EXPECT_EQ(files().ExactEntryKind("dir"), dos::EntryKind::kDirectory);
+  EXPECT_EQ(files().ExactEntryKind("file.c"), host::EntryKind::kNone);
+  EXPECT_EQ(files().ExactEntryKind("dir"), host::EntryKind::kDirectory);
 }
 
 TEST_P(FileSystemTest, TellsSecondNamesOfOneFile) {
@@ -122,19 +122,19 @@ struct InstallCase {
   const char* what;
   enum { kNone, kFile, kDirectory } backup;
   bool may_replace;
-  dos::InstallOutcome outcome;
+  host::InstallOutcome outcome;
   std::optional<std::string> input, work, backup_after;
   std::optional<bool> asked;  // nothing: the hosts differ
 };
 
 TEST_P(FileSystemTest, InstallsWithABackupOrLeavesEveryFileAsItWas) {
   const InstallCase cases[] = {
-      {"no backup yet", InstallCase::kNone, true, dos::InstallOutcome::kInstalled, "new", std::nullopt, "old", false},
-      {"a backup that may go", InstallCase::kFile, true, dos::InstallOutcome::kInstalled, "new", std::nullopt, "old",
+      {"no backup yet", InstallCase::kNone, true, host::InstallOutcome::kInstalled, "new", std::nullopt, "old", false},
+      {"a backup that may go", InstallCase::kFile, true, host::InstallOutcome::kInstalled, "new", std::nullopt, "old",
        true},
-      {"a backup that must stay", InstallCase::kFile, false, dos::InstallOutcome::kBackupKept, "old", "new", "older",
+      {"a backup that must stay", InstallCase::kFile, false, host::InstallOutcome::kBackupKept, "old", "new", "older",
        true},
-      {"a directory at the backup path", InstallCase::kDirectory, true, dos::InstallOutcome::kNoBackup, "old", "new",
+      {"a directory at the backup path", InstallCase::kDirectory, true, host::InstallOutcome::kNoBackup, "old", "new",
        std::nullopt, std::nullopt},
   };
   for (const InstallCase& c : cases) {
@@ -145,7 +145,7 @@ TEST_P(FileSystemTest, InstallsWithABackupOrLeavesEveryFileAsItWas) {
     if (c.backup == InstallCase::kFile) world().AddFile("in.bak", "older");
     if (c.backup == InstallCase::kDirectory) world().AddDirectory("in.bak");
     bool asked = false;
-    dos::InstallOutcome outcome = files().InstallWithBackup("in.c", "in.cnv", "in.bak", [&] {
+    host::InstallOutcome outcome = files().InstallWithBackup("in.c", "in.cnv", "in.bak", [&] {
       asked = true;
       return c.may_replace;
     });
@@ -177,7 +177,7 @@ TEST(MemoryFileSystemTest, AFailureLeavesEveryFileAsItWas) {
   memory.AddFile("in.cnv", "new");
   memory.FailAt("in.c");
   EXPECT_EQ(memory.InstallWithBackup("in.c", "in.cnv", "in.bak", [] { return true; }),
-            dos::InstallOutcome::kNotReplaced);
+            host::InstallOutcome::kNotReplaced);
   EXPECT_NE(memory.ReplaceInput("in.c", "in.cnv"), 0);
   EXPECT_EQ(memory.Text("in.c"), "old");
   EXPECT_EQ(memory.Text("in.cnv"), "new");

@@ -1,0 +1,17 @@
+// The console report: everything the program prints goes to standard output
+// through here, as this host writes it.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+
+namespace host::console {
+
+void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void PrintV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+void Write(const char* data, std::size_t size);
+// Hands what is buffered to the system. False when any of the report,
+// earlier text included, could not be written.
+bool Flush();
+
+}  // namespace host::console

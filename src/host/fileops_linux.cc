@@ -1,0 +1,45 @@
+// Operations on one file on Linux.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "host/fileops.h"
+#include "host/host_linux_paths.h"
+
+namespace host {
+
+namespace {
+
+// The lstat of the exact path, or nothing when no entry is there.
+std::optional<struct stat> ExactStatus(const std::string& path, linux_host::Location& at) {
+  std::optional<linux_host::Location> found = linux_host::ExactLocation(path);
+  if (!found) return std::nullopt;
+  at = *found;
+  struct stat st;
+  if (::fstatat(at.folder, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  return st;
+}
+
+}  // namespace
+
+EntryKind ExactEntryKind(const std::string& path) {
+  linux_host::Location at;
+  std::optional<struct stat> st = ExactStatus(path, at);
+  if (!st) return EntryKind::kNone;
+  if (S_ISREG(st->st_mode)) return EntryKind::kRegular;
+  if (S_ISDIR(st->st_mode)) return EntryKind::kDirectory;
+  if (S_ISLNK(st->st_mode)) return EntryKind::kSymbolicLink;
+  return EntryKind::kOther;
+}
+
+int RemoveExact(const std::string& path) {
+  linux_host::Location at;
+  std::optional<struct stat> st = ExactStatus(path, at);
+  if (!st || !(S_ISREG(st->st_mode) || S_ISLNK(st->st_mode))) return -1;
+  return ::unlinkat(at.folder, at.name.c_str(), 0);
+}
+
+}  // namespace host

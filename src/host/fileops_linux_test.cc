@@ -1,0 +1,100 @@
+// The services on an exact path: what they reach, and what they never touch.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host/fileops.h"
+#include "host/program.h"
+#include "support/scratch.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::ScratchDirectory;
+using testsupport::WriteFile;
+
+// A directory "Sub" holding a regular file, a case twin of it, a directory,
+// links to a file and to nothing, and a FIFO.
+class ExactPathTest : public testing::Test {
+ protected:
+  ExactPathTest() : scratch_("exact", ScratchDirectory::kEnter) {
+    WriteFile("Sub/file.bak", "file\n");
+    WriteFile("Sub/TWIN.BAK", "twin\n");
+    WriteFile("Sub/target", "target\n");
+    fs::create_directory("Sub/dir.bak");
+    fs::create_symlink("target", "Sub/link.bak");
+    fs::create_symlink("nothing", "Sub/dangling.bak");
+    EXPECT_EQ(::mkfifo("Sub/fifo.bak", 0644), 0);
+    fs::permissions("Sub/file.bak", fs::perms::owner_read);
+    fs::permissions("Sub/TWIN.BAK", fs::perms::owner_read);
+    fs::permissions("Sub/target", fs::perms::owner_read);
+  }
+
+  ScratchDirectory scratch_;
+};
+
+TEST_F(ExactPathTest, TheKindOfEntryAtTheExactPath) {
+  EXPECT_EQ(ExactEntryKind("Sub/file.bak"), EntryKind::kRegular);
+  EXPECT_EQ(ExactEntryKind("SUB/file.bak"), EntryKind::kRegular);  // the directory in any case
+  EXPECT_EQ(ExactEntryKind("Sub/FILE.BAK"), EntryKind::kNone);     // the name only as spelled
+  EXPECT_EQ(ExactEntryKind("Sub/twin.bak"), EntryKind::kNone);
+  EXPECT_EQ(ExactEntryKind("Sub/dir.bak"), EntryKind::kDirectory);
+  EXPECT_EQ(ExactEntryKind("Sub/link.bak"), EntryKind::kSymbolicLink);
+  EXPECT_EQ(ExactEntryKind("Sub/dangling.bak"), EntryKind::kSymbolicLink);
+  EXPECT_EQ(ExactEntryKind("Sub/fifo.bak"), EntryKind::kOther);
+  EXPECT_EQ(ExactEntryKind("Sub\\file.bak"), EntryKind::kRegular);
+  EXPECT_EQ(ExactEntryKind("Nowhere/file.bak"), EntryKind::kNone);
+}
+
+TEST_F(ExactPathTest, RemovesARegularFileOrALinkAsSpelledOnly) {
+  EXPECT_NE(RemoveExact("Sub/twin.bak"), 0);
+  EXPECT_NE(RemoveExact("Sub/FILE.BAK"), 0);
+  EXPECT_NE(RemoveExact("Sub/dir.bak"), 0);
+  EXPECT_NE(RemoveExact("Sub/fifo.bak"), 0);
+  EXPECT_EQ(RemoveExact("SUB/file.bak"), 0);
+  EXPECT_EQ(RemoveExact("Sub/link.bak"), 0);
+  EXPECT_EQ(RemoveExact("Sub/dangling.bak"), 0);
+  EXPECT_NE(RemoveExact("Sub/file.bak"), 0);
+  EXPECT_EQ(ReadFile("Sub/TWIN.BAK"), "twin\n");
+  EXPECT_EQ(ReadFile("Sub/target"), "target\n");
+  EXPECT_TRUE(fs::is_directory("Sub/dir.bak"));
+  EXPECT_TRUE(fs::is_fifo("Sub/fifo.bak"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status("Sub/file.bak")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status("Sub/link.bak")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status("Sub/dangling.bak")));
+}
+
+// Each closed standard descriptor is the null device afterwards; an open one
+// is left as it was. Run in a child process, whose descriptors are its own.
+TEST(StandardStreamsTest, ClosedOnesAreOpenedOnTheNullDevice) {
+  struct stat null_device;
+  ASSERT_EQ(::stat("/dev/null", &null_device), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int kept = ::open("/dev/zero", O_RDONLY);
+    bool ready = kept >= 0 && ::dup2(kept, 1) == 1 && ::close(0) == 0 && ::close(2) == 0;
+    OpenClosedStandardStreams();
+    struct stat st[3];
+    bool all = ready;
+    for (int fd = 0; fd <= 2; ++fd) all = all && ::fstat(fd, &st[fd]) == 0;
+    bool null0 = all && st[0].st_rdev == null_device.st_rdev && (::fcntl(0, F_GETFL) & O_ACCMODE) == O_RDONLY;
+    bool zero1 = all && st[1].st_rdev != null_device.st_rdev;
+    bool null2 = all && st[2].st_rdev == null_device.st_rdev && (::fcntl(2, F_GETFL) & O_ACCMODE) == O_WRONLY;
+    ::_exit(null0 && zero1 && null2 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
+}  // namespace host

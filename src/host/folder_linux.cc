@@ -1,0 +1,94 @@
+// The entered folder on Linux: an open descriptor, and the directory part of
+// the paths that name files in it.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host/folder.h"
+#include "host/lookup.h"
+#include "host/host_linux_paths.h"
+
+namespace host {
+
+namespace {
+
+struct Entered {
+  const Folder* owner = nullptr;
+  bool active = false;
+  std::string dir;  // as the program's paths spell it: top + below
+  int fd = -1;      // -1: the folder could not be opened
+};
+
+Entered& EnteredFolder() {
+  static Entered entered;
+  return entered;
+}
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+}  // namespace
+
+int linux_host::OpenFolderBelow(int from, const std::string& below) {
+  int fd = ::openat(from, ".", kFolderFlags);
+  std::size_t start = 0;
+  while (fd >= 0 && start < below.size()) {
+    std::size_t end = below.find('/', start);
+    if (end == std::string::npos) end = below.size();
+    if (end > start) {
+      int next = ::openat(fd, below.substr(start, end - start).c_str(), kFolderFlags | O_NOFOLLOW);
+      int saved = errno;
+      ::close(fd);
+      errno = saved;
+      fd = next;
+    }
+    start = end + 1;
+  }
+  return fd;
+}
+
+std::optional<linux_host::Location> linux_host::ExactLocation(const std::string& path) {
+  const Entered& entered = EnteredFolder();
+  std::size_t sep = path.find_last_of("\\/");
+  std::size_t start = sep == std::string::npos ? 0 : sep + 1;
+  if (entered.active && path.compare(0, start, entered.dir) == 0 && entered.dir.size() == start) {
+    if (entered.fd < 0 || start == path.size()) return std::nullopt;
+    return Location{entered.fd, path.substr(start)};
+  }
+  std::optional<std::string> host = ExactHostPath(path);
+  if (!host) return std::nullopt;
+  return Location{AT_FDCWD, *host};
+}
+
+std::unique_ptr<Folder> Folder::Enter(const std::string& top, const std::string& below) {
+  std::unique_ptr<Folder> folder(new Folder());
+  Entered& entered = EnteredFolder();
+  if (entered.active && entered.fd >= 0) ::close(entered.fd);
+  entered.owner = folder.get();
+  entered.active = true;
+  entered.dir = top + below;
+  entered.fd = -1;
+  // The specification's directory is the user's to name, through links too.
+  int top_fd = -1;
+  if (top.empty()) {
+    top_fd = ::open(".", kFolderFlags);
+  } else {
+    std::optional<std::string> found = top.size() == 1 ? std::optional<std::string>(top)
+                                                        : FindExisting(top.substr(0, top.size() - 1));
+    if (found) top_fd = ::open(found->c_str(), kFolderFlags);
+  }
+  if (top_fd >= 0) {
+    entered.fd = linux_host::OpenFolderBelow(top_fd, below);
+    ::close(top_fd);
+  }
+  return folder;
+}
+
+Folder::~Folder() {
+  Entered& entered = EnteredFolder();
+  if (entered.owner != this) return;  // another folder was entered since
+  if (entered.fd >= 0) ::close(entered.fd);
+  entered = Entered();
+}
+
+}  // namespace host

@@ -1,0 +1,46 @@
+// What the Linux host's files share: where an exact path is, and the
+// listing of a folder.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host::linux_host {
+
+// `path` with each '\\' made the '/' that Linux takes.
+std::string ToHostSeparators(std::string path);
+
+struct DirectoryEntry {
+  std::string name;
+  unsigned char type;  // d_type: DT_UNKNOWN where the file system does not tell
+};
+
+// The entries of the folder `dir` (the folder itself where empty) relative
+// to the open folder `folder`, without "." and "..", in the order read;
+// none where it cannot be read.
+std::vector<DirectoryEntry> ListEntriesAt(int folder, const std::string& dir);
+
+// A name relative to an open folder (AT_FDCWD for the working directory).
+struct Location {
+  int folder;
+  std::string name;
+};
+
+// Where `path` is as a file the program creates names it: in the folder
+// entered (host::Folder) where the path's directory is that folder's, its last
+// component as spelled; else the directory found without regard to case.
+// Nothing for a path with a drive, without a last component, or in an
+// entered folder that could not be opened.
+std::optional<Location> ExactLocation(const std::string& path);
+
+// The host path for `path` as a file the program creates names it: the
+// directory found without regard to case, the last component as spelled.
+std::optional<std::string> ExactHostPath(const std::string& path);
+
+// Opens the folder `below` (components joined with '/', optionally ending
+// in '/') relative to the open folder `from`, one component at a time,
+// never through a symbolic link; -1 on failure with errno set.
+int OpenFolderBelow(int from, const std::string& below);
+
+}  // namespace host::linux_host

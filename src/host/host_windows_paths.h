@@ -1,0 +1,65 @@
+// What the Windows host's files share (host_windows.cc): names between UTF-8
+// and the wide calls, device names, attributes, handles, and the removal of
+// one entry.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace host::windows_host {
+
+std::wstring Wide(const std::string& text);
+std::string Utf8(const std::wstring& wide);
+
+// Letters upper-cased as the file system folds them when it compares names:
+// one character for one, by the system's own table, the same for every
+// language (no linguistic casing).
+std::wstring FoldCase(const std::wstring& wide);
+
+// `path` (UTF-8) as the wide calls take it, with the long-path prefix where
+// it is too long for the old limit.
+std::wstring HostPath(const std::string& path);
+
+// Whether the path's last component names a device (CON, NUL, COM1, ...) in
+// any directory and with any extension.
+bool IsDeviceName(const std::string& path);
+
+DWORD AttributesOf(const std::string& path);
+inline bool Exists(DWORD attributes) { return attributes != INVALID_FILE_ATTRIBUTES; }
+inline bool Has(DWORD attributes, DWORD flag) { return (attributes & flag) != 0; }
+
+// Closes a handle when it goes.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  ~Handle() {
+    if (valid()) ::CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+  HANDLE release() {
+    HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return handle;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// A file on a disk that is not a directory: no console, pipe or port.
+bool IsRegularFile(HANDLE handle);
+
+// Sets a file's attributes through a handle, its times left as they are.
+bool SetAttributes(HANDLE handle, DWORD attributes);
+
+// Removes the entry at `path` itself, a file or a link (never what it leads
+// to), read-only or not, without changing the attributes that another name
+// of the same file (a hard link) shows. A directory stays.
+bool DeleteEntry(const std::string& path);
+
+}  // namespace host::windows_host

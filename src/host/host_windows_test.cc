@@ -1,0 +1,194 @@
+// The Windows file services: what differs from Linux. Every test runs in a
+// fresh temporary directory that is also the working directory.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/fileops.h"
+#include "host/lookup.h"
+#include "host/program.h"
+#include "host/search.h"
+#include "host/textstream.h"
+#include "support/scratch.h"
+
+namespace host {
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+class HostWindowsTest : public ::testing::Test {
+ protected:
+  static std::vector<std::string> Search(const std::string& spec) {
+    std::vector<std::string> found;
+    FileSearch search;
+    if (findfirst(spec, &search) != 0) return found;
+    do found.push_back(search.name);
+    while (findnext(&search) == 0);
+    return found;
+  }
+
+  static DWORD Attributes(const std::string& path) { return ::GetFileAttributesA(path.c_str()); }
+
+  static std::string CurrentDrive() {
+    char buffer[MAX_PATH];
+    DWORD length = ::GetCurrentDirectoryA(MAX_PATH, buffer);
+    EXPECT_GE(length, 2u);
+    return std::string(buffer, 2);
+  }
+
+  testsupport::ScratchDirectory scratch_{"host-windows", testsupport::ScratchDirectory::kEnter};
+};
+
+TEST_F(HostWindowsTest, DeviceNamesAreNeverOpened) {
+  for (const char* name : {"CON", "nul", "Aux.c", "prn.txt", "COM1", "com9.h", "LPT1.C", "lpt9", "NUL .c", "sub\\con.c",
+                           "C:nul"}) {
+    EXPECT_EQ(TextStream::OpenForReading(name), nullptr) << name;
+    EXPECT_EQ(TextStream::OpenForWriting(name), nullptr) << name;
+  }
+  // Names that only begin like a device are files.
+  for (const char* name : {"CONSOLE.C", "com10.c", "lpt0.c", "nulls.h"}) {
+    std::unique_ptr<TextStream> stream = TextStream::OpenForWriting(name);
+    ASSERT_NE(stream, nullptr) << name;
+    EXPECT_TRUE(stream->PutLine("x\n"));
+    EXPECT_TRUE(stream->Close());
+    EXPECT_EQ(ReadFile(name), "x\r\n") << name;
+  }
+}
+
+TEST_F(HostWindowsTest, TheSearchTakesADriveAndBothSeparators) {
+  WriteFile("a.c", "");
+  WriteFile("sub/b.c", "");
+  WriteFile("sub/c.h", "");
+  std::string drive = CurrentDrive();
+  EXPECT_EQ(Search(drive + "*.c"), std::vector<std::string>{"a.c"});
+  EXPECT_EQ(Search(drive + "sub\\*.c"), std::vector<std::string>{"b.c"});
+  EXPECT_EQ(Search("sub/*.*"), (std::vector<std::string>{"b.c", "c.h"}));
+  EXPECT_EQ(Search("SUB\\B.C"), std::vector<std::string>{"b.c"});  // the name as on disk
+}
+
+TEST_F(HostWindowsTest, TheSearchListsOrdinaryFilesOnly) {
+  WriteFile("plain.c", "");
+  WriteFile("hidden.c", "");
+  WriteFile("system.c", "");
+  WriteFile("readonly.c", "");
+  ASSERT_TRUE(::CreateDirectoryA("dir.c", nullptr));
+  ASSERT_TRUE(::SetFileAttributesA("hidden.c", FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(::SetFileAttributesA("system.c", FILE_ATTRIBUTE_SYSTEM));
+  ASSERT_TRUE(::SetFileAttributesA("readonly.c", FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(Search("*.c"), (std::vector<std::string>{"plain.c", "readonly.c"}));
+  ASSERT_TRUE(::SetFileAttributesA("readonly.c", FILE_ATTRIBUTE_NORMAL));
+}
+
+TEST_F(HostWindowsTest, ADirectoryIsNeitherReadNorReplacedByTheWorkFile) {
+  ASSERT_TRUE(::CreateDirectoryA("dir.c", nullptr));
+  EXPECT_EQ(TextStream::OpenForReading("dir.c"), nullptr);
+  EXPECT_EQ(TextStream::OpenForWriting("dir.c"), nullptr);
+  EXPECT_NE(Attributes("dir.c") & FILE_ATTRIBUTE_DIRECTORY, 0u);
+}
+
+// A hard link shares its content: writing the work file in place would
+// change the other name too.
+TEST_F(HostWindowsTest, TheWorkFileIsCreatedAnew) {
+  WriteFile("notes.txt", "notes\r\n");
+  ASSERT_TRUE(::CreateHardLinkA("foo.cnv", "notes.txt", nullptr));
+  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("foo.cnv");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(stream->PutLine("converted\n"));
+  EXPECT_TRUE(stream->Close());
+  EXPECT_EQ(ReadFile("foo.cnv"), "converted\r\n");
+  EXPECT_EQ(ReadFile("notes.txt"), "notes\r\n");
+}
+
+TEST_F(HostWindowsTest, AReadOnlyWorkFileIsReplaced) {
+  WriteFile("foo.cnv", "old\r\n");
+  ASSERT_TRUE(::SetFileAttributesA("foo.cnv", FILE_ATTRIBUTE_READONLY));
+  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("FOO.CNV");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(stream->Close());
+  EXPECT_EQ(ReadFile("foo.cnv"), "");
+  EXPECT_EQ(Attributes("foo.cnv") & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
+// The read-only attribute comes only with the installation: the work file
+// stays writable, so that it can be removed.
+TEST_F(HostWindowsTest, TheWorkFileOfAReadOnlyInputStaysWritable) {
+  WriteFile("in.c", "");
+  ASSERT_TRUE(::SetFileAttributesA("in.c", FILE_ATTRIBUTE_READONLY));
+  {
+    std::unique_ptr<TextStream> in = TextStream::OpenForReading("in.c");
+    std::unique_ptr<TextStream> out = TextStream::OpenForWriting("out.cnv");
+    ASSERT_TRUE(in && out);
+    out->KeepPermissionsOf(*in);
+    EXPECT_TRUE(out->Close());
+  }
+  EXPECT_EQ(Attributes("out.cnv") & FILE_ATTRIBUTE_READONLY, 0u);
+  ASSERT_TRUE(::SetFileAttributesA("in.c", FILE_ATTRIBUTE_NORMAL));
+}
+
+// Removal goes by handle: a read-only file goes, and another name of the
+// same file (a hard link) keeps its read-only attribute.
+TEST_F(HostWindowsTest, RemovalIgnoresReadOnlyAndLeavesAnotherNameAsItWas) {
+  WriteFile("work.cnv", "text\r\n");
+  ASSERT_TRUE(::CreateHardLinkA("other.txt", "work.cnv", nullptr));
+  ASSERT_TRUE(::SetFileAttributesA("work.cnv", FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(RemoveExact("WORK.CNV"), 0);
+  EXPECT_EQ(Attributes("work.cnv"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(Attributes("other.txt") & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(ReadFile("other.txt"), "text\r\n");
+  // An old work file in the way of a new one, the same way.
+  WriteFile("new.cnv", "old\r\n");
+  ASSERT_TRUE(::CreateHardLinkA("kept.txt", "new.cnv", nullptr));
+  ASSERT_TRUE(::SetFileAttributesA("new.cnv", FILE_ATTRIBUTE_READONLY));
+  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("new.cnv");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(stream->Close());
+  EXPECT_EQ(ReadFile("new.cnv"), "");
+  EXPECT_NE(Attributes("kept.txt") & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(ReadFile("kept.txt"), "old\r\n");
+  EXPECT_EQ(RemoveExact("other.txt"), 0);
+  EXPECT_EQ(RemoveExact("kept.txt"), 0);
+  EXPECT_NE(RemoveExact("missing.txt"), 0);
+}
+
+// Every letter the file system has an upper case for is folded, one
+// character for one; names are UTF-8 throughout.
+TEST_F(HostWindowsTest, NamesCompareAsTheFileSystemFoldsThem) {
+  EXPECT_EQ(NameKey("\xC3\xA9.bak"), NameKey("\xC3\x89.BAK"));                // é, É
+  EXPECT_EQ(NameKey("\xD0\xB6.c"), NameKey("\xD0\x96.C"));                    // ж, Ж
+  EXPECT_NE(NameKey(std::string("stra\xC3\x9F") + "e.c"), NameKey("STRASSE.C"));  // ß stays one letter
+  EXPECT_NE(NameKey("a.c"), NameKey("b.c"));
+  for (const char* name : {"\xC3\xA9.c", "\xE3\x82\xBD.c", "x.c"}) {  // é, ソ
+    WriteFile(std::filesystem::u8path(name), "text\n");
+  }
+  // '?' stands for one character, whatever its length in bytes.
+  EXPECT_EQ(Search("?.C"), (std::vector<std::string>{"x.c", "\xC3\xA9.c", "\xE3\x82\xBD.c"}));
+  EXPECT_EQ(Search("\xC3\x89.*"), std::vector<std::string>{"\xC3\xA9.c"});  // É.* finds é.c
+  std::unique_ptr<TextStream> stream = TextStream::OpenForReading("\xE3\x82\xBD.c");
+  ASSERT_TRUE(stream);
+  std::string line;
+  EXPECT_TRUE(stream->GetLine(line));
+  EXPECT_EQ(line, "text\n");
+}
+
+TEST_F(HostWindowsTest, FindExistingFindsAnyLetterCaseThroughTheFileSystem) {
+  WriteFile("Sub/Name.TXT", "x");
+  EXPECT_TRUE(FindExisting("SUB\\NAME.txt"));
+  EXPECT_TRUE(FindExisting(CurrentDrive() + "sub/name.txt"));
+  EXPECT_FALSE(FindExisting("sub\\other.txt"));
+}
+
+TEST_F(HostWindowsTest, TheProgramPathIsAFullWindowsPath) {
+  std::string path = ProgramPath("ignored");
+  ASSERT_GT(path.size(), 3u);
+  EXPECT_EQ(path[1], ':');
+  EXPECT_EQ(path[2], '\\');
+  EXPECT_NE(path.find("host_tests"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace host

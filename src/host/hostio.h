@@ -1,0 +1,43 @@
+// The plain byte I/O of an open file, which each host provides
+// (textstream_linux.cc, textstream_windows.cc). The text rules on top of it
+// are the same everywhere (textstream.cc).
+#pragma once
+
+#include <cstddef>
+
+namespace host::hostio {
+
+// An open file as the host names it: a descriptor on Linux, a HANDLE on
+// Windows (whose HANDLE is this pointer type).
+#ifdef _WIN32
+using File = void*;
+constexpr File kNoFile = nullptr;
+#else
+using File = int;
+constexpr File kNoFile = -1;
+#endif
+
+// Reads and writes go to the system in pieces of this size.
+constexpr std::size_t kStreamBuffer = 64 * 1024;
+
+// Reads up to `size` bytes: the count read, 0 at the end of the file, -1 on
+// an error.
+long Read(File file, char* buffer, std::size_t size);
+// Reads up to `size` bytes at `offset`, leaving the file's own position
+// where it was; the counts as for Read.
+long ReadAt(File file, char* buffer, std::size_t size, long long offset);
+// Writes some of the bytes, at least one: the count written, -1 on an error
+// (a full disk).
+long Write(File file, const char* data, std::size_t size);
+// False when the system reports an error in closing.
+bool Close(File file);
+// Gives an open file the permissions of a file read (TextStream's mode_,
+// uid_, gid_ as the host's OpenRegular took them).
+void GiveOwnerAndMode(File file, unsigned long mode, unsigned long uid, unsigned long gid);
+// Gives an open file what the host can give of the open file `source`: its
+// permissions, owner and group where allowed, access control list and the
+// extended attributes a user may set. What cannot be given is left out
+// without a word.
+void GiveAttributesOf(File file, File source);
+
+}  // namespace host::hostio

@@ -1,0 +1,30 @@
+// Installing a converted file: the work file takes the input's place, the
+// input kept at its backup path, without a moment in which the input's name
+// is empty where the host can avoid one.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace host {
+
+enum class InstallOutcome {
+  kInstalled,    // the work file is at the input's path, the input at the backup path
+  kBackupKept,   // a file at the backup path must stay: nothing was changed
+  kNoBackup,     // the input could not be put at the backup path: it is where it was
+  kNotReplaced,  // the work file could not take the input's place: the input is back where it was
+};
+
+// Puts the work file `work` in the place of `input`, keeping the input at
+// `backup`. A file already at the backup path (the exact path) is replaced
+// only where `may_replace_backup`, asked once it is known to be there,
+// allows, and never lost by a failure. After any failure the work file is
+// still at its path.
+InstallOutcome InstallWithBackup(const std::string& input, const std::string& work, const std::string& backup,
+                                 const std::function<bool()>& may_replace_backup);
+
+// The work file takes the input's place in one step and no backup is made;
+// 0 on success, the input as it was otherwise.
+int ReplaceInput(const std::string& input, const std::string& work);
+
+}  // namespace host

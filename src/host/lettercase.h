@@ -1,0 +1,15 @@
+// Letter case as the file system of a folder sees it.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// Whether the file system finds the names of the folder `dir` (a drive and
+// directory as fnsplit gives them, "" for the current folder) without regard
+// to letter case: vfat, exFAT, an SMB share, an ext4 casefold folder; always
+// on Windows. Asked once per folder and run. A folder that cannot be looked
+// at counts as telling case apart.
+bool FoldsCase(const std::string& dir);
+
+}  // namespace host

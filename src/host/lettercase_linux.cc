@@ -1,0 +1,115 @@
+// Whether a Linux folder folds letter case. The folder is asked first (the
+// casefold flag of ext4 and f2fs); then one of its names is looked up in
+// the other letter case, which finds the same file only where the file
+// system folds case; a folder without a name to try goes by the kind of its
+// file system.
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <optional>
+#include <unordered_set>
+
+#include "host/host_linux_paths.h"
+#include "host/lettercase.h"
+
+#ifndef FS_CASEFOLD_FL
+#define FS_CASEFOLD_FL 0x40000000
+#endif
+
+namespace host {
+
+namespace {
+
+constexpr long kMsdosMagic = 0x4d44;       // vfat, msdos
+constexpr long kExfatMagic = 0x2011BAB0;
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::string OtherCase(std::string name) {
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    } else if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return name;
+}
+
+std::unordered_set<std::string> NamesIn(int fd) {
+  std::unordered_set<std::string> names;
+  int listing = ::dup(fd);
+  if (listing < 0) return names;
+  DIR* handle = ::fdopendir(listing);
+  if (handle == nullptr) {
+    ::close(listing);
+    return names;
+  }
+  ::rewinddir(handle);
+  while (const dirent* entry = ::readdir(handle)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.insert(std::move(name));
+  }
+  ::closedir(handle);
+  return names;
+}
+
+// The answer of a lookup in the other case: the same file, or no answer at
+// all where no name can be tried.
+std::optional<bool> LookedUpInOtherCase(int fd) {
+  std::unordered_set<std::string> names = NamesIn(fd);
+  for (const std::string& name : names) {
+    bool has_letter = false;
+    for (char c : name) has_letter = has_letter || IsAsciiLetter(c);
+    if (!has_letter) continue;
+    std::string other = OtherCase(name);
+    // Both spellings listed: two entries, so the file system tells them apart.
+    if (names.count(other) != 0) return false;
+    struct stat as_listed, in_other_case;
+    if (::fstatat(fd, name.c_str(), &as_listed, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (::fstatat(fd, other.c_str(), &in_other_case, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) return false;
+      continue;
+    }
+    return as_listed.st_dev == in_other_case.st_dev && as_listed.st_ino == in_other_case.st_ino;
+  }
+  return std::nullopt;
+}
+
+bool FolderFoldsCase(int fd) {
+  int flags = 0;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0) return true;
+  std::optional<bool> looked_up = LookedUpInOtherCase(fd);
+  if (looked_up) return *looked_up;
+  struct statfs fs;
+  if (::fstatfs(fd, &fs) != 0) return false;
+  long kind = static_cast<long>(fs.f_type);
+  return kind == kMsdosMagic || kind == kExfatMagic;
+}
+
+}  // namespace
+
+bool FoldsCase(const std::string& dir) {
+  static std::map<std::string, bool> answers;
+  auto known = answers.find(dir);
+  if (known != answers.end()) return known->second;
+  std::optional<linux_host::Location> at = linux_host::ExactLocation(dir + ".");
+  if (!at) return false;
+  bool folds = false;
+  int fd = ::openat(at->folder, at->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    folds = FolderFoldsCase(fd);
+    ::close(fd);
+  }
+  answers[dir] = folds;
+  return folds;
+}
+
+}  // namespace host

@@ -1,0 +1,40 @@
+// Installing a file without a moment in which its name is empty: a second
+// name (a hard link) for a file, and renames that replace or swap in one
+// step. Every path is exact: its directory found as for a file the program
+// creates, its last component as spelled, so a name differing in letter case
+// is never reached.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+enum class LinkMade { kMade, kNotSupported, kFailed };
+
+// Gives the file at `from` (a symbolic link itself, never what it points to)
+// the second name `to`; fails where anything is at `to`. kNotSupported where
+// the file system has no hard links or refuses one for this file (vfat, an
+// immutable file): renaming is then the only way left.
+LinkMade LinkExact(const std::string& from, const std::string& to);
+
+// As LinkExact, to a fresh hidden name beside `near` (".NAME.bak.XXXXXX"),
+// which it puts into `made`. The search never lists such a name.
+LinkMade LinkToFreshName(const std::string& from, const std::string& near, std::string& made);
+
+// Moves `from` to `to`; fails, leaving both as they were, where anything is
+// at `to`. 0 on success.
+int RenameExact(const std::string& from, const std::string& to);
+
+// Moves `from` onto `to` in one step, replacing a file or symbolic link there
+// (never a directory), whatever its permissions; 0 on success.
+int RenameReplacing(const std::string& from, const std::string& to);
+
+enum class Exchange { kDone, kNotSupported, kFailed };
+
+// Swaps the two names in one step.
+Exchange ExchangeExact(const std::string& a, const std::string& b);
+
+// Both names lead to one file; a symbolic link is not followed.
+bool SameFileExact(const std::string& a, const std::string& b);
+
+}  // namespace host

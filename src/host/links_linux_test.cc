@@ -1,0 +1,108 @@
+// The installation's host calls: second names and one-step renames never
+// reach through a symbolic link, and never change what one leads to.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host/links.h"
+#include "support/scratch.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+class LinksTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile("input.c", "original\n");
+    fs::create_directory("elsewhere");
+    WriteFile("elsewhere/secret", "secret\n");
+    fs::permissions("elsewhere/secret", fs::perms(0600));
+  }
+
+  // The file outside the folder, as it was.
+  static void ExpectSecretUntouched() {
+    EXPECT_EQ(ReadFile("elsewhere/secret"), "secret\n");
+    EXPECT_EQ(fs::status("elsewhere/secret").permissions(), fs::perms(0600));
+  }
+
+  static ino_t Inode(const std::string& path) {
+    struct stat st;
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_ino;
+  }
+
+  testsupport::ScratchDirectory scratch_{"links", testsupport::ScratchDirectory::kEnter};
+};
+
+TEST_F(LinksTest, ALinkIsASecondNameAndNeverReplacesAnything) {
+  ASSERT_EQ(LinkExact("input.c", "input.bak"), LinkMade::kMade);
+  EXPECT_EQ(Inode("input.bak"), Inode("input.c"));
+  fs::create_symlink("elsewhere/secret", "taken.bak");
+  EXPECT_EQ(LinkExact("input.c", "taken.bak"), LinkMade::kFailed);
+  EXPECT_TRUE(fs::is_symlink("taken.bak"));
+  ExpectSecretUntouched();
+}
+
+TEST_F(LinksTest, AFreshNameIsHiddenBesideTheBackupAndNew) {
+  std::string first, second;
+  ASSERT_EQ(LinkToFreshName("input.c", "input.bak", first), LinkMade::kMade);
+  ASSERT_EQ(LinkToFreshName("input.c", "input.bak", second), LinkMade::kMade);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first.rfind(".input.bak.", 0), 0u) << first;
+  EXPECT_EQ(first.size(), std::string(".input.bak.").size() + 6) << first;
+  EXPECT_EQ(Inode(first), Inode("input.c"));
+}
+
+// A link put at the backup path (the race an older chmod by name lost) is
+// swapped away or replaced as a name; what it leads to stays as it was.
+TEST_F(LinksTest, ALinkAtTheBackupPathIsMovedNeverFollowed) {
+  fs::create_symlink("elsewhere/secret", "input.bak");
+  std::string fresh;
+  ASSERT_EQ(LinkToFreshName("input.c", "input.bak", fresh), LinkMade::kMade);
+  Exchange swapped = ExchangeExact(fresh, "input.bak");
+  if (swapped == Exchange::kNotSupported) GTEST_SKIP() << "this file system swaps no names";
+  ASSERT_EQ(swapped, Exchange::kDone);
+  EXPECT_EQ(ReadFile("input.bak"), "original\n");
+  EXPECT_TRUE(fs::is_symlink(fresh));
+  ExpectSecretUntouched();
+}
+
+TEST_F(LinksTest, ReplacingTakesTheNameNotWhatItLeadsTo) {
+  fs::create_symlink("elsewhere/secret", "input.bak");
+  WriteFile("work.cnv", "converted\n");
+  EXPECT_EQ(RenameReplacing("work.cnv", "input.bak"), 0);
+  EXPECT_FALSE(fs::is_symlink("input.bak"));
+  EXPECT_EQ(ReadFile("input.bak"), "converted\n");
+  ExpectSecretUntouched();
+  fs::create_directory("dir.bak");
+  EXPECT_NE(RenameReplacing("input.c", "dir.bak"), 0);
+  EXPECT_EQ(ReadFile("input.c"), "original\n");
+}
+
+TEST_F(LinksTest, AnExactRenameFailsWhereAnythingIsThere) {
+  fs::create_symlink("elsewhere/missing", "dangling.bak");
+  EXPECT_NE(RenameExact("input.c", "dangling.bak"), 0);
+  EXPECT_EQ(ReadFile("input.c"), "original\n");
+  EXPECT_EQ(RenameExact("input.c", "moved.c"), 0);
+  EXPECT_EQ(ReadFile("moved.c"), "original\n");
+}
+
+TEST_F(LinksTest, SameFileTellsSecondNamesFromCopies) {
+  fs::copy_file("input.c", "copy.c");
+  fs::create_hard_link("input.c", "second.c");
+  fs::create_symlink("input.c", "link.c");
+  EXPECT_TRUE(SameFileExact("input.c", "second.c"));
+  EXPECT_FALSE(SameFileExact("input.c", "copy.c"));
+  EXPECT_FALSE(SameFileExact("input.c", "link.c"));
+  EXPECT_FALSE(SameFileExact("input.c", "missing.c"));
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,43 @@
+// Second names and one-step renames on Windows. The installation there is
+// the system's replace-with-backup service (InstallWithBackup), so no hard
+// links are made here.
+#include <windows.h>
+
+#include "host/host_windows_paths.h"
+#include "host/links.h"
+
+namespace host {
+
+using windows_host::HostPath;
+
+LinkMade LinkExact(const std::string& /*from*/, const std::string& /*to*/) { return LinkMade::kNotSupported; }
+
+LinkMade LinkToFreshName(const std::string& /*from*/, const std::string& /*near*/, std::string& /*made*/) {
+  return LinkMade::kNotSupported;
+}
+
+// Without MOVEFILE_REPLACE_EXISTING the move fails where `to` exists.
+int RenameExact(const std::string& from, const std::string& to) {
+  return ::MoveFileExW(HostPath(from).c_str(), HostPath(to).c_str(), 0) ? 0 : -1;
+}
+
+// A read-only file cannot be replaced on Windows: its attribute is cleared
+// first, a link (reparse point) and a directory being left alone.
+int RenameReplacing(const std::string& from, const std::string& to) {
+  std::wstring target = HostPath(to);
+  DWORD attributes = ::GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return -1;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+      DWORD cleared = attributes & ~FILE_ATTRIBUTE_READONLY;
+      ::SetFileAttributesW(target.c_str(), cleared != 0 ? cleared : FILE_ATTRIBUTE_NORMAL);
+    }
+  }
+  return ::MoveFileExW(HostPath(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
+}
+
+Exchange ExchangeExact(const std::string& /*a*/, const std::string& /*b*/) { return Exchange::kNotSupported; }
+
+bool SameFileExact(const std::string& /*a*/, const std::string& /*b*/) { return false; }
+
+}  // namespace host

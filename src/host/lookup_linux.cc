@@ -1,0 +1,205 @@
+// Paths looked up on Linux without regard to letter case.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <string>
+
+#include "host/host_linux_paths.h"
+#include "host/lettercase.h"
+#include "host/lookup.h"
+#include "host/path.h"
+#include "host/wildcard.h"
+
+namespace host {
+
+std::string linux_host::ToHostSeparators(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+std::vector<linux_host::DirectoryEntry> linux_host::ListEntriesAt(int folder, const std::string& dir) {
+  std::vector<DirectoryEntry> entries;
+  int fd = ::openat(folder, dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return entries;
+  DIR* handle = ::fdopendir(fd);
+  if (handle == nullptr) {
+    ::close(fd);
+    return entries;
+  }
+  while (const dirent* entry = ::readdir(handle)) {
+    std::string entry_name = entry->d_name;
+    if (entry_name != "." && entry_name != "..") entries.push_back({std::move(entry_name), entry->d_type});
+  }
+  ::closedir(handle);
+  return entries;
+}
+
+namespace {
+
+using linux_host::DirectoryEntry;
+using linux_host::ListEntriesAt;
+using linux_host::ToHostSeparators;
+
+bool EntryExists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+std::vector<DirectoryEntry> ListEntries(const std::string& dir) { return ListEntriesAt(AT_FDCWD, dir); }
+
+std::vector<std::string> ListDirectory(const std::string& dir) {
+  std::vector<std::string> names;
+  for (DirectoryEntry& entry : ListEntries(dir)) names.push_back(std::move(entry.name));
+  return names;
+}
+
+// The entry of `dir` spelled `name` in another letter case: the first such
+// entry in byte order.
+std::optional<std::string> FindOtherSpelling(const std::string& dir, const std::string& name) {
+  std::optional<std::string> found;
+  for (const std::string& entry : ListDirectory(dir)) {
+    if (EqualsIgnoringCase(entry, name) && (!found || entry < *found)) found = entry;
+  }
+  return found;
+}
+
+// Splits a host path at its last separator, trailing separators aside:
+// "a/b/c" gives "a/b" and "c", "/c" gives "/" and "c", "c" gives "" and "c".
+void SplitLast(std::string path, std::string& parent, std::string& last) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    parent.clear();
+    last = path;
+  } else {
+    parent = slash == 0 ? "/" : path.substr(0, slash);
+    last = path.substr(slash + 1);
+  }
+}
+
+bool IsDotName(const std::string& name) { return name == "." || name == ".."; }
+
+std::string WorkingDirectory() {
+  std::string buffer(PATH_MAX, '\0');
+  if (::getcwd(buffer.data(), buffer.size()) == nullptr) return std::string();
+  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+  return buffer;
+}
+
+// Where each directory named in another letter case was found. The program
+// creates, renames and removes files only, never directories, so an entry
+// stays good for the run; it is still checked before use. Without it every
+// file operation on "SRC/x.c" would list the parent of src again.
+std::map<std::string, std::string>& FoundDirectories() {
+  static std::map<std::string, std::string> found;
+  return found;
+}
+
+// The on-disk path that `host_path` names, found component by component,
+// each in the exact spelling if present, else the first other spelling in
+// byte order. Built in place, so a path of any depth costs time and memory
+// in proportion to its length.
+std::optional<std::string> WalkHostPath(const std::string& host_path) {
+  std::string found = host_path[0] == '/' ? "/" : "";
+  std::size_t start = 0;
+  while (start < host_path.size()) {
+    std::size_t end = host_path.find('/', start);
+    if (end == std::string::npos) end = host_path.size();
+    if (end > start) {
+      std::size_t parent_size = found.size();
+      if (!found.empty() && found.back() != '/') found += '/';
+      found.append(host_path, start, end - start);
+      if (!EntryExists(found)) {
+        std::string name = host_path.substr(start, end - start);
+        if (IsDotName(name)) return std::nullopt;
+        found.resize(parent_size);
+        std::optional<std::string> entry = FindOtherSpelling(found, name);
+        if (!entry) return std::nullopt;
+        if (!found.empty() && found.back() != '/') found += '/';
+        found += *entry;
+      }
+    }
+    start = end + 1;
+  }
+  if (found.empty()) return std::nullopt;
+  return found;
+}
+
+// The host path of the directory `dir` names, found without regard to case.
+std::optional<std::string> ResolveDirectory(const std::string& dir) {
+  if (dir.empty() || dir == "/" || EntryExists(dir)) return dir;
+  std::string key = dir;
+  if (dir[0] != '/') {
+    std::string cwd = WorkingDirectory();
+    if (cwd.empty()) return WalkHostPath(dir);
+    key = cwd + '\0' + dir;
+  }
+  auto cached = FoundDirectories().find(key);
+  if (cached != FoundDirectories().end() && EntryExists(cached->second)) return cached->second;
+  std::optional<std::string> found = WalkHostPath(dir);
+  if (found) FoundDirectories()[key] = *found;
+  return found;
+}
+
+std::optional<std::string> ResolveHostPath(const std::string& host_path) {
+  if (host_path.empty()) return std::nullopt;
+  if (EntryExists(host_path)) return host_path;
+  std::string parent, last;
+  SplitLast(host_path, parent, last);
+  if (last.empty() || last == "/") return std::nullopt;
+  std::optional<std::string> dir = ResolveDirectory(parent);
+  if (!dir) return std::nullopt;
+  std::string path = JoinPath(*dir, last);
+  if (EntryExists(path)) return path;
+  if (IsDotName(last)) return std::nullopt;
+  std::optional<std::string> entry = FindOtherSpelling(*dir, last);
+  if (!entry) return std::nullopt;
+  return JoinPath(*dir, *entry);
+}
+
+// The host path for a file the program creates: the directory found without
+// regard to case, the last component as spelled.
+std::optional<std::string> CreationPath(const std::string& path) {
+  if (HasDrive(path)) return std::nullopt;
+  std::string host = ToHostSeparators(path);
+  std::size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return host;
+  std::string last = host.substr(slash + 1);
+  if (last.empty()) return std::nullopt;
+  if (slash == 0) return host;
+  std::optional<std::string> dir = ResolveDirectory(host.substr(0, slash));
+  if (!dir) return std::nullopt;
+  return JoinPath(*dir, last);
+}
+
+}  // namespace
+
+std::optional<std::string> linux_host::ExactHostPath(const std::string& path) { return CreationPath(path); }
+
+std::optional<std::string> FindExisting(const std::string& path) {
+  if (path.empty() || HasDrive(path)) return std::nullopt;
+  return ResolveHostPath(ToHostSeparators(path));
+}
+
+// As spelled, but where the folder's file system folds letter case, its
+// last component as the file system compares it.
+std::string NameKey(const std::string& path) {
+  std::size_t sep = path.find_last_of("\\/");
+  std::size_t start = sep == std::string::npos ? 0 : sep + 1;
+  std::string dir = path.substr(0, start);
+  if (!FoldsCase(dir)) return path;
+  return dir + AsciiUpper(path.substr(start));
+}
+
+}  // namespace host

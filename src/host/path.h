@@ -1,0 +1,36 @@
+// Path split and merge in the manner of the DOS library. Both '\' and '/'
+// separate directories. Nothing is cut: on this host names have no 8.3 limit.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+struct PathParts {
+  std::string drive;  // "C:" or empty
+  std::string dir;    // up to and with the last separator, or empty
+  std::string name;
+  std::string ext;    // from the last dot of the last component, dot included
+};
+
+PathParts fnsplit(const std::string& path);
+std::string fnmerge(const PathParts& parts);
+
+bool IsSeparator(char c);
+
+// Whether the path begins with a drive ("C:").
+inline bool HasDrive(const std::string& path) { return path.size() >= 2 && path[1] == ':'; }
+
+// The form in which two paths of one run name the same file: "sub/./a.c"
+// and "sub//a.c" are "sub/a.c", compared as the host's file system compares
+// names (NameKey). Only the text is looked at: a linked directory and its
+// target give different keys.
+std::string PathKey(const std::string& path);
+
+// The caller names a found file by joining it to the specification's drive
+// and directory; a name that splits back otherwise would reach another path
+// or none: "a\b.c" holds a separator, and without a directory " x.c" loses
+// its blank and "C:x.c" reads as a drive.
+bool SplitsBackWhole(const PathParts& spec, const std::string& name);
+
+}  // namespace host

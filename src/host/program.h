@@ -1,0 +1,22 @@
+// The running program as the host sees it: its path, its arguments, its
+// standard streams.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+// Full path of the running program as the host reports it; argv0 where the
+// host cannot tell.
+std::string ProgramPath(const char* argv0);
+
+// The program's arguments, argv[0] first, with names as the program holds
+// them: as given on Linux, in UTF-8 on Windows.
+std::vector<std::string> Arguments(int argc, char** argv);
+
+// Opens each of the standard descriptors 0, 1 and 2 that is closed on the
+// null device, so that no file the run opens takes its number.
+void OpenClosedStandardStreams();
+
+}  // namespace host

@@ -1,0 +1,33 @@
+// What the run does when a signal comes. A report nobody reads any more
+// (SIGPIPE) and a file-size limit (SIGXFSZ) make the write fail, which the
+// run reports as it reports any failed write, instead of ending it silently.
+// An interruption (SIGINT, SIGTERM, SIGHUP) removes the work file the run is
+// writing, says "Interrupted." on standard error and ends the process with
+// status 128 plus the signal's number; while an InterruptGuard lives it waits
+// until the guard goes, so that the steps of an installation are never cut
+// apart. A signal ignored when the program started stays ignored (nohup).
+#pragma once
+
+#include <string>
+
+namespace host {
+
+void HandleSignals();
+
+// The file an interruption removes: the work file just made at the host
+// path `host_path`, open as `file`. It is removed only while that path still
+// names that very file, so neither a file put there later nor the work file
+// once installed under another name is touched. One at a time: a new one
+// takes the place of the last.
+void RemoveOnInterrupt(const std::string& host_path, int file);
+
+// Holds an interruption off while it lives; guards may nest.
+class InterruptGuard {
+ public:
+  InterruptGuard();
+  ~InterruptGuard();
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+};
+
+}  // namespace host

@@ -1,0 +1,16 @@
+// Windows has no SIGPIPE, SIGXFSZ or SIGHUP, and runs a Ctrl-C handler on a
+// thread of its own, beside the run: the run is left to the system's
+// default there, which ends it.
+#include "host/signals.h"
+
+namespace host {
+
+void HandleSignals() {}
+
+void RemoveOnInterrupt(const std::string& /*host_path*/, int /*file*/) {}
+
+InterruptGuard::InterruptGuard() = default;
+
+InterruptGuard::~InterruptGuard() = default;
+
+}  // namespace host

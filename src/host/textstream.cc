@@ -1,0 +1,246 @@
+// The text rules of the DOS streams, the same on every host; the bytes come
+// and go through the host's plain file I/O (hostio.h).
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "host/textstream.h"
+#include "host/hostio.h"
+
+namespace host {
+
+namespace {
+
+constexpr char kCtrlZ = 0x1A;
+
+}  // namespace
+
+void TextStream::KeepPermissionsOf(const TextStream& source) {
+  permissions_from_ = true;
+  mode_ = source.mode_;
+  uid_ = source.uid_;
+  gid_ = source.gid_;
+  if (file_ != hostio::kNoFile && source.file_ != hostio::kNoFile) hostio::GiveAttributesOf(file_, source.file_);
+}
+
+TextStream::~TextStream() {
+  if (file_ == hostio::kNoFile || !owns_file_) return;
+  Flush();
+  hostio::Close(file_);
+}
+
+std::unique_ptr<TextStream> TextStream::ReadAgain() const {
+  if (file_ == hostio::kNoFile) return nullptr;
+  std::unique_ptr<TextStream> again(new TextStream(file_));
+  again->owns_file_ = false;
+  again->read_at_ = 0;
+  return again;
+}
+
+// Where the next byte `c` of the unread text is, or in_end_: found once per
+// read buffer, not once per line, and found again only when passed.
+std::size_t TextStream::NextByte(char c, std::size_t& at) {
+  if (at == kUnknown || at < in_begin_) {
+    const void* found = std::memchr(in_.data() + in_begin_, c, in_end_ - in_begin_);
+    at = found == nullptr ? in_end_ : static_cast<std::size_t>(static_cast<const char*>(found) - in_.data());
+  }
+  return at;
+}
+
+// Reads more text after the unread part; false at the end or on an error.
+bool TextStream::Fill() {
+  cr_at_ = ctrl_z_at_ = kUnknown;
+  plain_end_ = 0;
+  if (in_.empty()) in_.resize(hostio::kStreamBuffer);
+  if (in_begin_ > 0) {
+    std::memmove(in_.data(), in_.data() + in_begin_, in_end_ - in_begin_);
+    in_end_ -= in_begin_;
+    in_begin_ = 0;
+  }
+  long got = read_at_ < 0 ? hostio::Read(file_, in_.data() + in_end_, in_.size() - in_end_)
+                          : hostio::ReadAt(file_, in_.data() + in_end_, in_.size() - in_end_, read_at_);
+  if (got > 0) {
+    if (read_at_ >= 0) read_at_ += got;
+    // A short read is not taken for the end: some file systems give less
+    // than asked in the middle of a file. Only a read of nothing ends it.
+    in_end_ += static_cast<std::size_t>(got);
+    return true;
+  }
+  if (got < 0) read_failed_ = true;
+  return false;
+}
+
+// At a carriage return: dropped where a newline follows, else data.
+void TextStream::TakeCarriageReturn(std::string& line) {
+  if (in_end_ - in_begin_ < 2) Fill();
+  if (read_failed_) return;
+  bool before_newline = in_end_ - in_begin_ >= 2 && in_[in_begin_ + 1] == '\n';
+  if (!before_newline) line.push_back('\r');
+  ++in_begin_;
+}
+
+// At a Ctrl-Z: the run of them ends the text where the file ends with it,
+// else it is data. Only its length is kept, so any run fits.
+void TextStream::TakeCtrlZRun() {
+  std::size_t run = 0;
+  for (;;) {
+    while (in_begin_ < in_end_ && in_[in_begin_] == kCtrlZ) {
+      ++in_begin_;
+      ++run;
+    }
+    if (in_begin_ < in_end_) break;
+    if (!Fill()) {
+      at_end_ = true;
+      return;
+    }
+  }
+  ctrl_z_data_ = run;
+}
+
+// Where the text before the newline at `end` is not plain: taken as it is
+// where only a carriage return right before the newline stands in the way.
+bool TextStream::TakeLineEnd(std::size_t end, bool newline) {
+  if (ctrl_z_data_ != 0 || file_ == hostio::kNoFile || at_end_ || read_failed_) return false;
+  std::size_t cr = NextByte('\r', cr_at_);
+  plain_end_ = std::min(cr, NextByte(kCtrlZ, ctrl_z_at_));
+  if (end <= plain_end_) return true;
+  if (!newline || plain_end_ != end - 2 || cr != end - 2) return false;
+  // The newline takes the carriage return's place: the line stays in place.
+  in_[end - 2] = '\n';
+  return true;
+}
+
+bool TextStream::GetLineMoving(std::string_view& line) {
+  if (lines_moving_) lines_moving_();
+  bool got = GetLineInPieces(piece_);
+  line = piece_;
+  return got;
+}
+
+bool TextStream::GetLine(std::string& line) {
+  std::string_view view;
+  bool got = GetLine(view);
+  line.assign(view);
+  return got;
+}
+
+bool TextStream::GetWholeLine(std::string& line) {
+  if (!GetLine(line)) return false;
+  std::string piece;
+  while (line.back() != '\n' && GetLine(piece)) line += piece;
+  return !read_failed_;
+}
+
+bool TextStream::GetLineInPieces(std::string& line) {
+  line.clear();
+  if (file_ == hostio::kNoFile) return false;
+  while (line.size() < kLinePiece && !at_end_ && !read_failed_) {
+    if (ctrl_z_data_ > 0) {
+      std::size_t count = std::min(ctrl_z_data_, kLinePiece - line.size());
+      line.append(count, kCtrlZ);
+      ctrl_z_data_ -= count;
+      continue;
+    }
+    if (in_begin_ == in_end_ && !Fill()) {
+      at_end_ = true;
+      break;
+    }
+    const char* text = in_.data() + in_begin_;
+    std::size_t span = std::min(in_end_ - in_begin_, kLinePiece - line.size());
+    const void* newline = std::memchr(text, '\n', span);
+    if (newline != nullptr) span = static_cast<std::size_t>(static_cast<const char*>(newline) - text) + 1;
+    // Up to the first carriage return or Ctrl-Z, the text is taken as it is.
+    std::size_t special = std::min(NextByte('\r', cr_at_), NextByte(kCtrlZ, ctrl_z_at_));
+    std::size_t plain = std::min(span, special - in_begin_);
+    line.append(text, plain);
+    in_begin_ += plain;
+    if (plain == span) {
+      if (newline != nullptr) break;
+    } else if (text[plain] == '\r') {
+      TakeCarriageReturn(line);
+    } else {
+      TakeCtrlZRun();
+    }
+  }
+  // A read error never hands on a line: the caller must not take a partial
+  // text for a whole one.
+  if (read_failed_) {
+    at_end_ = true;
+    return false;
+  }
+  return !line.empty();
+}
+
+// Hands the buffered text to the system; a failure sticks to the stream.
+bool TextStream::Flush() {
+  std::size_t done = 0;
+  while (done < out_used_ && !write_failed_) {
+    long put = hostio::Write(file_, out_.data() + done, out_used_ - done);
+    if (put > 0) {
+      done += static_cast<std::size_t>(put);
+    } else {
+      write_failed_ = true;
+    }
+  }
+  out_used_ = 0;
+  return !write_failed_;
+}
+
+bool TextStream::PutLine(std::string_view line) {
+  if (file_ == hostio::kNoFile || write_failed_) return false;
+  // A long text goes a buffer's worth at a time, so that the buffer stays small.
+  if (line.size() > hostio::kStreamBuffer) {
+    for (std::size_t at = 0; at < line.size(); at += hostio::kStreamBuffer) {
+      if (!PutLine(line.substr(at, hostio::kStreamBuffer))) return false;
+    }
+    return true;
+  }
+  // Room for the worst case, every byte a newline, so that the copy needs no
+  // checks; the buffer keeps its size from line to line.
+  std::size_t most = out_used_ + 2 * line.size();
+  if (out_.size() < most) out_.resize(most);
+  char* out = out_.data() + out_used_;
+  const char* text = line.data();
+  const char* stop = text + line.size();
+  while (text != stop) {
+    const char* newline = static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(stop - text)));
+    std::size_t length = static_cast<std::size_t>((newline == nullptr ? stop : newline) - text);
+    std::memcpy(out, text, length);
+    out += length;
+    text += length;
+    if (newline == nullptr) break;
+    *out++ = '\r';
+    *out++ = '\n';
+    ++text;
+  }
+  out_used_ = static_cast<std::size_t>(out - out_.data());
+  if (out_used_ >= hostio::kStreamBuffer) return Flush();
+  return true;
+}
+
+bool TextStream::PutLineAsReadSlowly(std::string_view line) {
+  if (file_ == hostio::kNoFile || write_failed_) return false;
+  // Room for any line as read below the point where the buffer is flushed.
+  std::size_t room = std::max(out_used_, hostio::kStreamBuffer) + kLinePiece + 1;
+  if (out_.size() < room) out_.resize(room);
+  if (line.size() > kLinePiece) return PutLine(line);
+  return PutLineAsRead(line);
+}
+
+bool TextStream::Close() {
+  plain_end_ = 0;
+  if (file_ == hostio::kNoFile) return true;
+  if (!owns_file_) {
+    file_ = hostio::kNoFile;
+    return true;
+  }
+  bool written = Flush();
+  // After the last write, which would clear set-ID bits again.
+  if (permissions_from_) hostio::GiveOwnerAndMode(file_, mode_, uid_, gid_);
+  written &= hostio::Close(file_);
+  file_ = hostio::kNoFile;
+  return written;
+}
+
+}  // namespace host

@@ -1,0 +1,156 @@
+// Text streams over the files the program reads and writes.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/hostio.h"
+
+namespace host {
+
+// A text stream as on DOS, where any byte may be data: reading drops a
+// carriage return only where a newline follows it, and a Ctrl-Z ends the text
+// only where nothing but Ctrl-Z bytes follow it (the end-of-file mark of DOS
+// editors); every other carriage return and Ctrl-Z is read as it is. Writing
+// puts a carriage return before each newline.
+class TextStream {
+ public:
+  static constexpr std::size_t kLinePiece = 254;
+
+  // Regular files only, or a symbolic link to one: a missing file, a
+  // directory, a FIFO or a device does not open, and never blocks.
+  static std::unique_ptr<TextStream> OpenForReading(const std::string& path);
+  // The same for a file findfirst has listed as ordinary, under the very name
+  // the search gave (its directory found as for a file the program creates),
+  // never through a symbolic link.
+  static std::unique_ptr<TextStream> OpenListedForReading(const std::string& path);
+  // Always a new file, on Linux readable and writable by its owner alone
+  // until KeepPermissionsOf: a regular file or symbolic link at the path is
+  // removed first, never written through; anything else there makes it fail.
+  // With `replace_existing` false, anything at the path makes it fail. An
+  // interruption of the run removes it (RemoveOnInterrupt, signals.h).
+  static std::unique_ptr<TextStream> OpenForWriting(const std::string& path, bool replace_existing = true);
+
+  ~TextStream();
+  TextStream(const TextStream&) = delete;
+  TextStream& operator=(const TextStream&) = delete;
+
+  // Reads up to and with the next newline, at most kLinePiece characters.
+  // False at the end of the text or after a read error (see ReadFailed).
+  bool GetLine(std::string& line);
+  // The same, handed on where it lies: in the read buffer, where the text
+  // there is the line as read, else in a copy the stream keeps. The view
+  // stays valid until the stream calls the hook given to OnLinesMoving, which
+  // it does before its buffer or its copy changes.
+  bool GetLine(std::string_view& line) {
+    // The common line, whole in the buffer, is taken here without a call.
+    std::size_t unread = std::min(in_end_ - in_begin_, kLinePiece);
+    if (unread == 0) return GetLineMoving(line);
+    char* text = in_.data() + in_begin_;
+    const void* found = std::memchr(text, '\n', unread);
+    std::size_t span = kLinePiece;
+    if (found != nullptr) {
+      span = static_cast<std::size_t>(static_cast<const char*>(found) - text) + 1;
+    } else if (unread < kLinePiece) {
+      return GetLineMoving(line);
+    }
+    std::size_t end = in_begin_ + span;
+    if (end > plain_end_) {
+      if (!TakeLineEnd(end, found != nullptr)) return GetLineMoving(line);
+      if (end > plain_end_) --span;  // a carriage return was dropped
+    }
+    line = std::string_view(text, span);
+    in_begin_ = end;
+    return true;
+  }
+  // The hook for GetLine's views: whoever keeps them takes copies here.
+  void OnLinesMoving(std::function<void()> hook) { lines_moving_ = std::move(hook); }
+  // Reads the whole line, up to and with the next newline, whatever its
+  // length: the support files are read this way, the input files in pieces.
+  bool GetWholeLine(std::string& line);
+  bool ReadFailed() const { return read_failed_; }
+
+  // A stream that reads this stream's file again from its start through the
+  // file already open, never through its path, which may name another file
+  // by now; this stream reads on where it was. It must not outlive this one.
+  std::unique_ptr<TextStream> ReadAgain() const;
+
+  // False when the stream could not take the line; being buffered, a failure
+  // may show on a later line than the one that caused it.
+  bool PutLine(std::string_view line);
+  // The same for a line as GetLine hands it on, which holds no newline but
+  // its last character.
+  bool PutLineAsRead(std::string_view line) {
+    // Room for a line as read and its carriage return, checked once here.
+    if (out_.size() < out_used_ + kLinePiece + 1 || file_ == hostio::kNoFile || write_failed_ || line.size() > kLinePiece) {
+      return PutLineAsReadSlowly(line);
+    }
+    std::size_t text = line.size();
+    bool newline = text > 0 && line[text - 1] == '\n';
+    if (newline) --text;
+    char* out = out_.data() + out_used_;
+    std::memcpy(out, line.data(), text);
+    out += text;
+    if (newline) {
+      *out++ = '\r';
+      *out++ = '\n';
+    }
+    out_used_ = static_cast<std::size_t>(out - out_.data());
+    return out_used_ < hostio::kStreamBuffer || Flush();
+  }
+
+  // Gives this file at once, before any text, the permissions, owner and
+  // group where allowed, access control list and extended attributes of the
+  // file `source` reads (hostio::GiveAttributesOf), and the permissions once
+  // more on Close, after the last write, which clears set-ID bits.
+  void KeepPermissionsOf(const TextStream& source);
+
+  // False when the last buffered text could not be written.
+  bool Close();
+
+ private:
+  explicit TextStream(hostio::File file) : file_(file) {}
+  // With `follow_links` false a symbolic link at the name does not open.
+  static std::unique_ptr<TextStream> OpenRegular(const std::string& host, bool follow_links = true);
+  bool Fill();
+  bool GetLineInPieces(std::string& line);
+  bool GetLineMoving(std::string_view& line);
+  bool TakeLineEnd(std::size_t end, bool newline);
+  bool PutLineAsReadSlowly(std::string_view line);
+  std::size_t NextByte(char c, std::size_t& at);
+  void TakeCarriageReturn(std::string& line);
+  void TakeCtrlZRun();
+  bool Flush();
+
+  hostio::File file_;
+  bool owns_file_ = true;
+  long long read_at_ = -1;  // where reads at an offset of their own go on; -1: none
+  std::vector<char> in_;  // read ahead: in_[in_begin_, in_end_) is unread
+  std::size_t in_begin_ = 0;
+  std::size_t in_end_ = 0;
+  std::size_t ctrl_z_data_ = 0;  // Ctrl-Z bytes read as data, not yet handed on
+  // Where in in_ the next carriage return and Ctrl-Z are (see NextByte).
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+  std::size_t cr_at_ = kUnknown, ctrl_z_at_ = kUnknown;
+  // in_[in_begin_, plain_end_) holds no carriage return or Ctrl-Z, and no
+  // Ctrl-Z bytes wait before it: lines there are taken as they are.
+  std::size_t plain_end_ = 0;
+  bool at_end_ = false;
+  bool read_failed_ = false;
+  std::string piece_;  // the line handed on when it is not in in_ as read
+  std::function<void()> lines_moving_;
+  // The permissions of a file read, or to give on Close.
+  unsigned long mode_ = 0, uid_ = 0, gid_ = 0;
+  bool permissions_from_ = false;
+  std::string out_;  // out_[0, out_used_) is written text not yet handed to the system
+  std::size_t out_used_ = 0;
+  bool write_failed_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,108 @@
+// The files of text streams on Windows: opening them, and their plain byte
+// I/O through handles.
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "host/host_windows_paths.h"
+#include "host/hostio.h"
+#include "host/textstream.h"
+
+namespace host {
+
+using namespace windows_host;
+
+namespace {
+
+bool RemoveOldWorkFile(const std::string& path) {
+  DWORD attributes = AttributesOf(path);
+  if (!Exists(attributes)) return true;
+  if (Has(attributes, FILE_ATTRIBUTE_DIRECTORY)) return false;
+  return DeleteEntry(path);
+}
+
+}  // namespace
+
+std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) {
+  if (path.empty() || IsDeviceName(path)) return nullptr;
+  return OpenRegular(path);
+}
+
+// The file system finds the name in any case itself: nothing to save here.
+std::unique_ptr<TextStream> TextStream::OpenListedForReading(const std::string& path) { return OpenForReading(path); }
+
+// Windows reads through a link as the search listed it; `follow_links` is
+// not told apart here.
+std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host, bool /*follow_links*/) {
+  Handle handle(::CreateFileW(HostPath(host).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!handle.valid() || !IsRegularFile(handle.get()) || !::GetFileInformationByHandle(handle.get(), &info)) {
+    return nullptr;
+  }
+  std::unique_ptr<TextStream> stream(new TextStream(handle.release()));
+  // What Windows keeps of a file's permissions: whether it is read-only.
+  stream->mode_ = info.dwFileAttributes & FILE_ATTRIBUTE_READONLY;
+  return stream;
+}
+
+std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path, bool replace_existing) {
+  if (path.empty() || IsDeviceName(path)) return nullptr;
+  if (replace_existing && !RemoveOldWorkFile(path)) return nullptr;
+  // CREATE_NEW fails on anything at the name, a link put there meanwhile too.
+  Handle handle(::CreateFileW(HostPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle.valid()) return nullptr;
+  return std::unique_ptr<TextStream>(new TextStream(handle.release()));
+}
+
+namespace hostio {
+
+long Read(File file, char* buffer, std::size_t size) {
+  DWORD got = 0;
+  DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+  if (!::ReadFile(file, buffer, wanted, &got, nullptr)) return -1;
+  return static_cast<long>(got);
+}
+
+long Write(File file, const char* data, std::size_t size) {
+  DWORD put = 0;
+  DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+  if (!::WriteFile(file, data, wanted, &put, nullptr) || put == 0) return -1;
+  return static_cast<long>(put);
+}
+
+// A read at an offset moves the file pointer of a handle opened for plain
+// reads too: it is put back, so that the stream reading on is not disturbed.
+long ReadAt(File file, char* buffer, std::size_t size, long long offset) {
+  HANDLE handle = file;
+  LARGE_INTEGER zero{}, position{};
+  if (!::SetFilePointerEx(handle, zero, &position, FILE_CURRENT)) return -1;
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<unsigned long long>(offset) & 0xFFFFFFFFULL);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(offset) >> 32);
+  DWORD got = 0;
+  DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+  BOOL read = ::ReadFile(handle, buffer, wanted, &got, &at);
+  DWORD error = read ? ERROR_SUCCESS : ::GetLastError();
+  ::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
+  if (!read) return error == ERROR_HANDLE_EOF ? 0 : -1;
+  return static_cast<long>(got);
+}
+
+bool Close(File file) { return ::CloseHandle(file) != 0; }
+
+// Windows has no owner or group to give, and the read-only attribute comes
+// with the installation (InstallWithBackup): until then the work file can be
+// removed like any other.
+void GiveOwnerAndMode(File /*file*/, unsigned long /*mode*/, unsigned long /*uid*/, unsigned long /*gid*/) {}
+
+// The installation gives the work file the input's identity, access list
+// and attributes with it (InstallWithBackup): nothing to give here.
+void GiveAttributesOf(File /*file*/, File /*source*/) {}
+
+}  // namespace hostio
+
+}  // namespace host
