@@ -23,9 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   argv.push_back(nullptr);
 
   fuzz::StartRun();
+  ProgramName program = ProgramNameOf(argv[0]);
+  SetSigningPath(program.path);
   std::vector<std::string> specifications;
+  Options options;
   try {
-    specifications = ParseArguments(static_cast<int>(arguments.size()), argv.data());
+    CommandLine line = ParseArguments(static_cast<int>(arguments.size()), argv.data(), program);
+    specifications = line.specifications;
+    options = line.options;
   } catch (const ProcessExit& exit) {
     FUZZ_CHECK(exit.status >= 0 && exit.status <= 2, "usage or fatal error status");
     return 0;
@@ -51,6 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(!specifications.empty() && specifications == expected,
              "every specification accepted, as typed and in order");
-  FUZZ_CHECK(depth <= 32767 && run.options.Depth == depth, "the depth is the last number given, at most 32767");
+  FUZZ_CHECK(depth <= 32767 && options.Depth == depth, "the depth is the last number given, at most 32767");
   return 0;
 }

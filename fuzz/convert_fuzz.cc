@@ -167,25 +167,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteFile(fuzz::Path("WRAPPER.TXT"), kStart + wrapper + kEnd);
   fuzz::WriteFile(fuzz::Path("foo.c"), original);
 
-  fuzz::StartRun();
-  run.conversionfile = fuzz::Path("XLATEHDR");
-  run.wrapperfile = fuzz::Path("WRAPPER");
-  run.options.IgnoreCase = flags & 1;
-  run.options.NoWrapCheck = (flags >> 1) & 1;
-  run.options.ListOnly = (flags >> 2) & 1;
-  run.options.Depth = (flags >> 3) & 3;
+  const host::PathParts program = fuzz::StartRun();
+  std::string conversionfile = fuzz::Path("XLATEHDR");
+  std::string wrapperfile = fuzz::Path("WRAPPER");
+  Options options;
+  options.IgnoreCase = flags & 1;
+  options.NoWrapCheck = (flags >> 1) & 1;
+  options.ListOnly = (flags >> 2) & 1;
+  options.Depth = (flags >> 3) & 3;
   bool fatal = false;
   long changesmade = 0;
   bool table_read = false;
   try {
-    host::PathParts program = host::fnsplit(run.progname);
-    ConversionTable table = ReadConversionFile(run.conversionfile, program);
+    ConversionTable table = ReadConversionFile(conversionfile, program);
     if (table.empty()) return 0;  // the program stops here
-    WrapperText wrapper = ReadWrapperFile(run.wrapperfile, program);
+    WrapperText wrapper = ReadWrapperFile(wrapperfile, program);
     table_read = !wrapper.lines.empty();
     HistoryRing ring(static_cast<int>(wrapper.lines.size()));
-    Installer installer(run.options);
-    FilePass pass(run.options, table, wrapper, ring, installer.Rule());
+    Installer installer(options);
+    FilePass pass(options, table, wrapper, ring, installer.Rule());
     PassResult result = pass.ProcessInfile(fuzz::Path("foo.c"));
     changesmade = result.changesmade;
     installer.RenameFiles(fuzz::Path("foo.c"), result);
@@ -194,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!table_read) return 0;  // ended while reading the support files
 
-  if (fatal || run.options.ListOnly || changesmade == 0) {
+  if (fatal || options.ListOnly || changesmade == 0) {
     FUZZ_CHECK(fuzz::ReadFile(fuzz::Path("foo.c")) == original, "the file is left as it was");
     FUZZ_CHECK(!fuzz::Exists(fuzz::Path("foo.bak")), "no backup without an installation");
     if (!fatal) FUZZ_CHECK(!fuzz::Exists(fuzz::Path("foo.cnv")), "no work file is left");

@@ -14,11 +14,11 @@ bool IsWord(const std::string& name) { return name.find_first_of(" \t\n\r\v\f") 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::ClearScratch();
   fuzz::WriteFile(fuzz::Path("XLATEHDR.TXT"), std::string(reinterpret_cast<const char*>(data), size));
-  fuzz::StartRun();
-  run.conversionfile = fuzz::Path("XLATEHDR");
+  const host::PathParts program = fuzz::StartRun();
+  std::string conversionfile = fuzz::Path("XLATEHDR");
   ConversionTable table;
   try {
-    table = ReadConversionFile(run.conversionfile, host::fnsplit(run.progname));
+    table = ReadConversionFile(conversionfile, program);
   } catch (const ProcessExit& exit) {
     FUZZ_CHECK(exit.status == 1, "a fatal error ends with status 1");
     return 0;

@@ -1,5 +1,5 @@
 // What every fuzz target shares: a scratch directory to run in, a silenced
-// console, and a fresh run state for each input.
+// console, and a fresh start of the program for each input.
 #pragma once
 
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "common/runstate.h"
+#include "common/report.h"
 #include "host/path.h"
 
 namespace fuzz {
@@ -75,17 +75,13 @@ inline std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A run state as the program has after its start: the program's own path
-// names a folder of the scratch directory, where a support file given by a
-// bare name would be looked for.
-inline void StartRun() {
-  ResetRunState();
-  run.progname = Path("prog/incwrap");
-  host::PathParts self = host::fnsplit(run.progname);
-  run.drive = self.drive;
-  run.dir = self.dir;
-  run.name = self.name;
-  run.ext = self.ext;
+// The program as it is after its start: its own path, which fatal errors
+// are signed with, names a folder of the scratch directory, where a support
+// file given by a bare name would be looked for. Returns that path's split.
+inline host::PathParts StartRun() {
+  std::string progname = Path("prog/incwrap");
+  SetSigningPath(progname);
+  return host::fnsplit(progname);
 }
 
 // The input cut at the first `count` occurrences of `separator`.

@@ -3,11 +3,20 @@
 #include <cstdarg>
 
 #include "common/console.h"
-#include "common/runstate.h"
 #include "host/wildcard.h"
 
+namespace {
+
+std::string signing_path;
+
+}  // namespace
+
+void SetSigningPath(const std::string& progname) { signing_path = progname; }
+
+const std::string& SigningPath() { return signing_path; }
+
 void Perr(const char* errmsg, ...) {
-  TheConsole().Print("%s : Error - ", UpperCase(run.progname).c_str());
+  TheConsole().Print("%s : Error - ", UpperCase(signing_path).c_str());
   va_list args;
   va_start(args, errmsg);
   TheConsole().PrintV(errmsg, args);

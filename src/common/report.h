@@ -10,6 +10,11 @@ struct ProcessExit {
   int status;
 };
 
+// The program path fatal errors are signed with, set once by main as the
+// command line is read; empty before.
+void SetSigningPath(const std::string& progname);
+const std::string& SigningPath();
+
 // Prints "<PROGRAM PATH> : Error - " and the formatted message, then ends the
 // run with status 1.
 [[noreturn]] void Perr(const char* errmsg, ...) __attribute__((format(printf, 1, 2)));

@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "common/runstate.h"
 #include "support/capture.h"
 
 namespace {
@@ -13,9 +12,9 @@ namespace {
 class ReportTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetRunState();
-    run.progname = "/usr/Local/bin/incwrap";
+    SetSigningPath("/usr/Local/bin/incwrap");
   }
+  void TearDown() override { SetSigningPath(""); }
 };
 
 // Runs `report`, which calls Perr, and returns what it printed and the

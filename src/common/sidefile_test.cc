@@ -4,12 +4,16 @@
 
 #include <string>
 
-#include "common/runstate.h"
-
 namespace {
 
-std::string BackupPath(const std::string& path) { return SideFilePath(path, SideFile::kBackup, run.options); }
-std::string WorkFilePath(const std::string& path) { return SideFilePath(path, SideFile::kWorkFile, run.options); }
+std::string BackupPath(const std::string& path, Options options = {}) {
+  return SideFilePath(path, SideFile::kBackup, options);
+}
+std::string WorkFilePath(const std::string& path, Options options = {}) {
+  return SideFilePath(path, SideFile::kWorkFile, options);
+}
+
+const Options kWholeName{.WholeName = 1};
 
 TEST(BackupPathTest, DriveDirectoryAndNameWithBak) {
   EXPECT_EQ(BackupPath("FOO.C"), "FOO.bak");
@@ -22,14 +26,11 @@ TEST(BackupPathTest, DriveDirectoryAndNameWithBak) {
 }
 
 TEST(BackupPathTest, WithWholeNameTheExtensionStays) {
-  ResetRunState();
-  run.options.WholeName = 1;
-  EXPECT_EQ(BackupPath("FOO.C"), "FOO.C.bak");
-  EXPECT_EQ(BackupPath("Foo.h"), "Foo.h.bak");
-  EXPECT_EQ(BackupPath("NAME"), "NAME.bak");
-  EXPECT_EQ(BackupPath("dir.x/a.b.c"), "dir.x/a.b.c.bak");
-  EXPECT_EQ(BackupPath("C:\\SRC\\FOO.C"), "C:\\SRC\\FOO.C.bak");
-  ResetRunState();
+  EXPECT_EQ(BackupPath("FOO.C", kWholeName), "FOO.C.bak");
+  EXPECT_EQ(BackupPath("Foo.h", kWholeName), "Foo.h.bak");
+  EXPECT_EQ(BackupPath("NAME", kWholeName), "NAME.bak");
+  EXPECT_EQ(BackupPath("dir.x/a.b.c", kWholeName), "dir.x/a.b.c.bak");
+  EXPECT_EQ(BackupPath("C:\\SRC\\FOO.C", kWholeName), "C:\\SRC\\FOO.C.bak");
 }
 
 TEST(WorkFilePathTest, DropsTheExtensionKeepsDirectoryAndSpelling) {
@@ -42,13 +43,10 @@ TEST(WorkFilePathTest, DropsTheExtensionKeepsDirectoryAndSpelling) {
 }
 
 TEST(WorkFilePathTest, WithWholeNameTheExtensionStays) {
-  ResetRunState();
-  run.options.WholeName = 1;
-  EXPECT_EQ(WorkFilePath("Foo.c"), "Foo.c.cnv");
-  EXPECT_EQ(WorkFilePath("src/Foo.H"), "src/Foo.H.cnv");
-  EXPECT_EQ(WorkFilePath("NAME"), "NAME.cnv");
-  EXPECT_EQ(WorkFilePath("x.tar.gz"), "x.tar.gz.cnv");
-  ResetRunState();
+  EXPECT_EQ(WorkFilePath("Foo.c", kWholeName), "Foo.c.cnv");
+  EXPECT_EQ(WorkFilePath("src/Foo.H", kWholeName), "src/Foo.H.cnv");
+  EXPECT_EQ(WorkFilePath("NAME", kWholeName), "NAME.cnv");
+  EXPECT_EQ(WorkFilePath("x.tar.gz", kWholeName), "x.tar.gz.cnv");
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/report.h"
-#include "common/runstate.h"
 #include "support/capture.h"
 #include "support/scratch.h"
 
@@ -19,16 +18,14 @@ using testsupport::RunCapturing;
 using testsupport::ScratchDirectory;
 using testsupport::WriteFile;
 
-// Each test gets a fresh run state and an empty directory of its own.
+// Each test gets a program of its own and an empty directory of its own.
 class SupportFileTest : public testing::Test {
  protected:
   explicit SupportFileTest(ScratchDirectory::Mode mode = ScratchDirectory::kStayOutside)
       : scratch_("convtable", mode) {}
 
-  void SetUp() override {
-    ResetRunState();
-    run.progname = "/usr/bin/incwrap";
-  }
+  void SetUp() override { SetSigningPath("/usr/bin/incwrap"); }
+  void TearDown() override { SetSigningPath(""); }
 
   // Writes `bytes` as a file in the test's directory and returns its path.
   std::string Table(const std::string& name, const std::string& bytes) {
@@ -37,24 +34,26 @@ class SupportFileTest : public testing::Test {
   }
 
   // The program's own folder, where a bare support file name is looked for.
-  static host::PathParts Program() { return {run.drive, run.dir, run.name, run.ext}; }
+  const host::PathParts& Program() const { return program_; }
 
   // Reads `path` as the conversion differences file of the run.
   Captured Read(const std::string& path, int* count = nullptr) {
-    run.conversionfile = path;
+    conversionfile_ = path;
     return RunCapturing([this, count] {
-      table_ = ReadConversionFile(run.conversionfile, Program());
+      table_ = ReadConversionFile(conversionfile_, Program());
       if (count != nullptr) *count = static_cast<int>(table_.size());
     });
   }
 
   std::string Invalid(int line_number) {
     return "/USR/BIN/INCWRAP : Error - Line " + std::to_string(line_number) + " invalid in file " +
-           UpperCase(run.conversionfile);
+           UpperCase(conversionfile_);
   }
 
   ScratchDirectory scratch_;
   const fs::path dir_ = scratch_.path();
+  host::PathParts program_;
+  std::string conversionfile_ = "XLATEHDR";
   ConversionTable table_;
 };
 
@@ -104,9 +103,8 @@ TEST_F(ProcessChangesLineTest, ValidLinesFillTheEntry) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    ResetRunState();
     Convert entry;
-    Captured outcome = RunCapturing([&] { entry = ProcessChangesLine(c.line, 1, run.conversionfile); });
+    Captured outcome = RunCapturing([&] { entry = ProcessChangesLine(c.line, 1, conversionfile_); });
     EXPECT_FALSE(outcome.ended);
     EXPECT_EQ(outcome.console, "");
     EXPECT_EQ(entry.UnixName, c.unix_name);
@@ -134,8 +132,6 @@ TEST_F(ProcessChangesLineTest, InvalidLinesEndTheRunNamingLineAndFile) {
   };
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
-    ResetRunState();
-    run.progname = "/usr/bin/incwrap";
     Captured outcome = RunCapturing([&] { ProcessChangesLine(line, 12, "tables/Xlate.txt"); });
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.status, 1);
@@ -190,7 +186,6 @@ TEST_F(ReadConversionFileTest, TextStreamRulesApply) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetRunState();
     int count = -1;
     Captured outcome = Read(Table("t.txt", c.bytes), &count);
     EXPECT_FALSE(outcome.ended);
@@ -230,8 +225,6 @@ TEST_F(ReadConversionFileTest, InvalidLineIsNumberedCountingEveryLineRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetRunState();
-    run.progname = "/usr/bin/incwrap";
     Captured outcome = Read(Table("t.txt", c.bytes));
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.status, 1);
@@ -248,7 +241,6 @@ TEST_F(ReadConversionFileTest, LongLinesAreReadWhole) {
   for (const std::string& comment : {"!" + std::string(253, '-') + "a.h : b.h\n",
                                      "!" + std::string(300, '-') + "\n", "!" + std::string(100000, '!') + "\n"}) {
     SCOPED_TRACE(comment.size());
-    ResetRunState();
     int count = -1;
     Captured outcome = Read(Table("t.txt", comment + unix_name + " : " + dos_name + "\n" + comment), &count);
     EXPECT_FALSE(outcome.ended);
@@ -261,7 +253,6 @@ TEST_F(ReadConversionFileTest, LongLinesAreReadWhole) {
 TEST_F(ReadConversionFileTest, ReadErrorEndsTheRun) {
   // Reading a process's memory at offset 0 fails with an I/O error.
   fs::create_symlink("/proc/self/mem", dir_ / "mem.txt");
-  run.progname = "/usr/bin/incwrap";
   Captured outcome = Read((dir_ / "mem.txt").string());
   EXPECT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.status, 1);
@@ -279,8 +270,7 @@ class OpenSupportFileTest : public SupportFileTest {
     SupportFileTest::SetUp();
     fs::create_directory(dir_ / "prog");
     fs::create_directory(dir_ / "sub");
-    run.drive = "";
-    run.dir = (dir_ / "prog").string() + "/";
+    program_ = {"", (dir_ / "prog").string() + "/", "", ""};
   }
 
   // Opens `name` and reads its first line; the name is left as the lookup left it.
@@ -312,8 +302,8 @@ TEST_F(OpenSupportFileTest, FindsTheFileAndRewritesTheName) {
       {"dot.", "dot.", "name ending in a dot\n"},         // a name ending in a dot gets nothing
       {"sub/inner", "sub/inner.TXT", "in a folder\n"},
       {"sub\\INNER", "sub\\INNER.TXT", "in a folder\n"},
-      {"beside", run.dir + "beside.TXT", "beside the program\n"},  // missing here: beside the program
-      {"beside.txt", run.dir + "beside.txt", "beside the program\n"},
+      {"beside", program_.dir + "beside.TXT", "beside the program\n"},  // missing here: beside the program
+      {"beside.txt", program_.dir + "beside.txt", "beside the program\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.given);
@@ -334,13 +324,13 @@ TEST_F(OpenSupportFileTest, FailureNamesTheNameLastTried) {
     std::string given;
     std::string name_after;
   } cases[] = {
-      {"missing", run.dir + "missing.TXT"},        // tried beside the program last
-      {"missing.dat", run.dir + "missing.dat"},
+      {"missing", program_.dir + "missing.TXT"},        // tried beside the program last
+      {"missing.dat", program_.dir + "missing.dat"},
       {"sub/elsewhere", "sub/elsewhere.TXT"},      // a directory given: no second place
       {"./elsewhere", "./elsewhere.TXT"},
       {"sub/missing.", "sub/missing."},
       {"C:elsewhere", "C:elsewhere.TXT"},          // a drive given: no second place
-      {"folder.txt", run.dir + "folder.txt"},      // a directory is not a file
+      {"folder.txt", program_.dir + "folder.txt"},      // a directory is not a file
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.given);
@@ -357,18 +347,16 @@ TEST_F(OpenSupportFileTest, FailureNamesTheNameLastTried) {
 TEST_F(OpenSupportFileTest, TableFoundBesideTheProgramIsNamedByItsFullPath) {
   // A later message names the file as it was found.
   WriteFile(dir_ / "prog" / "XLATEHDR.TXT", "! table\nbad line\n");
-  run.conversionfile = "XLATEHDR";
-  Captured outcome = RunCapturing([] { ReadConversionFile(run.conversionfile, Program()); });
-  EXPECT_EQ(run.conversionfile, run.dir + "XLATEHDR.TXT");
-  EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - Line 2 invalid in file " + UpperCase(run.dir) + "XLATEHDR.TXT");
+  Captured outcome = RunCapturing([this] { ReadConversionFile(conversionfile_, Program()); });
+  EXPECT_EQ(conversionfile_, program_.dir + "XLATEHDR.TXT");
+  EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - Line 2 invalid in file " + UpperCase(program_.dir) + "XLATEHDR.TXT");
 }
 
 TEST_F(OpenSupportFileTest, MissingTableMessageHasNoLineEnd) {
-  run.conversionfile = "XLATEHDR";
-  Captured outcome = RunCapturing([] { ReadConversionFile(run.conversionfile, Program()); });
+  Captured outcome = RunCapturing([this] { ReadConversionFile(conversionfile_, Program()); });
   EXPECT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.console,
-            "/USR/BIN/INCWRAP : Error - Cannot open conversion differences file " + UpperCase(run.dir) + "XLATEHDR.TXT");
+            "/USR/BIN/INCWRAP : Error - Cannot open conversion differences file " + UpperCase(program_.dir) + "XLATEHDR.TXT");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include "common/console.h"
 #include "common/report.h"
-#include "common/runstate.h"
 #include "host/console.h"
 #include "host/program.h"
 #include "host/path.h"
@@ -32,7 +31,7 @@ std::string OptionValue(const std::string& typed, const std::string& upper) {
   return typed.substr(3);
 }
 
-void ParseOption(const std::string& typed) {
+void ParseOption(const std::string& typed, CommandLine& line) {
   std::string upper = UpperCase(typed);
   if (upper == "--HELP") Usage(kUsageAsked);
   char selector = upper.size() > 1 ? upper[1] : '\0';
@@ -42,32 +41,32 @@ void ParseOption(const std::string& typed) {
       Usage(kUsageAsked);
     case 'I':
       if (upper.size() != 2) Usage(kUsageError);
-      run.options.IgnoreCase = 1;
+      line.options.IgnoreCase = 1;
       break;
     case 'N':
       if (upper != upper.substr(0, 1) + "NW") Usage(kUsageError);
-      run.options.NoWrapCheck = 1;
+      line.options.NoWrapCheck = 1;
       break;
     case 'L':
       if (upper.size() != 2) Usage(kUsageError);
-      run.options.ListOnly = 1;
+      line.options.ListOnly = 1;
       break;
     case 'R':
       if (upper.size() != 2) Usage(kUsageError);
-      run.options.Recurse = 1;
+      line.options.Recurse = 1;
       break;
     case 'B':
       if (upper.size() != 2) Usage(kUsageError);
-      run.options.WholeName = 1;
+      line.options.WholeName = 1;
       break;
     case 'D':
-      run.options.Depth = DepthNumber(OptionValue(typed, upper));
+      line.options.Depth = DepthNumber(OptionValue(typed, upper));
       break;
     case 'C':
-      run.conversionfile = OptionValue(typed, upper);
+      line.conversionfile = OptionValue(typed, upper);
       break;
     case 'W':
-      run.wrapperfile = OptionValue(typed, upper);
+      line.wrapperfile = OptionValue(typed, upper);
       break;
     default:
       Usage(kUsageError);
@@ -85,16 +84,15 @@ bool VersionAsked(int argc, char** argv) {
   return false;
 }
 
-std::vector<std::string> ParseArguments(int argc, char** argv) {
-  run.options = Options{};
-  run.progname = host::ProgramPath(argc > 0 ? argv[0] : nullptr);
-  host::PathParts self = host::fnsplit(run.progname);
-  run.drive = self.drive;
-  run.dir = self.dir;
-  run.name = self.name;
-  run.ext = self.ext;
+ProgramName ProgramNameOf(const char* argv0) {
+  std::string path = host::ProgramPath(argv0);
+  return {path, host::fnsplit(path)};
+}
 
-  std::vector<std::string> specifications;
+CommandLine ParseArguments(int argc, char** argv, const ProgramName& program) {
+  CommandLine line;
+  line.program = program;
+
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
@@ -103,18 +101,17 @@ std::vector<std::string> ParseArguments(int argc, char** argv) {
     } else if (options_ended || argument.empty() || (argument[0] != '-' && argument[0] != '/')) {
       // An empty argument names no file.
       if (argument.empty()) continue;
-      if (specifications.empty()) run.inputfile = argument;
-      specifications.push_back(argument);
+      line.specifications.push_back(argument);
     } else {
-      ParseOption(argument);
+      ParseOption(argument, line);
     }
   }
-  if (specifications.empty()) Perr("No input file(s) specified.\n");
-  return specifications;
+  if (line.specifications.empty()) Perr("No input file(s) specified.\n");
+  return line;
 }
 
 void Usage(int status) {
-  TheConsole().Print("Usage: %s infile(s) [-i -nw -d=va -l -r -b ", UpperCase(run.name).c_str());
+  TheConsole().Print("Usage: %s infile(s) [-i -nw -d=va -l -r -b ", UpperCase(host::fnsplit(SigningPath()).name).c_str());
   TheConsole().Print("-w=file.ext -c=file.ext]\n");
   TheConsole().Print("\t-h -? \tbrings up this usage message.\n");
   TheConsole().Print("\t-i \tignore the case of header files/wrapper text.\n");

@@ -5,9 +5,31 @@
 #include <string>
 #include <vector>
 
-// Returns the input specifications in the order given; the first is also
-// left in run.inputfile. After "--" every argument is a specification.
-std::vector<std::string> ParseArguments(int argc, char** argv);
+#include "common/options.h"
+#include "host/path.h"
+
+// The program's own path, and its split.
+struct ProgramName {
+  std::string path;
+  host::PathParts parts;
+};
+
+// What the command line asks of the run; read only after.
+struct CommandLine {
+  Options options;
+  // In the order given. After "--" every argument is a specification.
+  std::vector<std::string> specifications;
+  std::string conversionfile = "XLATEHDR";
+  std::string wrapperfile = "WRAPPER";
+  ProgramName program;
+};
+
+// The running executable, found from `argv0`.
+ProgramName ProgramNameOf(const char* argv0);
+
+// The command line of the program `program`; ends the run with the usage
+// text or a fatal error where it asks for no run.
+CommandLine ParseArguments(int argc, char** argv, const ProgramName& program);
 
 // True when "--version" stands among the options: the run then prints only
 // its version, before anything else is looked at.
@@ -18,5 +40,6 @@ bool VersionAsked(int argc, char** argv);
 constexpr int kUsageAsked = 0;
 constexpr int kUsageError = 2;
 
-// Prints the usage text and ends the run with `status`.
+// Prints the usage text, under the name of the program errors are signed
+// with, and ends the run with `status`.
 [[noreturn]] void Usage(int status);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/report.h"
-#include "common/runstate.h"
 #include "support/capture.h"
 
 namespace {
@@ -30,7 +29,7 @@ const std::string kUsageText =
 
 enum class Outcome { kParsed, kHelp, kUsage, kNoInput };
 
-// What the run state holds when ParseArguments returns or ends the run.
+// What the command line asks for, as ParseArguments returns it.
 struct State {
   std::int16_t IgnoreCase = 0;
   std::int16_t Depth = 0;
@@ -54,8 +53,7 @@ std::ostream& operator<<(std::ostream& out, const State& s) {
 struct Case {
   std::vector<std::string> args;  // after the program's own path
   Outcome outcome;
-  // The state afterwards; for a usage text only where it shows that the
-  // arguments after the one that brought it were not looked at.
+  // The command line returned; only where it is parsed.
   std::optional<State> state;
 };
 
@@ -66,18 +64,25 @@ struct Result {
   std::vector<std::string> specifications;
 };
 
+// The program every test parses for: this test program.
+const ProgramName& Program() {
+  static const ProgramName program = ProgramNameOf("driver_tests");
+  return program;
+}
+
 Result Parse(const std::vector<std::string>& args) {
-  ResetRunState();
   std::vector<std::string> texts = {"driver_tests"};
   texts.insert(texts.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& text : texts) argv.push_back(text.data());
   argv.push_back(nullptr);
 
-  std::vector<std::string> specifications;
+  SetSigningPath(Program().path);
+  std::optional<CommandLine> line;
   testsupport::Captured captured = testsupport::RunCapturing(
-      [&] { specifications = ParseArguments(static_cast<int>(texts.size()), argv.data()); });
-  Result result{Outcome::kParsed, captured.console, {}, specifications};
+      [&] { line.emplace(ParseArguments(static_cast<int>(texts.size()), argv.data(), Program())); });
+  SetSigningPath("");
+  Result result{Outcome::kParsed, captured.console, {}, {}};
   if (captured.ended) {
     switch (captured.status) {
       case 0:
@@ -91,9 +96,13 @@ Result Parse(const std::vector<std::string>& args) {
         EXPECT_EQ(captured.status, 1);
     }
   }
-  result.state = {run.options.IgnoreCase, run.options.Depth,  run.options.NoWrapCheck, run.options.ListOnly,
-                  run.inputfile,          run.conversionfile, run.wrapperfile,        run.options.Recurse,
-                  run.options.WholeName};
+  if (line) {
+    EXPECT_FALSE(captured.ended);
+    const Options& o = line->options;
+    result.specifications = line->specifications;
+    result.state = {o.IgnoreCase,          o.Depth,        o.NoWrapCheck, o.ListOnly, result.specifications.front(),
+                    line->conversionfile, line->wrapperfile, o.Recurse,     o.WholeName};
+  }
   return result;
 }
 
@@ -207,7 +216,7 @@ const Case kCases[] = {
     {{"--", "--"}, kParsed, In("--")},
     {{"--", "-l", "-x"}, kParsed, In("-l")},
     {{"a.c", "--"}, kParsed, In("a.c")},
-    {{"--"}, kNoInput, State{}},
+    {{"--"}, kNoInput, {}},
     {{"---"}, kUsage, {}},
 
     // -h and -? whatever follows them and whatever else is given.
@@ -231,17 +240,17 @@ const Case kCases[] = {
     // Once an argument brings the usage text nothing after it is looked at:
     // no later option takes effect, and a missing specification is not
     // reported.
-    {{"-d=5", "-h", "-d=7", "-c=x", "-i"}, kHelp, State{.Depth = 5}},
-    {{"-c=one", "-x", "-c=two", "a.c"}, kUsage, State{.conversionfile = "one"}},
-    {{"a.c", "-z", "-l", "b.c"}, kUsage, State{.inputfile = "a.c"}},
+    {{"-d=5", "-h", "-d=7", "-c=x", "-i"}, kHelp, {}},
+    {{"-c=one", "-x", "-c=two", "a.c"}, kUsage, {}},
+    {{"a.c", "-z", "-l", "b.c"}, kUsage, {}},
     {{"-x"}, kUsage, {}},
     {{"-d=40000"}, kUsage, {}},
     {{"a.c", "-?", "b.c"}, kHelp, {}},
 
     // No specification: the fatal error, after every option was taken.
-    {{}, kNoInput, State{}},
-    {{"-i", "-nw", "-l", "-d=2", "-c=t", "-w=u"}, kNoInput, State{1, 2, 1, 1, "", "t", "u"}},
-    {{""}, kNoInput, State{}},
+    {{}, kNoInput, {}},
+    {{"-i", "-nw", "-l", "-d=2", "-c=t", "-w=u"}, kNoInput, {}},
+    {{""}, kNoInput, {}},
 };
 
 TEST(ParseArgumentsTest, TableOfArgumentLists) {
@@ -258,7 +267,7 @@ TEST(ParseArgumentsTest, TableOfArgumentLists) {
         EXPECT_EQ(result.console, kUsageText);
         break;
       case Outcome::kNoInput:
-        EXPECT_EQ(result.console, UpperCase(run.progname) + " : Error - No input file(s) specified.\n");
+        EXPECT_EQ(result.console, UpperCase(Program().path) + " : Error - No input file(s) specified.\n");
         break;
     }
     if (c.state) {
@@ -313,14 +322,17 @@ TEST(VersionAskedTest, OnlyAmongTheOptions) {
 // The program's own path is the running executable's full path, so the
 // support files beside it are found from any directory.
 TEST(ParseArgumentsTest, ProgramPathIsTheRunningExecutable) {
-  Parse({"a.c"});
-  EXPECT_EQ(run.progname.front(), '/');
-  EXPECT_EQ(run.drive, "");
-  EXPECT_EQ(run.dir.front(), '/');
-  EXPECT_EQ(run.dir.back(), '/');
-  EXPECT_EQ(run.name, "driver_tests");
-  EXPECT_EQ(run.ext, "");
-  EXPECT_EQ(run.dir + run.name, run.progname);
+  char name[] = "driver_tests";
+  char input[] = "a.c";
+  char* argv[] = {name, input, nullptr};
+  const ProgramName self = ParseArguments(2, argv, ProgramNameOf(name)).program;
+  EXPECT_EQ(self.path.front(), '/');
+  EXPECT_EQ(self.parts.drive, "");
+  EXPECT_EQ(self.parts.dir.front(), '/');
+  EXPECT_EQ(self.parts.dir.back(), '/');
+  EXPECT_EQ(self.parts.name, "driver_tests");
+  EXPECT_EQ(self.parts.ext, "");
+  EXPECT_EQ(self.parts.dir + self.parts.name, self.path);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 
 #include "common/console.h"
 #include "common/report.h"
-#include "common/runstate.h"
 #include "common/sidefile.h"
 #include "convtable/convtable.h"
 #include "host/folder.h"
@@ -38,18 +37,21 @@ struct SupportFiles {
   WrapperText wrapper;
 };
 
-SupportFiles LoadSupportFiles() {
+SupportFiles LoadSupportFiles(const CommandLine& line) {
   // A support file given by a bare name may lie beside the program.
-  host::PathParts program{run.drive, run.dir, run.name, run.ext};
+  const host::PathParts& program = line.program.parts;
+  // As found: later messages name the file where it was read.
+  std::string conversionfile = line.conversionfile;
+  std::string wrapperfile = line.wrapperfile;
   SupportFiles support;
-  support.table = ReadConversionFile(run.conversionfile, program);
+  support.table = ReadConversionFile(conversionfile, program);
   if (support.table.empty()) {
-    Perr("No changes requested in conversion differences file %s\n", UpperCase(run.conversionfile).c_str());
+    Perr("No changes requested in conversion differences file %s\n", UpperCase(conversionfile).c_str());
   }
-  support.wrapper = ReadWrapperFile(run.wrapperfile, program);
+  support.wrapper = ReadWrapperFile(wrapperfile, program);
   // Replacing includes by nothing would delete them.
   if (support.wrapper.lines.empty()) {
-    Perr("No wrapper text in wrapper text file %s\n", UpperCase(run.wrapperfile).c_str());
+    Perr("No wrapper text in wrapper text file %s\n", UpperCase(wrapperfile).c_str());
   }
   return support;
 }
@@ -65,9 +67,10 @@ std::string ShownDirectory(const host::PathParts& spec, const std::string& below
 
 // Every match of one specification. Each is a path below the
 // specification's directory: a bare name, or with -r one of a subdirectory.
-std::vector<std::string> ExpandSpecification(const std::string& specification, const host::PathParts& spec) {
+std::vector<std::string> ExpandSpecification(const std::string& specification, const host::PathParts& spec,
+                                             const Options& options) {
   std::vector<std::string> directory;
-  if (run.options.Recurse != 0) {
+  if (options.Recurse != 0) {
     directory = host::FindInTree(specification, [&spec](const std::string& below) {
       Pwarn("Cannot read directory %s\n", ShownDirectory(spec, below).c_str());
     });
@@ -109,10 +112,11 @@ bool IsSymbolicLink(const std::string& path) {
 
 // Opening the work file would empty it: it must not be another file this
 // run was asked to convert (FOO.C with FOO.cnv in the list).
-bool WorkFileIsListed(const std::string& path, const std::unordered_set<std::string>& listed) {
-  if (listed.count(host::PathKey(SideFilePath(path, SideFile::kWorkFile, run.options))) == 0) return false;
+bool WorkFileIsListed(const std::string& path, const std::unordered_set<std::string>& listed,
+                      const Options& options) {
+  if (listed.count(host::PathKey(SideFilePath(path, SideFile::kWorkFile, options))) == 0) return false;
   Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", UpperCase(path).c_str(),
-        SideFilePath(UpperCase(path), SideFile::kWorkFile, run.options).c_str());
+        SideFilePath(UpperCase(path), SideFile::kWorkFile, options).c_str());
   return true;
 }
 
@@ -147,12 +151,12 @@ struct ListedFile {
 // touched, so work files and backups this run makes never join it. A file
 // that several specifications list keeps its first place. A specification
 // that matches nothing is only a warning while another one matches.
-std::vector<ListedFile> ListFiles(const std::vector<std::string>& specifications) {
+std::vector<ListedFile> ListFiles(const std::vector<std::string>& specifications, const Options& options) {
   std::vector<ListedFile> files;
   std::unordered_set<std::string> seen;
   for (std::size_t i = 0; i < specifications.size(); ++i) {
     host::PathParts spec = host::fnsplit(specifications[i]);
-    std::vector<std::string> found = ExpandSpecification(specifications[i], spec);
+    std::vector<std::string> found = ExpandSpecification(specifications[i], spec, options);
     if (found.empty()) {
       if (files.empty() && i + 1 == specifications.size()) {
         Perr("Cannot find file(s) %s\n", UpperCase(specifications[i]).c_str());
@@ -176,6 +180,8 @@ std::vector<ListedFile> ListFiles(const std::vector<std::string>& specifications
 // other in a circle. List-only runs change nothing and take none.
 class CurrentFolder {
  public:
+  CurrentFolder(const Options& options, const std::string& progname) : options_(options), progname_(progname) {}
+
   void Enter(const ListedFile& file) {
     std::string top = file.spec.drive + file.spec.dir;
     std::size_t slash = file.found_path.rfind('/');
@@ -186,17 +192,19 @@ class CurrentFolder {
     top_ = top;
     below_ = below;
     folder_ = host::Folder::Enter(top_, below_);
-    if (run.options.ListOnly == 0) lock_ = host::FolderLock::Take(top_ + below_, [this] { SayWaiting(); });
+    if (options_.ListOnly == 0) lock_ = host::FolderLock::Take(top_ + below_, [this] { SayWaiting(); });
   }
 
  private:
   void SayWaiting() const {
     std::string shown = top_ + below_;
     while (shown.size() > 1 && host::IsSeparator(shown.back())) shown.pop_back();
-    std::fprintf(stderr, "%s : Waiting for another run in directory %s\n", UpperCase(run.progname).c_str(),
+    std::fprintf(stderr, "%s : Waiting for another run in directory %s\n", UpperCase(progname_).c_str(),
                  shown.empty() ? "." : UpperCase(shown).c_str());
   }
 
+  const Options& options_;
+  const std::string& progname_;
   std::string top_;
   std::string below_;
   std::unique_ptr<host::Folder> folder_;
@@ -206,16 +214,16 @@ class CurrentFolder {
 // The history ring comes from the file before and goes on to the next.
 // `changesmade`: the replacements of a file that was passed over.
 FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::string>& listed,
-                        CurrentFolder& folder, const SupportFiles& support, HistoryRing& ring, Installer& installer,
-                        long& changesmade) {
+                        CurrentFolder& folder, const Options& options, const SupportFiles& support, HistoryRing& ring,
+                        Installer& installer, long& changesmade) {
   std::string path = file.Path();
   changesmade = 0;
   TheConsole().Print("\n%s:\n", UpperCase(path).c_str());
   folder.Enter(file);
   if (WouldReplaceItself(path)) return FileOutcome::kOwnName;
   if (IsSymbolicLink(path)) return FileOutcome::kLeftUnchanged;
-  if (WorkFileIsListed(path, listed)) return FileOutcome::kLeftUnchanged;
-  FilePass pass(run.options, support.table, support.wrapper, ring, installer.Rule());
+  if (WorkFileIsListed(path, listed, options)) return FileOutcome::kLeftUnchanged;
+  FilePass pass(options, support.table, support.wrapper, ring, installer.Rule());
   PassResult result = pass.ProcessInfile(path);
   changesmade = result.changesmade;
   return installer.RenameFiles(path, result);
@@ -235,24 +243,26 @@ int Run(int given_argc, char** given_argv) {
     return 0;
   }
   TheConsole().Print("%s%s\n", kTitle, kOwnerNotice);
-  std::vector<std::string> specifications = ParseArguments(argc, argv);
-  const SupportFiles support = LoadSupportFiles();
-  std::vector<ListedFile> files = ListFiles(specifications);
+  ProgramName program = ProgramNameOf(argc > 0 ? argv[0] : nullptr);
+  SetSigningPath(program.path);
+  const CommandLine line = ParseArguments(argc, argv, program);
+  const SupportFiles support = LoadSupportFiles(line);
+  std::vector<ListedFile> files = ListFiles(line.specifications, line.options);
   // As the file system tells names apart: on Windows Foo.h's work file
   // Foo.cnv is a listed foo.cnv.
   std::unordered_set<std::string> listed;
   for (const ListedFile& file : files) listed.insert(host::PathKey(file.Path()));
   RunTotals totals;
-  CurrentFolder folder;
+  CurrentFolder folder(line.options, line.program.path);
   // One ring for the whole run, handed from file to file.
   HistoryRing ring(static_cast<int>(support.wrapper.lines.size()));
-  Installer installer(run.options);
+  Installer installer(line.options);
   for (const ListedFile& file : files) {
     long changesmade = 0;
-    FileOutcome outcome = ConvertFile(file, listed, folder, support, ring, installer, changesmade);
+    FileOutcome outcome = ConvertFile(file, listed, folder, line.options, support, ring, installer, changesmade);
     totals.Count(outcome, changesmade);
   }
-  totals.PrintTotal(run.options.ListOnly != 0);
+  totals.PrintTotal(line.options.ListOnly != 0);
   return totals.ExitStatus();
 }
 
@@ -272,7 +282,7 @@ int OutOfMemory() {
 // that could not be written must not pass for a successful run.
 int CheckReportWritten(int status) {
   if (TheConsole().Flush()) return status;
-  std::fprintf(stderr, "%s : Error - Cannot write to standard output.\n", UpperCase(run.progname).c_str());
+  std::fprintf(stderr, "%s : Error - Cannot write to standard output.\n", UpperCase(SigningPath()).c_str());
   return 1;
 }
 

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "common/runstate.h"
 #include "host/console.h"
 #include "host/fileops.h"
 #include "host/lookup.h"

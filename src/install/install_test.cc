@@ -9,7 +9,6 @@
 #include <string>
 
 #include "common/report.h"
-#include "common/runstate.h"
 #include "common/sidefile.h"
 #include "support/capture.h"
 #include "support/scratch.h"
@@ -26,9 +25,9 @@ using testsupport::WriteFile;
 class RenameFilesTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetRunState();
+    options_ = Options{};
     pass_ = PassResult{};
-    installer_.emplace(run.options);
+    installer_.emplace(options_);
     scratch_.emplace("install");
     dir_ = scratch_->path();
     input_ = Path("Foo.c");
@@ -64,6 +63,7 @@ class RenameFilesTest : public testing::Test {
   std::optional<ScratchDirectory> scratch_;
   fs::path dir_;
   std::string input_, work_, backup_;
+  Options options_;
   PassResult pass_;
   std::optional<Installer> installer_;
 };
@@ -80,7 +80,7 @@ void PrintTo(const Outcome& o, std::ostream* os) { *os << "-l " << o.list_only <
 class OutcomeTest : public RenameFilesTest, public testing::WithParamInterface<Outcome> {};
 
 TEST_P(OutcomeTest, PrintsTheSummaryAndInstallsOrDiscards) {
-  run.options.ListOnly = static_cast<std::int16_t>(GetParam().list_only);
+  options_.ListOnly = static_cast<std::int16_t>(GetParam().list_only);
   pass_.changesmade = GetParam().changesmade;
   EXPECT_EQ(Rename(input_, work_), GetParam().summary);
   using Map = std::map<std::string, std::string>;
@@ -144,7 +144,7 @@ TEST_F(RenameFilesTest, ABackupMadeEarlierInThisRunSurvives) {
   // As the pass decides at the header's first replacement, in list-only
   // mode too; it then makes no work file.
   for (int list_only : {1, 0}) {
-    run.options.ListOnly = static_cast<std::int16_t>(list_only);
+    options_.ListOnly = static_cast<std::int16_t>(list_only);
     pass_.leftunchanged = installer_->LeftUnchangedWarning(header, pass_.holdswrap);
     ASSERT_TRUE(pass_.leftunchanged.has_value());
     EXPECT_EQ(*pass_.leftunchanged, warning);
@@ -163,7 +163,7 @@ TEST_F(RenameFilesTest, AFileWithoutChangesNeedsNoBackupSoSharingIsNoConflict) {
   WriteFile(work_, "header\r\n");
   pass_.changesmade = 0;
   EXPECT_EQ(Rename(header, work_), "No changes made.\n");
-  run.options.ListOnly = 1;
+  options_.ListOnly = 1;
   pass_.changesmade = 1;
   EXPECT_EQ(Rename(header, work_), "1 suggested change(s).\n");
   EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"Foo.c", "new\r\n"},

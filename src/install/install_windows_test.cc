@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "common/runstate.h"
 #include "install/install.h"
 #include "support/capture.h"
 #include "support/scratch.h"
@@ -36,7 +35,6 @@ class RenameFilesWindowsTest : public testing::TestWithParam<AttributeCase> {};
 // replaced. The work file is never read-only before it is installed.
 TEST_P(RenameFilesWindowsTest, TheInstalledFileKeepsTheAttributesOfTheInput) {
   const AttributeCase& c = GetParam();
-  ResetRunState();
   testsupport::ScratchDirectory scratch("install-windows");
   std::string input = (scratch.path() / "Foo.c").string();
   std::string work = (scratch.path() / "Foo.cnv").string();
@@ -52,7 +50,8 @@ TEST_P(RenameFilesWindowsTest, TheInstalledFileKeepsTheAttributesOfTheInput) {
   pass.changesmade = 1;
   pass.outputfile = work;
   testsupport::ConsoleCapture console;
-  Installer(run.options).RenameFiles(input, pass);
+  const Options options{};
+  Installer(options).RenameFiles(input, pass);
   EXPECT_EQ(console.Text(), "1 change(s) made.\n");
   EXPECT_EQ(testsupport::ReadFile(input), "new\r\n");
   EXPECT_EQ(testsupport::ReadFile(backup), "old\r\n");

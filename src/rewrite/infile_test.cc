@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/runstate.h"
+#include "common/report.h"
 #include "support/capture.h"
 #include "support/scratch.h"
 
@@ -65,9 +65,8 @@ TEST(HistoryRingTest, FirstLineOfTheRunGoesIntoSlotOne) {
 class LineTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetRunState();
     work_ = (scratch_.path() / "WORK.cnv").string();
-    run.options.NoWrapCheck = 1;
+    options_.NoWrapCheck = 1;
     wrapper_.lines = {"[$UNIXNAME]\n"};
     wrapper_.UnixNameLine = 0;
     ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
@@ -99,10 +98,11 @@ class LineTest : public testing::Test {
 
   testsupport::ScratchDirectory scratch_{"infile"};
   std::string work_;
+  Options options_;
   ConversionTable table_;
   WrapperText wrapper_;
   HistoryRing ring_;
-  FilePass pass_{run.options, table_, wrapper_, ring_};
+  FilePass pass_{options_, table_, wrapper_, ring_};
   PassResult& result_ = pass_.result;
 };
 
@@ -216,7 +216,7 @@ TEST_F(LineTest, NumbersComeFromTheCaller) {
 TEST_F(LineTest, AFailedWriteEndsTheRun) {
   // Room for the captured console, not for the line.
   testsupport::FileSizeLimit full(4096);
-  run.progname = "/bin/incwrap";
+  SetSigningPath("/bin/incwrap");
   // Longer than any stream buffer, so the write reaches the file at once.
   std::string line(1 << 20, 'x');
   testsupport::Captured captured = testsupport::RunCapturing([&] { pass_.WriteOutputLine(line); });
@@ -225,6 +225,7 @@ TEST_F(LineTest, AFailedWriteEndsTheRun) {
   } else {
     ADD_FAILURE() << "no error";
   }
+  SetSigningPath("");
   EXPECT_EQ(captured.console, "/BIN/INCWRAP : Error - Out of disk space.");
 }
 
@@ -241,8 +242,7 @@ TEST_F(LineTest, EachEntryWritesItsOwnWrapperTextWhateverTheTableHeldBefore) {
 class PassTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetRunState();
-    run.options.NoWrapCheck = 1;
+    options_.NoWrapCheck = 1;
     wrapper_.lines = {"[$UNIXNAME]\n"};
     ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
     table_ = {{"stdio.h", "dos.h"}};
@@ -252,12 +252,13 @@ class PassTest : public testing::Test {
   std::string Pass(const std::string& text) {
     testsupport::WriteFile("IN.C", text);
     testsupport::ConsoleCapture console;
-    FilePass pass(run.options, table_, wrapper_, ring_);
+    FilePass pass(options_, table_, wrapper_, ring_);
     result_ = pass.ProcessInfile("IN.C");
     return console.Text();
   }
 
   testsupport::ScratchDirectory scratch_{"pass", testsupport::ScratchDirectory::kEnter};
+  Options options_;
   ConversionTable table_;
   WrapperText wrapper_;
   // Handed from each file's pass to the next, as the run does.
@@ -347,7 +348,7 @@ class HoldsWrapTest : public LineTest, public testing::WithParamInterface<WrapCa
 TEST_P(HoldsWrapTest, EveryListedIncludeIsAsked) {
   wrapper_.lines = {"#ifndef __MSDOS__\n", "#include <$UNIXNAME>\n", "#endif\n"};
   wrapper_.UnixNameLine = 1;
-  run.options.NoWrapCheck = static_cast<std::int16_t>(GetParam().no_wrap_check);
+  options_.NoWrapCheck = static_cast<std::int16_t>(GetParam().no_wrap_check);
   ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
   Process(GetParam().lines);
   EXPECT_EQ(result_.holdswrap, GetParam().holds_wrap);
@@ -368,8 +369,8 @@ INSTANTIATE_TEST_SUITE_P(
 // where they lie across the edge of a read of the input or in the previous
 // file, and the held-back text crosses that edge too.
 TEST_F(PassTest, TheRingHoldsTheLinesAboveAnIncludeAcrossReadsAndFiles) {
-  run.options.NoWrapCheck = 0;
-  run.options.Depth = 1;
+  options_.NoWrapCheck = 0;
+  options_.Depth = 1;
   wrapper_.lines = {"/* w */\n", "#ifdef X\n", "#include <$UNIXNAME>\n", "#endif\n"};
   wrapper_.UnixNameLine = 2;
   ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));

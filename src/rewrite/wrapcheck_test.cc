@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "common/runstate.h"
 #include "rewrite/history.h"
 
 namespace {
@@ -50,7 +49,6 @@ INSTANTIATE_TEST_SUITE_P(
 class IsWrappedAlreadyTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetRunState();
     table_ = {{"unistd.h", "io.h"}, {"sys/stat.h", "sys\\stat.h"}};
     SetWrapper({"/* converted 03/07/1992 */\n", "#ifdef __MSDOS__\n", "#include <$MSDOSNAME>\n", "#else\n",
                 "#include <$UNIXNAME>\n", "#endif\n"},
@@ -67,8 +65,9 @@ class IsWrappedAlreadyTest : public testing::Test {
   // The include line matched entry i.
   void Match(int i) { matched_ = static_cast<std::size_t>(i); }
 
-  int Wrapped() const { return IsWrappedAlready(table_[matched_], wrapper_, ring_, run.options); }
+  int Wrapped() const { return IsWrappedAlready(table_[matched_], wrapper_, ring_, options_); }
 
+  Options options_;
   ConversionTable table_;
   WrapperText wrapper_;
   std::size_t matched_ = 0;
@@ -121,7 +120,7 @@ TEST_F(IsWrappedAlreadyTest, AMissingNewlineIsADifference) {
 TEST_F(IsWrappedAlreadyTest, IgnoreCaseFoldsBothSides) {
   Feed({"/**/\n", "#IFDEF __msdos__\n", "#INCLUDE <IO.H>\n", "#ELSE\n"});
   EXPECT_EQ(Wrapped(), 0);
-  run.options.IgnoreCase = 1;
+  options_.IgnoreCase = 1;
   EXPECT_EQ(Wrapped(), 1);
 }
 
@@ -138,7 +137,7 @@ TEST_F(IsWrappedAlreadyTest, LeavesTheWrapperTextAndTheRingAsTheyWere) {
   std::vector<std::string> wrappertext = wrapper_.lines;
   std::vector<std::string> comparetext = ring_.comparetext;
   int compareline = ring_.compareline;
-  run.options.IgnoreCase = 1;
+  options_.IgnoreCase = 1;
   EXPECT_EQ(Wrapped(), 1);
   EXPECT_EQ(wrapper_.lines, wrappertext);
   EXPECT_EQ(ring_.comparetext, comparetext);

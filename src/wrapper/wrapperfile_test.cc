@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/report.h"
-#include "common/runstate.h"
 #include "support/capture.h"
 #include "support/scratch.h"
 
@@ -21,22 +20,18 @@ struct Outcome : testsupport::Captured {
   int result = -1;
 };
 
-// Each test gets a fresh run state and an empty directory of its own.
+// Each test gets a program of its own in an empty directory of its own.
 class ReadWrapperFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ResetRunState();
-    run.progname = "/usr/bin/incwrap";
-    run.drive = "";
-    run.dir = dir_.string() + "/";
-  }
+  void SetUp() override { SetSigningPath("/usr/bin/incwrap"); }
+  void TearDown() override { SetSigningPath(""); }
 
   // Reads `path` as the wrapper text file of the run.
   Outcome ReadPath(const std::string& path) {
-    run.wrapperfile = path;
+    std::string wrapperfile = path;
     int result = -1;
     testsupport::Captured captured = testsupport::RunCapturing([&] {
-      wrapper_ = ReadWrapperFile(run.wrapperfile, {run.drive, run.dir, run.name, run.ext});
+      wrapper_ = ReadWrapperFile(wrapperfile, program_);
       result = static_cast<int>(wrapper_.lines.size());
     });
     return {captured, result};
@@ -51,6 +46,7 @@ class ReadWrapperFileTest : public testing::Test {
 
   testsupport::ScratchDirectory scratch_{"wrapper"};
   const fs::path dir_ = scratch_.path();
+  const host::PathParts program_{"", dir_.string() + "/", "", ""};
   WrapperText wrapper_;
 };
 
@@ -88,7 +84,6 @@ TEST_F(ReadWrapperFileTest, UnixNameLineIsTheSlotOfTheLastReference) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetRunState();
     Outcome outcome = Read(c.bytes);
     EXPECT_FALSE(outcome.ended);
     EXPECT_EQ(wrapper_.UnixNameLine, c.unix_name_line);
@@ -108,7 +103,6 @@ TEST_F(ReadWrapperFileTest, OnlyTheFirstCharacterMakesASkippedLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetRunState();
     Outcome outcome = Read(c.bytes);
     EXPECT_EQ(outcome.result, static_cast<int>(c.stored.size()));
     EXPECT_EQ(wrapper_.lines, c.stored);
@@ -134,7 +128,6 @@ TEST_F(ReadWrapperFileTest, TextStreamRulesApply) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetRunState();
     Outcome outcome = Read(c.bytes);
     EXPECT_FALSE(outcome.ended);
     EXPECT_EQ(outcome.result, static_cast<int>(c.stored.size()));
@@ -161,7 +154,6 @@ TEST_F(ReadWrapperFileTest, ManyLinesAreAllKept) {
 TEST_F(ReadWrapperFileTest, NoWrapperLinesGivesZero) {
   for (const std::string bytes : {"", "! only\n\n! comments\n"}) {
     SCOPED_TRACE(bytes);
-    ResetRunState();
     Outcome outcome = Read(bytes);
     EXPECT_FALSE(outcome.ended);
     EXPECT_EQ(outcome.result, 0);
@@ -181,7 +173,7 @@ TEST_F(ReadWrapperFileTest, FatalErrorsNameTheFile) {
       {(dir_ / "mem").string(), "Cannot read wrapper text file " + UpperCase((dir_ / "mem").string()) + ".TXT."},
       {(dir_ / "missing").string(), "Cannot open wrapper text file " + UpperCase((dir_ / "missing").string()) + ".TXT."},
       {(dir_ / "folder.txt").string(), "Cannot open wrapper text file " + UpperCase((dir_ / "folder.txt").string()) + "."},
-      {"WRAP.DAT", "Cannot open wrapper text file " + UpperCase(run.dir) + "WRAP.DAT."},
+      {"WRAP.DAT", "Cannot open wrapper text file " + UpperCase(program_.dir) + "WRAP.DAT."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.given);

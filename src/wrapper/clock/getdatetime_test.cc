@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include "common/runstate.h"
 #include "support/scratch.h"
 #include "wrapper/wrapperfile.h"
 
@@ -19,7 +18,6 @@ void SetClock(const std::string& local_time) { ASSERT_EQ(setenv("FAKETIME", loca
 class ClockTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetRunState();
     SetClock("1992-03-07 13:45:00");
     std::time_t now = std::time(nullptr);
     std::tm local{};

@@ -1,5 +1,0 @@
-#include "common/runstate.h"
-
-RunState run;
-
-void ResetRunState() { run = RunState(); }
