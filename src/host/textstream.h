@@ -115,9 +115,10 @@ class TextStream {
   bool Close();
 
  private:
-  explicit TextStream(hostio::File file) : file_(file) {}
-  // With `follow_links` false a symbolic link at the name does not open.
-  static std::unique_ptr<TextStream> OpenRegular(const std::string& host, bool follow_links = true);
+  // `mode`, `uid`, `gid`: the permissions of a file opened for reading.
+  explicit TextStream(hostio::File file, unsigned long mode = 0, unsigned long uid = 0, unsigned long gid = 0)
+      : file_(file), mode_(mode), uid_(uid), gid_(gid) {}
+  static std::unique_ptr<TextStream> OpenRegular(const std::string& host);
   bool Fill();
   bool GetLineInPieces(std::string& line);
   bool GetLineMoving(std::string_view& line);

@@ -140,25 +140,17 @@ std::unique_ptr<TextStream> TextStream::OpenListedForReading(const std::string& 
   struct stat st;
   int fd = OpenRegularAt(at->folder, at->name, O_NOFOLLOW, st);
   if (fd < 0) return nullptr;
-  std::unique_ptr<TextStream> stream(new TextStream(fd));
-  stream->mode_ = st.st_mode & 07777;
-  stream->uid_ = st.st_uid;
-  stream->gid_ = st.st_gid;
-  return stream;
+  return std::unique_ptr<TextStream>(new TextStream(fd, st.st_mode & 07777, st.st_uid, st.st_gid));
 }
 
 // Without a writer a FIFO would block the open; the entry may also have
 // changed since it was looked at, hence the look at what opened. On a
 // regular file O_NONBLOCK changes nothing, so it stays set.
-std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host, bool follow_links) {
+std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
   struct stat st;
-  int fd = OpenRegularAt(AT_FDCWD, host, follow_links ? 0 : O_NOFOLLOW, st);
+  int fd = OpenRegularAt(AT_FDCWD, host, 0, st);
   if (fd < 0) return nullptr;
-  std::unique_ptr<TextStream> stream(new TextStream(fd));
-  stream->mode_ = st.st_mode & 07777;
-  stream->uid_ = st.st_uid;
-  stream->gid_ = st.st_gid;
-  return stream;
+  return std::unique_ptr<TextStream>(new TextStream(fd, st.st_mode & 07777, st.st_uid, st.st_gid));
 }
 
 std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path, bool replace_existing) {

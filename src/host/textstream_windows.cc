@@ -33,19 +33,15 @@ std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) 
 // The file system finds the name in any case itself: nothing to save here.
 std::unique_ptr<TextStream> TextStream::OpenListedForReading(const std::string& path) { return OpenForReading(path); }
 
-// Windows reads through a link as the search listed it; `follow_links` is
-// not told apart here.
-std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host, bool /*follow_links*/) {
+std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
   Handle handle(::CreateFileW(HostPath(host).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   BY_HANDLE_FILE_INFORMATION info;
   if (!handle.valid() || !IsRegularFile(handle.get()) || !::GetFileInformationByHandle(handle.get(), &info)) {
     return nullptr;
   }
-  std::unique_ptr<TextStream> stream(new TextStream(handle.release()));
   // What Windows keeps of a file's permissions: whether it is read-only.
-  stream->mode_ = info.dwFileAttributes & FILE_ATTRIBUTE_READONLY;
-  return stream;
+  return std::unique_ptr<TextStream>(new TextStream(handle.release(), info.dwFileAttributes & FILE_ATTRIBUTE_READONLY));
 }
 
 std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path, bool replace_existing) {
