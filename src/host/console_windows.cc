@@ -91,13 +91,10 @@ void Send(bool all) {
   std::size_t size = console && !all ? WholeSequences(report.text) : report.text.size();
   std::string text = report.text.substr(0, size);
   report.text.erase(0, size);
-  if (out == nullptr || out == INVALID_HANDLE_VALUE) {
+  // A program started with its output closed has no handle, or one that
+  // leads nowhere: its report is lost, as when its reader went away.
+  if (out == nullptr || out == INVALID_HANDLE_VALUE || !(console ? WriteToConsole(out, text) : WriteToFile(out, text))) {
     report.failed = true;
-  } else if (!(console ? WriteToConsole(out, text) : WriteToFile(out, text))) {
-    // A program started with its output closed may be given a handle that
-    // leads nowhere: the report is then dropped, as on Linux, where such an
-    // output is the null device. Any other failure is one.
-    if (::GetLastError() != ERROR_INVALID_HANDLE) report.failed = true;
   }
 }
 

@@ -16,7 +16,9 @@ std::string ProgramPath(const char* argv0);
 std::vector<std::string> Arguments(int argc, char** argv);
 
 // Opens each of the standard descriptors 0, 1 and 2 that is closed on the
-// null device, so that no file the run opens takes its number.
+// null device, so that no file the run opens takes its number. A closed
+// standard output can take no write: the report is lost, and the run ends
+// saying so, as when its reader went away.
 void OpenClosedStandardStreams();
 
 }  // namespace host

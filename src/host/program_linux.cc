@@ -27,7 +27,10 @@ void OpenClosedStandardStreams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // Opened in order, the null device takes the lowest free number: this one.
-    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    // Standard output gets it for reading only, so that the report fails as
+    // on a closed stream and the run says it was lost; standard error has no
+    // one to tell.
+    int opened = ::open("/dev/null", fd == 2 ? O_WRONLY : O_RDONLY);
     if (opened != fd && opened >= 0) ::close(opened);
   }
 }

@@ -52,12 +52,13 @@ std::string ProgramPath(const char* argv0) {
 
 // A file the run opens never takes the place of a standard stream here, as
 // it could on Linux; a missing standard handle is still given the null
-// device, so that nothing writes through an unset one.
+// device, so that nothing writes through an unset one. Standard output gets
+// it for reading only: the report fails as on a closed stream, as on Linux.
 void OpenClosedStandardStreams() {
   for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
     HANDLE current = ::GetStdHandle(which);
     if (current != nullptr && current != INVALID_HANDLE_VALUE) continue;
-    HANDLE null_device = ::CreateFileW(L"NUL", which == STD_INPUT_HANDLE ? GENERIC_READ : GENERIC_WRITE,
+    HANDLE null_device = ::CreateFileW(L"NUL", which == STD_ERROR_HANDLE ? GENERIC_WRITE : GENERIC_READ,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (null_device != INVALID_HANDLE_VALUE) ::SetStdHandle(which, null_device);
   }
