@@ -16,7 +16,7 @@ void SetSigningPath(const std::string& progname) { signing_path = progname; }
 const std::string& SigningPath() { return signing_path; }
 
 void Perr(const char* errmsg, ...) {
-  TheConsole().Print("%s : Error - ", UpperCase(signing_path).c_str());
+  TheConsole().Print("%s : Error - ", ShownName(signing_path).c_str());
   va_list args;
   va_start(args, errmsg);
   TheConsole().PrintV(errmsg, args);
@@ -34,3 +34,11 @@ void Pwarn(const char* warnmsg, ...) {
 }
 
 std::string UpperCase(const std::string& intext) { return host::AsciiUpper(intext); }
+
+std::string ShownName(const std::string& path) {
+  std::string shown = UpperCase(path);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') c = '?';
+  }
+  return shown;
+}

@@ -24,3 +24,8 @@ void Pwarn(const char* warnmsg, ...) __attribute__((format(printf, 1, 2)));
 
 // Letters a to z become A to Z; every other byte is kept.
 std::string UpperCase(const std::string& intext);
+
+// A name or path as the report shows it: upper-cased, with each control
+// character (a newline, a tab, ...) shown as '?', as ls shows it, so that a
+// name cannot write lines of its own into the report.
+std::string ShownName(const std::string& path);

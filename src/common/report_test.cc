@@ -59,4 +59,24 @@ TEST(UpperCaseTest, OnlyAsciiLettersChange) {
   for (const auto& c : cases) EXPECT_EQ(UpperCase(c.in), c.out) << c.in;
 }
 
+TEST(ShownNameTest, ControlCharactersShowAsQuestionMarks) {
+  struct {
+    std::string in, out;
+  } cases[] = {
+      {"src/foo.c", "SRC/FOO.C"},
+      {"new\nline.c", "NEW?LINE.C"},
+      {"tab\there\r.c", "TAB?HERE?.C"},
+      {std::string("\x01\x1f\x7f\0.c", 6), "????.C"},
+      // Bytes above 127 are letters of other scripts (UTF-8): kept.
+      {"\xC3\xA9t\xC3\xA9.c", "\xC3\xA9T\xC3\xA9.C"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShownName(c.in), c.out) << c.in;
+}
+
+TEST_F(ReportTest, PerrShowsControlCharactersInTheProgramPathAsQuestionMarks) {
+  SetSigningPath("/opt/two\nlines/incwrap");
+  EXPECT_EQ(FatalError([] { Perr("No input file(s) specified.\n"); }),
+            std::make_pair(std::string("/OPT/TWO?LINES/INCWRAP : Error - No input file(s) specified.\n"), 1));
+}
+
 }  // namespace

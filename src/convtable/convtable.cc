@@ -34,7 +34,7 @@ std::unique_ptr<host::TextStream> OpenSupportFile(std::string& name, const char*
     stream = host::TextStream::OpenForReading(name);
     if (stream) return stream;
   }
-  Perr(message, UpperCase(name).c_str());
+  Perr(message, ShownName(name).c_str());
 }
 
 Convert ProcessChangesLine(const std::string& line, int line_number, const std::string& filename) {
@@ -52,7 +52,7 @@ Convert ProcessChangesLine(const std::string& line, int line_number, const std::
     // without one, a single stray character.
     valid = separator == ':' && line.size() <= j + 1;
   }
-  if (!valid) Perr("%s%d%s%s", "Line ", line_number, " invalid in file ", UpperCase(filename).c_str());
+  if (!valid) Perr("%s%d%s%s", "Line ", line_number, " invalid in file ", ShownName(filename).c_str());
   return entry;
 }
 
@@ -67,7 +67,7 @@ ConversionTable ReadConversionFile(std::string& filename, const host::PathParts&
     if (IsSkippedLine(line)) continue;
     table.push_back(ProcessChangesLine(line, line_number, filename));
   }
-  if (stream->ReadFailed()) Perr("Cannot read conversion differences file %s", UpperCase(filename).c_str());
+  if (stream->ReadFailed()) Perr("Cannot read conversion differences file %s", ShownName(filename).c_str());
   stream->Close();
   return table;
 }

@@ -102,10 +102,10 @@ void FilePass::HoldBack(std::string_view line) {
 // through the file already open: the path may name a new file by now.
 void FilePass::WriteLinesAgain(long count) {
   std::unique_ptr<host::TextStream> again = infile ? infile->ReadAgain() : nullptr;
-  if (!again) Perr("Cannot read input file %s", UpperCase(inputfile).c_str());
+  if (!again) Perr("Cannot read input file %s", ShownName(inputfile).c_str());
   std::string line;
   for (long i = 0; i < count && again->GetLine(line); ++i) WriteOutputLine(line);
-  if (again->ReadFailed()) Perr("Cannot read input file %s", UpperCase(inputfile).c_str());
+  if (again->ReadFailed()) Perr("Cannot read input file %s", ShownName(inputfile).c_str());
 }
 
 // For an include line: the header name between the delimiters, and the
@@ -155,7 +155,7 @@ void FilePass::OpenWorkFile(long lines_before) {
     if (result.leftunchanged) return;
     outfile = host::TextStream::OpenForWriting(result.outputfile);
   }
-  if (!outfile) Perr("Cannot open output file %s", SideFilePath(UpperCase(inputfile), SideFile::kWorkFile, options_).c_str());
+  if (!outfile) Perr("Cannot open output file %s", SideFilePath(ShownName(inputfile), SideFile::kWorkFile, options_).c_str());
   if (infile) outfile->KeepPermissionsOf(*infile);
   if (heldbackdropped_) {
     WriteLinesAgain(lines_before);
@@ -215,7 +215,7 @@ PassResult FilePass::ProcessInfile(const std::string& filename) {
   // them left open would put every later include out of reach.
   ifcount = 0;
   infile = host::TextStream::OpenListedForReading(filename);
-  if (!infile) Perr("Cannot open input file %s", UpperCase(filename).c_str());
+  if (!infile) Perr("Cannot open input file %s", ShownName(filename).c_str());
 
   {
     KeptLines kept(*this, *infile);
@@ -230,7 +230,7 @@ PassResult FilePass::ProcessInfile(const std::string& filename) {
     kept.Copy();
   }
   // A pass cut short by a read error must never be installed.
-  if (infile->ReadFailed()) Perr("Cannot read input file %s", UpperCase(filename).c_str());
+  if (infile->ReadFailed()) Perr("Cannot read input file %s", ShownName(filename).c_str());
   infile->Close();
   infile.reset();
   bool written = !outfile || outfile->Close();

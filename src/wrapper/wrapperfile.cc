@@ -65,7 +65,7 @@ WrapperText ReadWrapperFile(std::string& filename, const host::PathParts& progra
     wrapper.lines.push_back(line);
     stored_line_numbers.push_back(line_number);
   }
-  if (stream->ReadFailed()) Perr("Cannot read wrapper text file %s.", UpperCase(filename).c_str());
+  if (stream->ReadFailed()) Perr("Cannot read wrapper text file %s.", ShownName(filename).c_str());
   stream->Close();
 
   wrapper.UnixNameLine = SlotOfLine(stored_line_numbers, unixname_line_number);
