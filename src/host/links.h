@@ -17,12 +17,15 @@ enum class LinkMade { kMade, kNotSupported, kFailed };
 // immutable file): renaming is then the only way left.
 LinkMade LinkExact(const std::string& from, const std::string& to);
 
-// As LinkExact, to a fresh hidden name beside `near` (".NAME.bak.XXXXXX"),
-// which it puts into `made`. The search never lists such a name.
+// As LinkExact, to a fresh hidden name in the folder of `near`
+// (".incwrap.XXXXXX": short, so that it fits wherever the name beside it
+// does), which it puts into `made`. The search never lists such a name.
 LinkMade LinkToFreshName(const std::string& from, const std::string& near, std::string& made);
 
 // Moves `from` to `to`; fails, leaving both as they were, where anything is
-// at `to`. 0 on success.
+// at `to`. 0 on success. Where the file system can neither rename without
+// replacing nor make a hard link, `to` is looked at just before a plain
+// rename: only the folder lock keeps another run out of that moment.
 int RenameExact(const std::string& from, const std::string& to);
 
 // Moves `from` onto `to` in one step, replacing a file or symbolic link there

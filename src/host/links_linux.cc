@@ -63,9 +63,8 @@ LinkMade LinkToFreshName(const std::string& from, const std::string& near, std::
   std::string dir = slash == std::string::npos ? std::string() : near.substr(0, slash + 1);
   std::size_t host_slash = beside->name.rfind('/');
   std::string host_dir = host_slash == std::string::npos ? std::string() : beside->name.substr(0, host_slash + 1);
-  std::string last = near.substr(dir.size());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = "." + last + "." + FreshSuffix();
+    std::string name = ".incwrap." + FreshSuffix();
     LinkMade result = Link(*source, Location{beside->folder, host_dir + name});
     if (result == LinkMade::kFailed && errno == EEXIST) continue;
     if (result == LinkMade::kMade) made = dir + name;
@@ -83,8 +82,16 @@ int RenameExact(const std::string& from, const std::string& to) {
   }
   if (errno != EINVAL && errno != ENOSYS) return -1;
   // File systems without RENAME_NOREPLACE: link() refuses an existing name.
-  if (::linkat(source->folder, source->name.c_str(), target->folder, target->name.c_str(), 0) != 0) return -1;
-  return ::unlinkat(source->folder, source->name.c_str(), 0) == 0 ? 0 : -1;
+  if (::linkat(source->folder, source->name.c_str(), target->folder, target->name.c_str(), 0) == 0) {
+    return ::unlinkat(source->folder, source->name.c_str(), 0) == 0 ? 0 : -1;
+  }
+  if (!LinkRefused(errno)) return -1;
+  // Nor hard links (vfat, some SMB shares): a plain rename, once the target
+  // is seen to be free. The run holds the folder's lock, so no other run
+  // puts a file there in between.
+  struct stat st;
+  if (::fstatat(target->folder, target->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) return -1;
+  return ::renameat(source->folder, source->name.c_str(), target->folder, target->name.c_str()) == 0 ? 0 : -1;
 }
 
 int RenameReplacing(const std::string& from, const std::string& to) {

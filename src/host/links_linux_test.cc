@@ -55,9 +55,20 @@ TEST_F(LinksTest, AFreshNameIsHiddenBesideTheBackupAndNew) {
   ASSERT_EQ(LinkToFreshName("input.c", "input.bak", first), LinkMade::kMade);
   ASSERT_EQ(LinkToFreshName("input.c", "input.bak", second), LinkMade::kMade);
   EXPECT_NE(first, second);
-  EXPECT_EQ(first.rfind(".input.bak.", 0), 0u) << first;
-  EXPECT_EQ(first.size(), std::string(".input.bak.").size() + 6) << first;
+  EXPECT_EQ(first.rfind(".incwrap.", 0), 0u) << first;
+  EXPECT_EQ(first.size(), std::string(".incwrap.").size() + 6) << first;
   EXPECT_EQ(Inode(first), Inode("input.c"));
+}
+
+// The fresh name holds no part of the backup's name, so it fits wherever
+// that does: beside a backup whose name is at the limit too.
+TEST_F(LinksTest, AFreshNameFitsBesideTheLongestBackupName) {
+  std::string stem(251, 'n');
+  WriteFile(stem + ".c", "long\n");
+  std::string fresh;
+  ASSERT_EQ(LinkToFreshName(stem + ".c", stem + ".bak", fresh), LinkMade::kMade);
+  EXPECT_EQ(fresh.rfind(".incwrap.", 0), 0u) << fresh;
+  EXPECT_EQ(Inode(fresh), Inode(stem + ".c"));
 }
 
 // A link put at the backup path (the race an older chmod by name lost) is
