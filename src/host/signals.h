@@ -14,12 +14,14 @@ namespace host {
 
 void HandleSignals();
 
-// The file an interruption removes: the work file just made at the host
-// path `host_path`, open as `file`. It is removed only while that path still
-// names that very file, so neither a file put there later nor the work file
-// once installed under another name is touched. One at a time: a new one
-// takes the place of the last.
-void RemoveOnInterrupt(const std::string& host_path, int file);
+// The file an interruption removes: the work file just made, `name` in the
+// open folder `folder` (a descriptor, or AT_FDCWD with a host path), open as
+// `file`. It is removed through a handle of that folder kept for it, so
+// however deep the folder lies, and only while the name still names that
+// very file, so neither a file put there later nor the work file once
+// installed under another name is touched. One at a time: a new one takes
+// the place of the last.
+void RemoveOnInterrupt(int folder, const std::string& name, int file);
 
 // Holds an interruption off while it lives; guards may nest.
 class InterruptGuard {

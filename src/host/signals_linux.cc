@@ -1,5 +1,6 @@
 // Linux handling of signals. The handler may only use calls that are safe
-// in a signal handler: lstat, unlink, write and _exit.
+// in a signal handler: fstatat, unlinkat, write and _exit.
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -19,17 +20,19 @@ constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 volatile sig_atomic_t guards = 0;   // InterruptGuards alive
 volatile sig_atomic_t pending = 0;  // the interruption they hold off, or 0
 
-// The work file to remove; changed only under a guard, so the handler never
-// sees it half written.
-char work_path[PATH_MAX];
+// The work file to remove: its name in a folder held open for it; changed
+// only under a guard, so the handler never sees it half written.
+char work_name[PATH_MAX];
+int work_folder = AT_FDCWD;
 bool watching = false;
 dev_t work_device;
 ino_t work_inode;
 
 void RemoveWorkFile() {
   struct stat st;
-  if (watching && ::lstat(work_path, &st) == 0 && st.st_dev == work_device && st.st_ino == work_inode) {
-    ::unlink(work_path);
+  if (watching && ::fstatat(work_folder, work_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == work_device &&
+      st.st_ino == work_inode) {
+    ::unlinkat(work_folder, work_name, 0);
   }
 }
 
@@ -73,14 +76,25 @@ void HandleSignals() {
   }
 }
 
-void RemoveOnInterrupt(const std::string& host_path, int file) {
+void RemoveOnInterrupt(int folder, const std::string& name, int file) {
   InterruptGuard changing;
+  watching = false;
+  if (work_folder != AT_FDCWD) ::close(work_folder);
+  work_folder = AT_FDCWD;
   struct stat st;
-  watching = host_path.size() < sizeof work_path && ::fstat(file, &st) == 0;
-  if (!watching) return;
-  std::memcpy(work_path, host_path.c_str(), host_path.size() + 1);
+  if (name.size() >= sizeof work_name || ::fstat(file, &st) != 0) return;
+  // A handle of its own: the run lets go of the folder's when it moves on.
+  if (folder != AT_FDCWD) {
+    work_folder = ::fcntl(folder, F_DUPFD_CLOEXEC, 3);
+    if (work_folder < 0) {
+      work_folder = AT_FDCWD;
+      return;
+    }
+  }
+  std::memcpy(work_name, name.c_str(), name.size() + 1);
   work_device = st.st_dev;
   work_inode = st.st_ino;
+  watching = true;
 }
 
 InterruptGuard::InterruptGuard() { guards = guards + 1; }

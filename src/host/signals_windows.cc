@@ -7,7 +7,7 @@ namespace host {
 
 void HandleSignals() {}
 
-void RemoveOnInterrupt(const std::string& /*host_path*/, int /*file*/) {}
+void RemoveOnInterrupt(int /*folder*/, const std::string& /*name*/, int /*file*/) {}
 
 InterruptGuard::InterruptGuard() = default;
 

@@ -167,9 +167,9 @@ std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path, 
     fd = ::openat(at->folder, at->name.c_str(), kFlags, kPrivate);
   }
   if (fd < 0) return nullptr;
-  // Removed by its path, and only while that still names this very file.
-  std::optional<std::string> host = linux_host::ExactHostPath(path);
-  RemoveOnInterrupt(host ? *host : linux_host::ToHostSeparators(path), fd);
+  // Removed by its name in its folder, and only while that still names this
+  // very file.
+  RemoveOnInterrupt(at->folder, at->name, fd);
   // The text buffer grows to what the file needs, at most about hostio::kStreamBuffer.
   return std::unique_ptr<TextStream>(new TextStream(fd));
 }

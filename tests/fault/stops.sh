@@ -7,8 +7,9 @@
 #   private     the work file, at its first write, already has the input's
 #               mode, access control list and extended attributes
 #   interrupt   SIGINT, SIGTERM or SIGHUP in the middle of a large file
-#               removes its work file and nothing else; during an
-#               installation it waits until the installation is done
+#               removes its work file and nothing else, also below a path
+#               longer than PATH_MAX; during an installation it waits until
+#               the installation is done
 #   read_again  a file saved anew (a new file renamed over it) while the run
 #               holds its first MiB back is converted as it was read
 #
@@ -130,6 +131,24 @@ interrupt)
     [ "$(ls | tr '\n' ' ')" = "a.bak a.c big.c c.c " ] || fail "SIG$signal: files afterwards: $(ls | tr '\n' ' ')"
     cmp -s big.c ../big.orig && cmp -s c.c ../c.orig || fail "SIG$signal: big.c or c.c changed"
     cmp -s a.c a.bak && fail "SIG$signal: a.c, done before, lost its result"
+  done
+
+  # Below a path longer than PATH_MAX, which no path call can name: the
+  # work file is removed through its folder's handle.
+  for pair in INT:2 TERM:15; do
+    signal=${pair%%:*}
+    rm -rf ./*
+    long=$(printf 'd%.0s' $(seq 1 250))
+    (for _ in $(seq 1 20); do mkdir "$long" && cd "$long" || exit 1; done
+     big_file big.c word first) || { fail "deep: cannot make the tree"; continue; }
+    AT=2 start_stopping write big.cnv -r '*.c'
+    stopped || { fail "deep SIG$signal: the run did not stop in big.c"; continue; }
+    kill -"$signal" "$pid"
+    go_on
+    [ "$status" = $((128 + ${pair#*:})) ] || fail "deep SIG$signal: status $status"
+    [ "$(cat "$work/stderr")" = Interrupted. ] || fail "deep SIG$signal: standard error: $(cat "$work/stderr")"
+    left=$(find . -type f -printf '%f\n')
+    [ "$left" = big.c ] || fail "deep SIG$signal: files afterwards: $(echo $left)"
   done
 
   rm -rf ./* && big_file big.c word first && printf '#include <unistd.h>\n' > c.c && cp big.c ../big.orig
