@@ -8,7 +8,9 @@
  *
  * FOLDFS_NO_LINKS=1 in the environment makes it refuse hard links (EPERM, as
  * vfat does); FOLDFS_NO_EXCHANGE=1 makes it refuse to swap two names
- * (EINVAL, as file systems without RENAME_EXCHANGE do).
+ * (EINVAL, as file systems without RENAME_EXCHANGE do); FOLDFS_NO_NOREPLACE=1
+ * makes it refuse a rename that must not replace (EINVAL, as file systems
+ * without RENAME_NOREPLACE, such as some SMB shares, do).
  */
 #define FUSE_USE_VERSION 31
 #define _GNU_SOURCE
@@ -29,6 +31,7 @@
 static char backing[PATH_MAX];
 static int no_links;
 static int no_exchange;
+static int no_noreplace;
 
 /* The backing path of `path`: every component as spelled where it exists,
  * else the first entry spelled otherwise, else as given. */
@@ -167,6 +170,7 @@ static int fold_rmdir(const char* path) {
 
 static int fold_rename(const char* from, const char* to, unsigned int flags) {
   if (no_exchange && (flags & RENAME_EXCHANGE) != 0) return -EINVAL;
+  if (no_noreplace && (flags & RENAME_NOREPLACE) != 0) return -EINVAL;
   MAP(from, real_from);
   MAP(to, real_to);
   return result(renameat2(AT_FDCWD, real_from, AT_FDCWD, real_to, flags));
@@ -252,6 +256,7 @@ int main(int argc, char* argv[]) {
   }
   no_links = getenv("FOLDFS_NO_LINKS") != NULL;
   no_exchange = getenv("FOLDFS_NO_EXCHANGE") != NULL;
+  no_noreplace = getenv("FOLDFS_NO_NOREPLACE") != NULL;
   argv[1] = argv[0];
   return fuse_main(argc - 1, argv + 1, &operations, NULL);
 }

@@ -6,11 +6,12 @@
 #   run.sh PROGRAM FOLDFS shared_backup
 #       FOO.C and foo.h share one backup, FOO.bak being foo.bak, so the run
 #       converts FOO.C and leaves foo.h as it is (status 3).
-#   run.sh PROGRAM FOLDFS no_links | no_exchange
+#   run.sh PROGRAM FOLDFS no_links | no_exchange | no_noreplace
 #       the same file system refusing hard links (as vfat does), or only
-#       refusing to swap two names: bar.c, beside an older bar.bak, is
-#       installed all the same, bar.bak then holding its original and no
-#       other name left behind.
+#       refusing to swap two names, or refusing hard links and renames that
+#       must not replace (as some SMB shares do): bar.c, beside an older
+#       bar.bak, and baz.c, without one, are installed all the same, their
+#       backups then holding their originals and no other name left behind.
 #
 # Exits 77 (skipped), saying why, where no such file system can be mounted.
 set -u
@@ -37,6 +38,7 @@ printf '#ifdef __MSDOS__\n#include <$MSDOSNAME>\n#else\n#include <$UNIXNAME>\n#e
 settings=()
 [ "$scenario" = no_links ] && settings=(FOLDFS_NO_LINKS=1 FOLDFS_NO_EXCHANGE=1)
 [ "$scenario" = no_exchange ] && settings=(FOLDFS_NO_EXCHANGE=1)
+[ "$scenario" = no_noreplace ] && settings=(FOLDFS_NO_LINKS=1 FOLDFS_NO_EXCHANGE=1 FOLDFS_NO_NOREPLACE=1)
 env "${settings[@]}" "$foldfs" "$work/back" "$work/mnt" -o auto_unmount 2> "$work/foldfs.err" &
 for _ in $(seq 1 100); do mountpoint -q "$work/mnt" && break; sleep 0.05; done
 if ! mountpoint -q "$work/mnt"; then
@@ -50,19 +52,23 @@ failed=0
 if [ "$scenario" != shared_backup ]; then
   printf '#include <unistd.h>\n/* bar.c */\n' > "$work/mnt/bar.c"
   printf 'older\n' > "$work/mnt/bar.bak"
-  cp "$work/mnt/bar.c" "$work/expected/"
-  if [ "$scenario" = no_links ] && ln "$work/mnt/bar.c" "$work/mnt/probe" 2>/dev/null; then
+  printf '#include <unistd.h>\n/* baz.c */\n' > "$work/mnt/baz.c"
+  cp "$work/mnt/bar.c" "$work/mnt/baz.c" "$work/expected/"
+  if [ "$scenario" != no_exchange ] && ln "$work/mnt/bar.c" "$work/mnt/probe" 2>/dev/null; then
     echo "casefold: foldfs makes hard links where it should not"; exit 1
   fi
-  (cd "$work/mnt" && exec "$work/prog/incwrap" bar.c < /dev/null > "$work/console")
+  (cd "$work/mnt" && exec "$work/prog/incwrap" 'ba?.c' < /dev/null > "$work/console")
   status=$?
   [ "$status" = 0 ] || { echo "casefold: $scenario: status $status, expected 0"; failed=1; }
-  tail -n 1 "$work/console" | grep -qx '1 change(s) made.' || { echo "casefold: $scenario: console:"; cat "$work/console"; failed=1; }
-  printf "$wrapped"'/* bar.c */\r\n' > "$work/expected/bar.c.converted"
-  cmp -s "$work/mnt/bar.c" "$work/expected/bar.c.converted" || { echo "casefold: $scenario: bar.c is not converted"; failed=1; }
-  cmp -s "$work/mnt/bar.bak" "$work/expected/bar.c" || { echo "casefold: $scenario: bar.bak is not the original of bar.c"; failed=1; }
+  tail -n 1 "$work/console" | grep -qx 'Total: 2 file(s), 2 converted with 2 change(s), 0 without changes, 0 left unchanged.' ||
+    { echo "casefold: $scenario: console:"; cat "$work/console"; failed=1; }
+  for f in bar baz; do
+    printf "$wrapped"'/* %s.c */\r\n' "$f" > "$work/expected/$f.c.converted"
+    cmp -s "$work/mnt/$f.c" "$work/expected/$f.c.converted" || { echo "casefold: $scenario: $f.c is not converted"; failed=1; }
+    cmp -s "$work/mnt/$f.bak" "$work/expected/$f.c" || { echo "casefold: $scenario: $f.bak is not the original of $f.c"; failed=1; }
+  done
   names=$(cd "$work/back" && ls -A | tr '\n' ' ')
-  [ "$names" = "bar.bak bar.c " ] || { echo "casefold: $scenario: files afterwards: $names"; failed=1; }
+  [ "$names" = "bar.bak bar.c baz.bak baz.c " ] || { echo "casefold: $scenario: files afterwards: $names"; failed=1; }
   [ "$failed" = 0 ] && echo "casefold: $scenario: ok"
   exit "$failed"
 fi
