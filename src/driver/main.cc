@@ -46,12 +46,12 @@ SupportFiles LoadSupportFiles(const CommandLine& line) {
   SupportFiles support;
   support.table = ReadConversionFile(conversionfile, program);
   if (support.table.empty()) {
-    Perr("No changes requested in conversion differences file %s\n", UpperCase(conversionfile).c_str());
+    Perr("No changes requested in conversion differences file %s\n", ShownName(conversionfile).c_str());
   }
   support.wrapper = ReadWrapperFile(wrapperfile, program);
   // Replacing includes by nothing would delete them.
   if (support.wrapper.lines.empty()) {
-    Perr("No wrapper text in wrapper text file %s\n", UpperCase(wrapperfile).c_str());
+    Perr("No wrapper text in wrapper text file %s\n", ShownName(wrapperfile).c_str());
   }
   return support;
 }
@@ -62,21 +62,22 @@ std::string ShownDirectory(const host::PathParts& spec, const std::string& below
   std::string path = spec.drive + spec.dir + below;
   if (path.empty()) return ".";
   while (path.size() > 1 && host::IsSeparator(path.back())) path.pop_back();
-  return UpperCase(path);
+  return ShownName(path);
 }
 
-// Every match of one specification. Each is a path below the
-// specification's directory: a bare name, or with -r one of a subdirectory.
+// Every match of one specification, searched through its open folder
+// `top`. Each is a path below the specification's directory: a bare name,
+// or with -r one of a subdirectory.
 std::vector<std::string> ExpandSpecification(const std::string& specification, const host::PathParts& spec,
-                                             const Options& options) {
+                                             const host::TopFolder& top, const Options& options) {
   std::vector<std::string> directory;
   if (options.Recurse != 0) {
-    directory = host::FindInTree(specification, [&spec](const std::string& below) {
+    directory = host::FindInTree(top, specification, [&spec](const std::string& below) {
       Pwarn("Cannot read directory %s\n", ShownDirectory(spec, below).c_str());
     });
   } else {
     host::FileSearch search;
-    for (int more = host::findfirst(specification, &search); more == 0; more = host::findnext(&search)) {
+    for (int more = host::FindFirstIn(top, specification, &search); more == 0; more = host::findnext(&search)) {
       directory.push_back(search.name);
     }
   }
@@ -91,11 +92,11 @@ bool HasExtension(const std::string& path, const char* extension) {
 // removed by its own conversion.
 bool WouldReplaceItself(const std::string& path) {
   if (HasExtension(path, ".CNV")) {
-    Pwarn("File %s left unchanged: it would be its own work file.\n", UpperCase(path).c_str());
+    Pwarn("File %s left unchanged: it would be its own work file.\n", ShownName(path).c_str());
     return true;
   }
   if (HasExtension(path, ".BAK")) {
-    Pwarn("File %s left unchanged: it would be its own backup.\n", UpperCase(path).c_str());
+    Pwarn("File %s left unchanged: it would be its own backup.\n", ShownName(path).c_str());
     return true;
   }
   return false;
@@ -106,7 +107,7 @@ bool WouldReplaceItself(const std::string& path) {
 // there. What it leads to is converted where it is a file of the run.
 bool IsSymbolicLink(const std::string& path) {
   if (host::ExactEntryKind(path) != host::EntryKind::kSymbolicLink) return false;
-  Pwarn("File %s left unchanged: it is a symbolic link.\n", UpperCase(path).c_str());
+  Pwarn("File %s left unchanged: it is a symbolic link.\n", ShownName(path).c_str());
   return true;
 }
 
@@ -115,8 +116,8 @@ bool IsSymbolicLink(const std::string& path) {
 bool WorkFileIsListed(const std::string& path, const std::unordered_set<std::string>& listed,
                       const Options& options) {
   if (listed.count(host::PathKey(SideFilePath(path, SideFile::kWorkFile, options))) == 0) return false;
-  Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", UpperCase(path).c_str(),
-        SideFilePath(UpperCase(path), SideFile::kWorkFile, options).c_str());
+  Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", ShownName(path).c_str(),
+        SideFilePath(ShownName(path), SideFile::kWorkFile, options).c_str());
   return true;
 }
 
@@ -139,9 +140,10 @@ std::string DirectoryAsOnDisk(const host::PathParts& spec) {
 }
 
 // One file of the run: the specification it was found by, its drive and
-// directory as on disk, and its path below that directory.
+// directory as on disk, that directory held open, and its path below it.
 struct ListedFile {
   host::PathParts spec;
+  std::shared_ptr<const host::TopFolder> top;
   std::string found_path;
 
   std::string Path() const { return spec.drive + spec.dir + found_path; }
@@ -156,17 +158,19 @@ std::vector<ListedFile> ListFiles(const std::vector<std::string>& specifications
   std::unordered_set<std::string> seen;
   for (std::size_t i = 0; i < specifications.size(); ++i) {
     host::PathParts spec = host::fnsplit(specifications[i]);
-    std::vector<std::string> found = ExpandSpecification(specifications[i], spec, options);
+    // Opened once: the files are found and converted through it.
+    std::shared_ptr<const host::TopFolder> top = host::TopFolder::Open(spec.drive + spec.dir);
+    std::vector<std::string> found = ExpandSpecification(specifications[i], spec, *top, options);
     if (found.empty()) {
       if (files.empty() && i + 1 == specifications.size()) {
-        Perr("Cannot find file(s) %s\n", UpperCase(specifications[i]).c_str());
+        Perr("Cannot find file(s) %s\n", ShownName(specifications[i]).c_str());
       }
-      Pwarn("Cannot find file(s) %s\n", UpperCase(specifications[i]).c_str());
+      Pwarn("Cannot find file(s) %s\n", ShownName(specifications[i]).c_str());
       continue;
     }
     spec.dir = DirectoryAsOnDisk(spec);
     for (std::string& found_path : found) {
-      ListedFile file{spec, std::move(found_path)};
+      ListedFile file{spec, top, std::move(found_path)};
       if (seen.insert(host::PathKey(file.Path())).second) files.push_back(std::move(file));
     }
   }
@@ -186,12 +190,13 @@ class CurrentFolder {
     std::string top = file.spec.drive + file.spec.dir;
     std::size_t slash = file.found_path.rfind('/');
     std::string below = slash == std::string::npos ? std::string() : file.found_path.substr(0, slash + 1);
-    if (folder_ && top == top_ && below == below_) return;
+    if (folder_ && file.top == top_folder_ && below == below_) return;
     lock_.reset();
     folder_.reset();
+    top_folder_ = file.top;
     top_ = top;
     below_ = below;
-    folder_ = host::Folder::Enter(top_, below_);
+    folder_ = host::Folder::Enter(*top_folder_, top_, below_);
     if (options_.ListOnly == 0) lock_ = host::FolderLock::Take(top_ + below_, [this] { SayWaiting(); });
   }
 
@@ -199,12 +204,13 @@ class CurrentFolder {
   void SayWaiting() const {
     std::string shown = top_ + below_;
     while (shown.size() > 1 && host::IsSeparator(shown.back())) shown.pop_back();
-    std::fprintf(stderr, "%s : Waiting for another run in directory %s\n", UpperCase(progname_).c_str(),
-                 shown.empty() ? "." : UpperCase(shown).c_str());
+    std::fprintf(stderr, "%s : Waiting for another run in directory %s\n", ShownName(progname_).c_str(),
+                 shown.empty() ? "." : ShownName(shown).c_str());
   }
 
   const Options& options_;
   const std::string& progname_;
+  std::shared_ptr<const host::TopFolder> top_folder_;
   std::string top_;
   std::string below_;
   std::unique_ptr<host::Folder> folder_;
@@ -218,7 +224,7 @@ FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::st
                         Installer& installer, long& changesmade) {
   std::string path = file.Path();
   changesmade = 0;
-  TheConsole().Print("\n%s:\n", UpperCase(path).c_str());
+  TheConsole().Print("\n%s:\n", ShownName(path).c_str());
   folder.Enter(file);
   if (WouldReplaceItself(path)) return FileOutcome::kOwnName;
   if (IsSymbolicLink(path)) return FileOutcome::kLeftUnchanged;
@@ -282,7 +288,7 @@ int OutOfMemory() {
 // that could not be written must not pass for a successful run.
 int CheckReportWritten(int status) {
   if (TheConsole().Flush()) return status;
-  std::fprintf(stderr, "%s : Error - Cannot write to standard output.\n", UpperCase(SigningPath()).c_str());
+  std::fprintf(stderr, "%s : Error - Cannot write to standard output.\n", ShownName(SigningPath()).c_str());
   return 1;
 }
 

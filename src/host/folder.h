@@ -9,16 +9,44 @@
 
 namespace host {
 
+// A specification's folder, opened once: the search lists it and the folders
+// below it through this handle, and every folder the run enters is reached
+// from it, so a folder swapped for a link to another after the search, or
+// after the first file, changes nothing.
+class TopFolder {
+ public:
+  // Opens `top`, a specification's drive and directory as fnsplit gives them
+  // ("" for the current folder), looked up as typed, through links too: the
+  // specification's folder is the user's to name. Never fails: one that
+  // could not be opened lists nothing and enters nothing.
+  static std::shared_ptr<const TopFolder> Open(const std::string& top);
+
+  ~TopFolder();
+  TopFolder(const TopFolder&) = delete;
+  TopFolder& operator=(const TopFolder&) = delete;
+
+  // The host's handle, or -1 where the folder could not be opened (on
+  // Windows, which names files through paths, always -1).
+  long handle() const { return handle_; }
+  // Could not be opened because nothing, or no folder, is at that path.
+  bool missing() const { return missing_; }
+
+ private:
+  TopFolder(long handle, bool missing) : handle_(handle), missing_(missing) {}
+  long handle_;
+  bool missing_;
+};
+
 class Folder {
  public:
-  // Opens the folder `top` + `below`: `top` the specification's drive and
-  // directory as fnsplit gives them ("" for the current folder), looked up
-  // as typed; `below` a path below it joined with '/' and ending in '/' (or
-  // ""), each of whose folders is opened relative to its parent's handle,
-  // never through a symbolic link. While the object lives, the services on
-  // exact paths of that folder go through the handle; where it could not be
-  // opened, they fail.
-  static std::unique_ptr<Folder> Enter(const std::string& top, const std::string& below);
+  // Opens the folder `below` the open specification's folder `top`, whose
+  // path is `top_path` (its drive and directory as fnsplit gives them, ""
+  // for the current folder); `below` is a path joined with '/' and ending in
+  // '/' (or ""), each of whose folders is opened relative to its parent's
+  // handle, never through a symbolic link. While the object lives, the
+  // services on exact paths of that folder go through the handle; where it
+  // could not be opened, they fail.
+  static std::unique_ptr<Folder> Enter(const TopFolder& top, const std::string& top_path, const std::string& below);
 
   ~Folder();
   Folder(const Folder&) = delete;

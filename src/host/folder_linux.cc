@@ -7,6 +7,7 @@
 
 #include "host/folder.h"
 #include "host/lookup.h"
+#include "host/path.h"
 #include "host/host_linux_paths.h"
 
 namespace host {
@@ -60,27 +61,32 @@ std::optional<linux_host::Location> linux_host::ExactLocation(const std::string&
   return Location{AT_FDCWD, *host};
 }
 
-std::unique_ptr<Folder> Folder::Enter(const std::string& top, const std::string& below) {
+std::shared_ptr<const TopFolder> TopFolder::Open(const std::string& top) {
+  int fd = -1;
+  errno = ENOENT;
+  if (top.empty()) {
+    fd = ::open(".", kFolderFlags);
+  } else if (!HasDrive(top)) {
+    std::optional<std::string> found = top.size() == 1 ? std::optional<std::string>(top)
+                                                        : FindExisting(top.substr(0, top.size() - 1));
+    if (found) fd = ::open(found->c_str(), kFolderFlags);
+  }
+  bool missing = fd < 0 && (errno == ENOENT || errno == ENOTDIR);
+  return std::shared_ptr<const TopFolder>(new TopFolder(fd, missing));
+}
+
+TopFolder::~TopFolder() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+std::unique_ptr<Folder> Folder::Enter(const TopFolder& top, const std::string& top_path, const std::string& below) {
   std::unique_ptr<Folder> folder(new Folder());
   Entered& entered = EnteredFolder();
   if (entered.active && entered.fd >= 0) ::close(entered.fd);
   entered.owner = folder.get();
   entered.active = true;
-  entered.dir = top + below;
-  entered.fd = -1;
-  // The specification's directory is the user's to name, through links too.
-  int top_fd = -1;
-  if (top.empty()) {
-    top_fd = ::open(".", kFolderFlags);
-  } else {
-    std::optional<std::string> found = top.size() == 1 ? std::optional<std::string>(top)
-                                                        : FindExisting(top.substr(0, top.size() - 1));
-    if (found) top_fd = ::open(found->c_str(), kFolderFlags);
-  }
-  if (top_fd >= 0) {
-    entered.fd = linux_host::OpenFolderBelow(top_fd, below);
-    ::close(top_fd);
-  }
+  entered.dir = top_path + below;
+  entered.fd = top.handle() >= 0 ? linux_host::OpenFolderBelow(static_cast<int>(top.handle()), below) : -1;
   return folder;
 }
 

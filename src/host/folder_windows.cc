@@ -4,7 +4,14 @@
 
 namespace host {
 
-std::unique_ptr<Folder> Folder::Enter(const std::string& /*top*/, const std::string& /*below*/) {
+std::shared_ptr<const TopFolder> TopFolder::Open(const std::string& /*top*/) {
+  return std::shared_ptr<const TopFolder>(new TopFolder(-1, false));
+}
+
+TopFolder::~TopFolder() {}
+
+std::unique_ptr<Folder> Folder::Enter(const TopFolder& /*top*/, const std::string& /*top_path*/,
+                                      const std::string& /*below*/) {
   return std::unique_ptr<Folder>(new Folder());
 }
 

@@ -12,6 +12,8 @@
 
 namespace host {
 
+class TopFolder;
+
 // A search in progress: `name` is the file found last, as spelled on disk,
 // without directory.
 struct FileSearch {
@@ -45,6 +47,13 @@ int StartSearch(FileSearch* search, std::vector<std::string> matches, const std:
 // trailing separator ("" for the specification's directory itself), when
 // the search reaches it; the search goes on.
 std::vector<std::string> FindInTree(const std::string& spec,
+                                    const std::function<void(const std::string&)>& unreadable);
+
+// The two searches through the specification's folder `top`, opened for the
+// specification's drive and directory (TopFolder::Open): the folder is not
+// looked up by its path again.
+int FindFirstIn(const TopFolder& top, const std::string& spec, FileSearch* search);
+std::vector<std::string> FindInTree(const TopFolder& top, const std::string& spec,
                                     const std::function<void(const std::string&)>& unreadable);
 
 }  // namespace host

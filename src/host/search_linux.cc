@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "host/folder.h"
 #include "host/host_linux_paths.h"
 #include "host/lookup.h"
 #include "host/path.h"
@@ -19,10 +20,37 @@
 
 namespace host {
 
+namespace {
+
+std::string PatternOf(const std::string& spec) {
+  std::size_t sep = spec.find_last_of("\\/");
+  return sep == std::string::npos ? spec : spec.substr(sep + 1);
+}
+
+// The ordinary files of the folder at `at` that `spec`'s pattern matches.
+std::vector<std::string> MatchesAt(const linux_host::Location& at, const std::string& spec) {
+  std::vector<std::string> matches;
+  std::string pattern = PatternOf(spec);
+  PathParts parts = fnsplit(spec);
+  int folder = ::openat(at.folder, at.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (linux_host::DirectoryEntry& entry : linux_host::ListEntriesAt(folder, ".")) {
+    if (entry.name[0] == '.' || !MatchesWildcard(pattern, entry.name)) continue;
+    if (!SplitsBackWhole(parts, entry.name)) continue;
+    // The entry's type answers for all but links and file systems that do not tell.
+    struct stat st;
+    bool ordinary = entry.type == DT_REG || ((entry.type == DT_LNK || entry.type == DT_UNKNOWN) &&
+                                             ::fstatat(folder, entry.name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode));
+    if (ordinary) matches.push_back(std::move(entry.name));
+  }
+  if (folder >= 0) ::close(folder);
+  return matches;
+}
+
+}  // namespace
+
 int findfirst(const std::string& spec, FileSearch* search) {
   std::vector<std::string> matches;
   std::size_t sep = spec.find_last_of("\\/");
-  std::string pattern = sep == std::string::npos ? spec : spec.substr(sep + 1);
   if (!HasDrive(spec)) {
     // The entered folder through its handle, any other through its path.
     std::optional<linux_host::Location> at = linux_host::ExactLocation(spec.substr(0, sep + 1) + ".");
@@ -32,22 +60,15 @@ int findfirst(const std::string& spec, FileSearch* search) {
       if (sep != std::string::npos) dir = sep == 0 ? std::optional<std::string>("/") : FindExisting(spec.substr(0, sep));
       if (dir) at = linux_host::Location{AT_FDCWD, dir->empty() ? "." : *dir};
     }
-    if (at) {
-      PathParts parts = fnsplit(spec);
-      int folder = ::openat(at->folder, at->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      for (linux_host::DirectoryEntry& entry : linux_host::ListEntriesAt(folder, ".")) {
-        if (entry.name[0] == '.' || !MatchesWildcard(pattern, entry.name)) continue;
-        if (!SplitsBackWhole(parts, entry.name)) continue;
-        // The entry's type answers for all but links and file systems that do not tell.
-        struct stat st;
-        bool ordinary = entry.type == DT_REG || ((entry.type == DT_LNK || entry.type == DT_UNKNOWN) &&
-                                                 ::fstatat(folder, entry.name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode));
-        if (ordinary) matches.push_back(std::move(entry.name));
-      }
-      if (folder >= 0) ::close(folder);
-    }
+    if (at) matches = MatchesAt(*at, spec);
   }
-  return StartSearch(search, std::move(matches), pattern);
+  return StartSearch(search, std::move(matches), PatternOf(spec));
+}
+
+int FindFirstIn(const TopFolder& top, const std::string& spec, FileSearch* search) {
+  std::vector<std::string> matches;
+  if (top.handle() >= 0) matches = MatchesAt(linux_host::Location{static_cast<int>(top.handle()), "."}, spec);
+  return StartSearch(search, std::move(matches), PatternOf(spec));
 }
 
 namespace {
@@ -145,29 +166,26 @@ LevelRead ReadTreeLevel(int top, const std::string& below, const PathParts& show
 
 std::vector<std::string> FindInTree(const std::string& spec,
                                     const std::function<void(const std::string&)>& unreadable) {
+  PathParts parts = fnsplit(spec);
+  return FindInTree(*TopFolder::Open(parts.drive + parts.dir), spec, unreadable);
+}
+
+std::vector<std::string> FindInTree(const TopFolder& top, const std::string& spec,
+                                    const std::function<void(const std::string&)>& unreadable) {
   std::vector<std::string> found;
-  if (HasDrive(spec)) return found;
-  std::size_t sep = spec.find_last_of("\\/");
-  std::string pattern = sep == std::string::npos ? spec : spec.substr(sep + 1);
-  std::optional<std::string> top = std::string();
-  if (sep != std::string::npos) top = sep == 0 ? std::optional<std::string>("/") : FindExisting(spec.substr(0, sep));
-  if (!top) return found;
+  if (top.handle() < 0) {
+    if (!top.missing()) unreadable("");
+    return found;
+  }
+  std::string pattern = PatternOf(spec);
   PathParts shown = fnsplit(spec);
   std::string spec_dir = shown.dir;
   std::unordered_set<DirectoryId, DirectoryIdHash> walked;
-  // The specification's directory is the user's to name, through links too.
-  int top_fd = ::open(top->empty() ? "." : top->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (top_fd < 0) {
-    if (errno != ENOENT && errno != ENOTDIR) unreadable("");
-    return found;
-  }
   auto read_level = [&](const std::string& below, const std::string& prefix, TreeLevel& level) {
     shown.dir = spec_dir + prefix;
-    return ReadTreeLevel(top_fd, below, shown, pattern, walked, level);
+    return ReadTreeLevel(static_cast<int>(top.handle()), below, shown, pattern, walked, level);
   };
-  found = WalkTree(pattern, read_level, unreadable);
-  ::close(top_fd);
-  return found;
+  return WalkTree(pattern, read_level, unreadable);
 }
 
 }  // namespace host

@@ -140,4 +140,14 @@ std::vector<std::string> FindInTree(const std::string& spec,
   return WalkTree(pattern, read_level, unreadable);
 }
 
+// The files of a folder are named through its path on this host.
+int FindFirstIn(const TopFolder& /*top*/, const std::string& spec, FileSearch* search) {
+  return findfirst(spec, search);
+}
+
+std::vector<std::string> FindInTree(const TopFolder& /*top*/, const std::string& spec,
+                                    const std::function<void(const std::string&)>& unreadable) {
+  return FindInTree(spec, unreadable);
+}
+
 }  // namespace host
