@@ -1,7 +1,8 @@
 // The command line on arbitrary arguments (the input cut at NUL bytes). The
-// usage text and fatal errors end the run as normal outcomes; an accepted
-// command line has one specification, which is the one non-option argument.
+// usage text, a wrong argument and a missing specification are normal
+// outcomes; an accepted command line holds every non-option argument.
 #include <algorithm>
+#include <variant>
 
 #include "common/report.h"
 #include "driver/cmdline.h"
@@ -27,14 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetSigningPath(program.path);
   std::vector<std::string> specifications;
   Options options;
-  try {
-    CommandLine line = ParseArguments(static_cast<int>(arguments.size()), argv.data(), program);
-    specifications = line.specifications;
-    options = line.options;
-  } catch (const ProcessExit& exit) {
-    FUZZ_CHECK(exit.status >= 0 && exit.status <= 2, "usage or fatal error status");
+  // Read without printing: a wrong argument would be named on standard error.
+  auto read = ReadCommandLine(std::vector<std::string>(arguments.begin() + 1, arguments.end()), program);
+  if (const UsageError* error = std::get_if<UsageError>(&read)) {
+    FUZZ_CHECK(!error->reason.empty() && !error->argument.empty(), "a wrong argument is named with a reason");
     return 0;
   }
+  if (std::holds_alternative<HelpAsked>(read)) return 0;
+  specifications = std::get<CommandLine>(read).specifications;
+  options = std::get<CommandLine>(read).options;
+  if (specifications.empty()) return 0;  // the fatal error "No input file(s) specified."
   // Every argument that is not an option, in order, as typed: after "--"
   // all of them; an empty one names nothing.
   std::vector<std::string> expected;

@@ -171,9 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string conversionfile = fuzz::Path("XLATEHDR");
   std::string wrapperfile = fuzz::Path("WRAPPER");
   Options options;
-  options.IgnoreCase = flags & 1;
-  options.NoWrapCheck = (flags >> 1) & 1;
-  options.ListOnly = (flags >> 2) & 1;
+  options.IgnoreCase = (flags & 1) != 0;
+  options.NoWrapCheck = ((flags >> 1) & 1) != 0;
+  options.ListOnly = ((flags >> 2) & 1) != 0;
   options.Depth = (flags >> 3) & 3;
   bool fatal = false;
   long changesmade = 0;

@@ -4,11 +4,11 @@
 #include <cstdint>
 
 struct Options {
-  std::int16_t IgnoreCase = 0;
+  bool IgnoreCase = false;
   std::int16_t Depth = 0;
-  std::int16_t NoWrapCheck = 0;
-  std::int16_t ListOnly = 0;
-  std::int16_t Recurse = 0;
+  bool NoWrapCheck = false;
+  bool ListOnly = false;
+  bool Recurse = false;
   // -b: backups and work files keep the whole name (foo.c.bak).
-  std::int16_t WholeName = 0;
+  bool WholeName = false;
 };

@@ -13,7 +13,7 @@ std::string WorkFilePath(const std::string& path, Options options = {}) {
   return SideFilePath(path, SideFile::kWorkFile, options);
 }
 
-const Options kWholeName{.WholeName = 1};
+const Options kWholeName{.WholeName = true};
 
 TEST(BackupPathTest, DriveDirectoryAndNameWithBak) {
   EXPECT_EQ(BackupPath("FOO.C"), "FOO.bak");

@@ -1,85 +1,151 @@
 #include "driver/cmdline.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "common/console.h"
 #include "common/report.h"
-#include "host/console.h"
 #include "host/program.h"
 #include "host/path.h"
-#include "host/wildcard.h"
 
 namespace {
 
+const OptionSpec kOptions[] = {
+    {"H", OptionKind::kHelp, ""},
+    {"?", OptionKind::kHelp, "\tbrings up this usage message."},
+    {"-HELP", OptionKind::kHelp, nullptr},
+    {"-VERSION", OptionKind::kVersion, nullptr},
+    {"I", OptionKind::kFlag, "\tignore the case of header files/wrapper text.", &Options::IgnoreCase},
+    {"NW", OptionKind::kFlag, "\tdo not compare inputfile to current wrapper text.", &Options::NoWrapCheck},
+    {"D", OptionKind::kDepth,
+     "\tspecify the number of 'ifdef's allowed to encase.\n\t\tthe header being replaced, before complaining."},
+    {"W", OptionKind::kFileName, "specify new wrapper text file.", nullptr, &CommandLine::wrapperfile},
+    {"C", OptionKind::kFileName, "specify new changes file.", nullptr, &CommandLine::conversionfile},
+    {"L", OptionKind::kFlag, "\tlist suggested changes only (do not alter file)", &Options::ListOnly},
+    {"R", OptionKind::kFlag, "\talso convert matching files in subdirectories.", &Options::Recurse},
+    {"B", OptionKind::kFlag, "\tkeep the whole name in backups and work files (name.ext.bak).", &Options::WholeName},
+    {"-", OptionKind::kEndOfOptions, nullptr},
+};
+
+const char* const kEndOfOptions = "--";
+const char* const kUnknownOption = "unknown option";
+
+bool IsLong(const OptionSpec& option) { return option.name[0] == '-'; }
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// The option an argument names, by its upper-cased text: a long option
+// whole, after "--"; any other by the character after the prefix.
+const OptionSpec* FindOption(const std::string& upper) {
+  if (upper.size() < 2) return nullptr;
+  bool long_form = upper[0] == '-' && upper[1] == '-';
+  for (const OptionSpec& option : kOptions) {
+    if (IsLong(option) ? long_form && upper.substr(1) == option.name : !long_form && upper[1] == option.name[0]) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
 // The -d= number: decimal digits only, 0 to 32767; any other text (empty, a
-// sign, white space, letters, a larger number) is a usage error.
-std::int16_t DepthNumber(const std::string& text) {
-  if (text.empty()) Usage(kUsageError);
+// sign, white space, letters, a larger number) is none.
+std::optional<std::int16_t> DepthNumber(const std::string& text) {
+  if (text.empty()) return std::nullopt;
   long value = 0;
   for (char c : text) {
-    if (c < '0' || c > '9') Usage(kUsageError);
+    if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + (c - '0');
-    if (value > INT16_MAX) Usage(kUsageError);
+    if (value > INT16_MAX) return std::nullopt;
   }
   return static_cast<std::int16_t>(value);
 }
 
-// The text after "X=" in an option, or usage when the equals sign is missing.
-std::string OptionValue(const std::string& typed, const std::string& upper) {
-  if (upper.size() < 3 || upper[2] != '=') Usage(kUsageError);
-  return typed.substr(3);
+// An argument that begins like an option: its effect on `line`, or why it
+// brings the usage text ("" where it asks for the usage text itself).
+std::optional<std::string> ApplyOption(const std::string& typed, CommandLine& line) {
+  std::string upper = UpperCase(typed);
+  const OptionSpec* option = FindOption(upper);
+  if (option == nullptr) return kUnknownOption;
+  // The option's name as matched, and what follows it.
+  std::string name = upper.substr(0, 1) + option->name;
+  bool valued = upper.compare(0, name.size() + 1, name + "=") == 0;
+  switch (option->kind) {
+    case OptionKind::kHelp:
+      return "";
+    case OptionKind::kVersion:
+      return std::nullopt;
+    case OptionKind::kFlag:
+      if (upper == name) {
+        line.options.*option->flag = true;
+        return std::nullopt;
+      }
+      if (upper.compare(0, name.size(), name) == 0) return "takes no value";
+      return kUnknownOption;
+    case OptionKind::kDepth: {
+      std::optional<std::int16_t> depth;
+      if (valued) depth = DepthNumber(typed.substr(name.size() + 1));
+      if (!depth) return TypedName(*option) + " takes a number from 0 to 32767";
+      line.options.Depth = *depth;
+      return std::nullopt;
+    }
+    case OptionKind::kFileName:
+      if (!valued) return "-w= and -c= need a file name";
+      line.*option->file = typed.substr(name.size() + 1);
+      return std::nullopt;
+    case OptionKind::kEndOfOptions:
+      break;  // only as "--" by itself, which never comes here
+  }
+  return kUnknownOption;
 }
 
-void ParseOption(const std::string& typed, CommandLine& line) {
-  std::string upper = UpperCase(typed);
-  if (upper == "--HELP") Usage(kUsageAsked);
-  char selector = upper.size() > 1 ? upper[1] : '\0';
-  switch (selector) {
-    case '?':
-    case 'H':
-      Usage(kUsageAsked);
-    case 'I':
-      if (upper.size() != 2) Usage(kUsageError);
-      line.options.IgnoreCase = 1;
-      break;
-    case 'N':
-      if (upper != upper.substr(0, 1) + "NW") Usage(kUsageError);
-      line.options.NoWrapCheck = 1;
-      break;
-    case 'L':
-      if (upper.size() != 2) Usage(kUsageError);
-      line.options.ListOnly = 1;
-      break;
-    case 'R':
-      if (upper.size() != 2) Usage(kUsageError);
-      line.options.Recurse = 1;
-      break;
-    case 'B':
-      if (upper.size() != 2) Usage(kUsageError);
-      line.options.WholeName = 1;
-      break;
-    case 'D':
-      line.options.Depth = DepthNumber(OptionValue(typed, upper));
-      break;
-    case 'C':
-      line.conversionfile = OptionValue(typed, upper);
-      break;
-    case 'W':
-      line.wrapperfile = OptionValue(typed, upper);
-      break;
-    default:
-      Usage(kUsageError);
-  }
+// A full path on Linux reads as option letters after a slash: an argument
+// that names no option, or holds a second slash before any equals sign
+// ("/lib/x.c" rather than "/c=lib/x"), is taken for a path.
+bool IsAbsolutePath(const std::string& argument, const std::string& reason) {
+  if (argument[0] != '/') return false;
+  std::size_t slash = argument.find('/', 1);
+  return reason == kUnknownOption || (slash != std::string::npos && slash < argument.find('='));
+}
+
+// The option as the usage text shows it: "-nw", "-d=va", "-w=file.ext".
+std::string ShownName(const OptionSpec& option) {
+  std::string shown = "-" + LowerCase(option.name);
+  if (option.kind == OptionKind::kDepth) shown += "=va";
+  if (option.kind == OptionKind::kFileName) shown += "=file.ext";
+  return shown;
+}
+
+// Says on standard error which argument was wrong, below what the report has
+// printed so far.
+void SayWrongArgument(const UsageError& error) {
+  TheConsole().Flush();
+  std::fprintf(stderr, "incwrap: %s: %s\n", error.argument.c_str(), error.reason.c_str());
+  std::fflush(stderr);
 }
 
 }  // namespace
 
+std::span<const OptionSpec> OptionTable() { return kOptions; }
+
+std::string TypedName(const OptionSpec& option) {
+  std::string typed = "-" + LowerCase(option.name);
+  if (option.kind == OptionKind::kDepth || option.kind == OptionKind::kFileName) typed += "=";
+  return typed;
+}
+
 bool VersionAsked(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string upper = UpperCase(argv[i]);
-    if (upper == "--") return false;
-    if (upper == "--VERSION") return true;
+    if (upper == kEndOfOptions) return false;
+    const OptionSpec* option = FindOption(upper);
+    if (option != nullptr && option->kind == OptionKind::kVersion) return true;
   }
   return false;
 }
@@ -89,40 +155,63 @@ ProgramName ProgramNameOf(const char* argv0) {
   return {path, host::fnsplit(path)};
 }
 
-CommandLine ParseArguments(int argc, char** argv, const ProgramName& program) {
+std::variant<CommandLine, HelpAsked, UsageError> ReadCommandLine(const std::vector<std::string>& arguments,
+                                                                 const ProgramName& program) {
   CommandLine line;
   line.program = program;
 
   bool options_ended = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string argument = argv[i];
-    if (!options_ended && argument == "--") {
+  for (const std::string& argument : arguments) {
+    if (!options_ended && argument == kEndOfOptions) {
       options_ended = true;
     } else if (options_ended || argument.empty() || (argument[0] != '-' && argument[0] != '/')) {
       // An empty argument names no file.
       if (argument.empty()) continue;
       line.specifications.push_back(argument);
-    } else {
-      ParseOption(argument, line);
+    } else if (std::optional<std::string> reason = ApplyOption(argument, line)) {
+      if (reason->empty()) return HelpAsked{};
+      if (IsAbsolutePath(argument, *reason)) *reason = "an absolute path needs -- before it, as in incwrap -- /path/*.c";
+      return UsageError{argument, *reason};
     }
   }
+  return line;
+}
+
+CommandLine ParseArguments(int argc, char** argv, const ProgramName& program) {
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::variant<CommandLine, HelpAsked, UsageError> read = ReadCommandLine(arguments, program);
+  if (std::holds_alternative<HelpAsked>(read)) Usage(kUsageAsked);
+  if (const UsageError* error = std::get_if<UsageError>(&read)) {
+    SayWrongArgument(*error);
+    Usage(kUsageError);
+  }
+  CommandLine& line = std::get<CommandLine>(read);
   if (line.specifications.empty()) Perr("No input file(s) specified.\n");
   return line;
 }
 
 void Usage(int status) {
-  TheConsole().Print("Usage: %s infile(s) [-i -nw -d=va -l -r -b ", UpperCase(host::fnsplit(SigningPath()).name).c_str());
-  TheConsole().Print("-w=file.ext -c=file.ext]\n");
-  TheConsole().Print("\t-h -? \tbrings up this usage message.\n");
-  TheConsole().Print("\t-i \tignore the case of header files/wrapper text.\n");
-  TheConsole().Print("\t-nw \tdo not compare inputfile to current wrapper text.\n");
-  TheConsole().Print("\t-d=va \tspecify the number of 'ifdef's allowed to encase.\n");
-  TheConsole().Print("\t\tthe header being replaced, before complaining.\n");
-  TheConsole().Print("\t-w=file.ext specify new wrapper text file.\n");
-  TheConsole().Print("\t-c=file.ext specify new changes file.\n");
-  TheConsole().Print("\t-l \tlist suggested changes only (do not alter file)\n");
-  TheConsole().Print("\t-r \talso convert matching files in subdirectories.\n");
-  TheConsole().Print("\t-b \tkeep the whole name in backups and work files (name.ext.bak).\n");
+  // The options a run is shaped by, those naming a file last.
+  std::string bracket;
+  for (bool files : {false, true}) {
+    for (const OptionSpec& option : kOptions) {
+      if (option.help == nullptr || option.kind == OptionKind::kHelp) continue;
+      if ((option.kind == OptionKind::kFileName) != files) continue;
+      if (!bracket.empty()) bracket += " ";
+      bracket += ShownName(option);
+    }
+  }
+  TheConsole().Print("Usage: %s infile(s) [%s]\n", UpperCase(host::fnsplit(SigningPath()).name).c_str(),
+                     bracket.c_str());
+  std::string shown;
+  for (const OptionSpec& option : kOptions) {
+    if (option.help == nullptr) continue;
+    if (!shown.empty()) shown += " ";
+    shown += ShownName(option);
+    if (option.help[0] == '\0') continue;
+    TheConsole().Print("\t%s %s\n", shown.c_str(), option.help);
+    shown.clear();
+  }
   TheConsole().Print("\nWild cards are allowed in the input file spec.\n");
   TheConsole().Print("The arguments are not case sensitive.\n");
   TheConsole().Flush();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "common/report.h"
@@ -31,15 +33,15 @@ enum class Outcome { kParsed, kHelp, kUsage, kNoInput };
 
 // What the command line asks for, as ParseArguments returns it.
 struct State {
-  std::int16_t IgnoreCase = 0;
+  bool IgnoreCase = false;
   std::int16_t Depth = 0;
-  std::int16_t NoWrapCheck = 0;
-  std::int16_t ListOnly = 0;
+  bool NoWrapCheck = false;
+  bool ListOnly = false;
   std::string inputfile = "";
   std::string conversionfile = "XLATEHDR";
   std::string wrapperfile = "WRAPPER";
-  std::int16_t Recurse = 0;
-  std::int16_t WholeName = 0;
+  bool Recurse = false;
+  bool WholeName = false;
 
   bool operator==(const State&) const = default;
 };
@@ -124,20 +126,20 @@ const Case kCases[] = {
     // Every spelling of every option; names are kept as typed.
     {{"a.c"}, kParsed, In("a.c")},
     {{"Src/Foo*.C"}, kParsed, In("Src/Foo*.C")},
-    {{"-i", "a.c"}, kParsed, State{.IgnoreCase = 1, .inputfile = "a.c"}},
-    {{"a.c", "-I"}, kParsed, State{.IgnoreCase = 1, .inputfile = "a.c"}},
-    {{"/i", "a.c"}, kParsed, State{.IgnoreCase = 1, .inputfile = "a.c"}},
-    {{"/I", "a.c", "-i"}, kParsed, State{.IgnoreCase = 1, .inputfile = "a.c"}},
-    {{"-nw", "a.c"}, kParsed, State{.NoWrapCheck = 1, .inputfile = "a.c"}},
-    {{"/NW", "a.c"}, kParsed, State{.NoWrapCheck = 1, .inputfile = "a.c"}},
-    {{"-Nw", "a.c", "/nW"}, kParsed, State{.NoWrapCheck = 1, .inputfile = "a.c"}},
-    {{"-l", "a.c"}, kParsed, State{.ListOnly = 1, .inputfile = "a.c"}},
-    {{"/L", "a.c"}, kParsed, State{.ListOnly = 1, .inputfile = "a.c"}},
-    {{"-r", "a.c"}, kParsed, State{.inputfile = "a.c", .Recurse = 1}},
-    {{"a.c", "-R"}, kParsed, State{.inputfile = "a.c", .Recurse = 1}},
-    {{"/r", "a.c", "/R"}, kParsed, State{.inputfile = "a.c", .Recurse = 1}},
-    {{"-b", "a.c"}, kParsed, State{.inputfile = "a.c", .WholeName = 1}},
-    {{"a.c", "-B", "/b", "/B"}, kParsed, State{.inputfile = "a.c", .WholeName = 1}},
+    {{"-i", "a.c"}, kParsed, State{.IgnoreCase = true, .inputfile = "a.c"}},
+    {{"a.c", "-I"}, kParsed, State{.IgnoreCase = true, .inputfile = "a.c"}},
+    {{"/i", "a.c"}, kParsed, State{.IgnoreCase = true, .inputfile = "a.c"}},
+    {{"/I", "a.c", "-i"}, kParsed, State{.IgnoreCase = true, .inputfile = "a.c"}},
+    {{"-nw", "a.c"}, kParsed, State{.NoWrapCheck = true, .inputfile = "a.c"}},
+    {{"/NW", "a.c"}, kParsed, State{.NoWrapCheck = true, .inputfile = "a.c"}},
+    {{"-Nw", "a.c", "/nW"}, kParsed, State{.NoWrapCheck = true, .inputfile = "a.c"}},
+    {{"-l", "a.c"}, kParsed, State{.ListOnly = true, .inputfile = "a.c"}},
+    {{"/L", "a.c"}, kParsed, State{.ListOnly = true, .inputfile = "a.c"}},
+    {{"-r", "a.c"}, kParsed, State{.inputfile = "a.c", .Recurse = true}},
+    {{"a.c", "-R"}, kParsed, State{.inputfile = "a.c", .Recurse = true}},
+    {{"/r", "a.c", "/R"}, kParsed, State{.inputfile = "a.c", .Recurse = true}},
+    {{"-b", "a.c"}, kParsed, State{.inputfile = "a.c", .WholeName = true}},
+    {{"a.c", "-B", "/b", "/B"}, kParsed, State{.inputfile = "a.c", .WholeName = true}},
     {{"-c=My.Tab", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = "My.Tab"}},
     {{"/C=dir\\x", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = "dir\\x"}},
     {{"-c=", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = ""}},
@@ -146,7 +148,7 @@ const Case kCases[] = {
     {{"-c==x", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = "=x"}},
     {{"-i", "-nw", "-l", "-r", "-d=4", "-c=t", "-w=u", "x.c"},
      kParsed,
-     State{1, 4, 1, 1, "x.c", "t", "u", 1}},
+     State{true, 4, true, true, "x.c", "t", "u", true}},
     // The last -d=, -c= and -w= counts.
     {{"-d=3", "a.c", "-D=5"}, kParsed, Depth(5)},
     {{"-d=3", "a.c", "-d=0"}, kParsed, Depth(0)},
@@ -211,7 +213,7 @@ const Case kCases[] = {
     // "--" ends the options: what follows is a specification, whatever it
     // begins with.
     {{"--", "/tmp/a.c"}, kParsed, In("/tmp/a.c")},
-    {{"-i", "--", "-a.c"}, kParsed, State{.IgnoreCase = 1, .inputfile = "-a.c"}},
+    {{"-i", "--", "-a.c"}, kParsed, State{.IgnoreCase = true, .inputfile = "-a.c"}},
     {{"--", "-h"}, kParsed, In("-h")},
     {{"--", "--"}, kParsed, In("--")},
     {{"--", "-l", "-x"}, kParsed, In("-l")},
@@ -235,7 +237,7 @@ const Case kCases[] = {
     // Several specifications: the first is the one in inputfile (the rest
     // in SeveralSpecificationsInTheirOrder below).
     {{"a.c", "b.c"}, kParsed, In("a.c")},
-    {{"-i", "*.c", "-l", "*.h"}, kParsed, State{.IgnoreCase = 1, .ListOnly = 1, .inputfile = "*.c"}},
+    {{"-i", "*.c", "-l", "*.h"}, kParsed, State{.IgnoreCase = true, .ListOnly = true, .inputfile = "*.c"}},
 
     // Once an argument brings the usage text nothing after it is looked at:
     // no later option takes effect, and a missing specification is not
@@ -276,6 +278,104 @@ TEST(ParseArgumentsTest, TableOfArgumentLists) {
   }
 }
 
+// A wrong argument is named as typed, with the reason; the first wrong one
+// counts, and -h before it brings the usage text it asks for.
+TEST(ReadCommandLineTest, AWrongArgumentIsNamedWithItsReason) {
+  const std::string kUnknown = "unknown option";
+  const std::string kNoValue = "takes no value";
+  const std::string kDepth = "-d= takes a number from 0 to 32767";
+  const std::string kFile = "-w= and -c= need a file name";
+  const std::string kAbsolute = "an absolute path needs -- before it, as in incwrap -- /path/*.c";
+  struct {
+    std::vector<std::string> args;
+    std::string argument;
+    std::string reason;
+  } cases[] = {
+      {{"a.c", "-x"}, "-x", kUnknown},
+      {{"-"}, "-", kUnknown},
+      {{"--i"}, "--i", kUnknown},
+      {{"---"}, "---", kUnknown},
+      {{"--helpx"}, "--helpx", kUnknown},
+      {{"--Versions"}, "--Versions", kUnknown},
+      {{"-=x"}, "-=x", kUnknown},
+      {{"-n"}, "-n", kUnknown},
+      {{"-Nx"}, "-Nx", kUnknown},
+      {{"a.c", "-lx"}, "-lx", kNoValue},
+      {{"-Ix"}, "-Ix", kNoValue},
+      {{"-i="}, "-i=", kNoValue},
+      {{"-NWX"}, "-NWX", kNoValue},
+      {{"-rl"}, "-rl", kNoValue},
+      {{"-b=1"}, "-b=1", kNoValue},
+      {{"-d"}, "-d", kDepth},
+      {{"-d5"}, "-d5", kDepth},
+      {{"-d:5"}, "-d:5", kDepth},
+      {{"-d="}, "-d=", kDepth},
+      {{"-d=abc"}, "-d=abc", kDepth},
+      {{"-D=-1"}, "-D=-1", kDepth},
+      {{"-d=32768"}, "-d=32768", kDepth},
+      {{"-c"}, "-c", kFile},
+      {{"-cfile"}, "-cfile", kFile},
+      {{"-W"}, "-W", kFile},
+      {{"-wn"}, "-wn", kFile},
+      // A path that begins with a slash reads as options: one that names no
+      // option, or holds a second slash before any equals sign, is a path.
+      {{"/tmp/a.c"}, "/tmp/a.c", kAbsolute},
+      {{"/"}, "/", kAbsolute},
+      {{"a.c", "/Z"}, "/Z", kAbsolute},
+      {{"/lib/x.c"}, "/lib/x.c", kAbsolute},
+      {{"/dev/x.c"}, "/dev/x.c", kAbsolute},
+      {{"/Work/x.c"}, "/Work/x.c", kAbsolute},
+      {{"/R="}, "/R=", kNoValue},
+      {{"/Rx"}, "/Rx", kNoValue},
+      {{"/d=a/b"}, "/d=a/b", kDepth},
+      {{"/c"}, "/c", kFile},
+      // The first wrong argument is the one named.
+      {{"-i", "-x", "-y", "/tmp"}, "-x", kUnknown},
+      {{"a.c", "-d=9", "-lx", "-d"}, "-lx", kNoValue},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Describe(c.args));
+    auto read = ReadCommandLine(c.args, Program());
+    const UsageError* error = std::get_if<UsageError>(&read);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->argument, c.argument);
+    EXPECT_EQ(error->reason, c.reason);
+  }
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-h", "-x"}, {"a.c", "-?", "/tmp/a.c"}, {"/home/me/a.c"}, {"--help", "-d"}}) {
+    EXPECT_TRUE(std::holds_alternative<HelpAsked>(ReadCommandLine(args, Program()))) << Describe(args);
+  }
+}
+
+// The one line on standard error comes before the usage text, which keeps
+// standard output and status 2.
+TEST(ParseArgumentsTest, AWrongArgumentIsNamedOnStandardError) {
+  testing::internal::CaptureStderr();
+  Result result = Parse({"a.c", "-Lx"});
+  std::string error = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result.outcome, Outcome::kUsage);
+  EXPECT_EQ(result.console, kUsageText);
+  EXPECT_EQ(error, "incwrap: -Lx: takes no value\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Parse({"-h", "-x"}).outcome, Outcome::kHelp);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// The table holds each option once, by a name no other shares the first
+// letter of, so the character after the prefix selects one option.
+TEST(OptionTableTest, EachOptionOnceAndSelectedByItsFirstLetter) {
+  std::set<std::string> typed;
+  std::set<char> first_letters;
+  for (const OptionSpec& option : OptionTable()) {
+    EXPECT_TRUE(typed.insert(TypedName(option)).second) << TypedName(option);
+    if (option.name[0] != '-') {
+      EXPECT_TRUE(first_letters.insert(option.name[0]).second) << option.name;
+    }
+    EXPECT_EQ(option.kind == OptionKind::kFlag, option.flag != nullptr) << option.name;
+    EXPECT_EQ(option.kind == OptionKind::kFileName, option.file != nullptr) << option.name;
+  }
+}
+
 TEST(ParseArgumentsTest, SeveralSpecificationsInTheirOrder) {
   struct {
     std::vector<std::string> args;
@@ -291,7 +391,7 @@ TEST(ParseArgumentsTest, SeveralSpecificationsInTheirOrder) {
     Result result = Parse(c.args);
     ASSERT_EQ(result.outcome, Outcome::kParsed) << Describe(c.args);
     EXPECT_EQ(result.specifications, c.specifications) << Describe(c.args);
-    EXPECT_EQ(result.state.ListOnly, 0) << Describe(c.args);
+    EXPECT_FALSE(result.state.ListOnly) << Describe(c.args);
   }
 }
 

@@ -71,7 +71,7 @@ std::string ShownDirectory(const host::PathParts& spec, const std::string& below
 std::vector<std::string> ExpandSpecification(const std::string& specification, const host::PathParts& spec,
                                              const host::TopFolder& top, const Options& options) {
   std::vector<std::string> directory;
-  if (options.Recurse != 0) {
+  if (options.Recurse) {
     directory = host::FindInTree(top, specification, [&spec](const std::string& below) {
       Pwarn("Cannot read directory %s\n", ShownDirectory(spec, below).c_str());
     });
@@ -197,7 +197,7 @@ class CurrentFolder {
     top_ = top;
     below_ = below;
     folder_ = host::Folder::Enter(*top_folder_, top_, below_);
-    if (options_.ListOnly == 0) lock_ = host::FolderLock::Take(top_ + below_, [this] { SayWaiting(); });
+    if (!options_.ListOnly) lock_ = host::FolderLock::Take(top_ + below_, [this] { SayWaiting(); });
   }
 
  private:
@@ -268,7 +268,7 @@ int Run(int given_argc, char** given_argv) {
     FileOutcome outcome = ConvertFile(file, listed, folder, line.options, support, ring, installer, changesmade);
     totals.Count(outcome, changesmade);
   }
-  totals.PrintTotal(line.options.ListOnly != 0);
+  totals.PrintTotal(line.options.ListOnly);
   return totals.ExitStatus();
 }
 

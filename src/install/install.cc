@@ -73,7 +73,7 @@ std::optional<std::string> FileSharingTheBackup(BackupLedger& ledger, const std:
 
 // The file's summary line: its changes, or suggested changes with -l.
 void PrintSummary(long changesmade, const Options& options) {
-  bool list_only = options.ListOnly != 0;
+  bool list_only = options.ListOnly;
   if (changesmade > 0) {
     TheConsole().Print(list_only ? "%ld suggested change(s).\n" : "%ld change(s) made.\n", changesmade);
   } else {
@@ -218,7 +218,7 @@ FileOutcome Installer::RenameFiles(const std::string& infile, const PassResult& 
     Pwarn("%s", pass.leftunchanged->c_str());
     return FileOutcome::kLeftUnchanged;
   }
-  if (options_.ListOnly != 0) {
+  if (options_.ListOnly) {
     // List-only mode made no work file.
     PrintSummary(pass.changesmade, options_);
     if (pass.changesmade > 0) {

@@ -69,7 +69,7 @@ class RenameFilesTest : public testing::Test {
 };
 
 struct Outcome {
-  int list_only;
+  bool list_only;
   long changesmade;
   const char* summary;
   bool installed;
@@ -80,7 +80,7 @@ void PrintTo(const Outcome& o, std::ostream* os) { *os << "-l " << o.list_only <
 class OutcomeTest : public RenameFilesTest, public testing::WithParamInterface<Outcome> {};
 
 TEST_P(OutcomeTest, PrintsTheSummaryAndInstallsOrDiscards) {
-  options_.ListOnly = static_cast<std::int16_t>(GetParam().list_only);
+  options_.ListOnly = GetParam().list_only;
   pass_.changesmade = GetParam().changesmade;
   EXPECT_EQ(Rename(input_, work_), GetParam().summary);
   using Map = std::map<std::string, std::string>;
@@ -143,8 +143,8 @@ TEST_F(RenameFilesTest, ABackupMadeEarlierInThisRunSurvives) {
   std::string warning = "File " + shown + ".H left unchanged: its backup " + shown + ".bak was made earlier in this run.\n";
   // As the pass decides at the header's first replacement, in list-only
   // mode too; it then makes no work file.
-  for (int list_only : {1, 0}) {
-    options_.ListOnly = static_cast<std::int16_t>(list_only);
+  for (bool list_only : {true, false}) {
+    options_.ListOnly = list_only;
     pass_.leftunchanged = installer_->LeftUnchangedWarning(header, pass_.holdswrap);
     ASSERT_TRUE(pass_.leftunchanged.has_value());
     EXPECT_EQ(*pass_.leftunchanged, warning);
@@ -163,7 +163,7 @@ TEST_F(RenameFilesTest, AFileWithoutChangesNeedsNoBackupSoSharingIsNoConflict) {
   WriteFile(work_, "header\r\n");
   pass_.changesmade = 0;
   EXPECT_EQ(Rename(header, work_), "No changes made.\n");
-  options_.ListOnly = 1;
+  options_.ListOnly = true;
   pass_.changesmade = 1;
   EXPECT_EQ(Rename(header, work_), "1 suggested change(s).\n");
   EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"Foo.c", "new\r\n"},

@@ -133,7 +133,7 @@ int IsFileName(char c) {
 void FilePass::WriteOutputLine(std::string_view line) {
   if (outfile) {
     if (!outfile->PutLine(line)) Perr("Out of disk space.");
-  } else if (options_.ListOnly == 0 && !result.leftunchanged) {
+  } else if (!options_.ListOnly && !result.leftunchanged) {
     HoldBack(line);
   }
 }
@@ -143,7 +143,7 @@ void FilePass::OpenWorkFile(long lines_before) {
   if (outfile || result.changesmade > 0) return;
   auto ask_rule = [this] { return rule_ ? rule_(inputfile, result.holdswrap) : std::nullopt; };
   result.leftunchanged = ask_rule();
-  if (result.leftunchanged || options_.ListOnly != 0) {
+  if (result.leftunchanged || options_.ListOnly) {
     std::string().swap(heldback_);
     return;
   }
@@ -171,7 +171,7 @@ void FilePass::WriteLineAsRead(std::string_view line, KeptLines* kept) {
     WriteOutputLine(line);
   } else if (outfile) {
     if (!outfile->PutLineAsRead(line)) Perr("Out of disk space.");
-  } else if (options_.ListOnly == 0 && !result.leftunchanged && !heldbackdropped_) {
+  } else if (!options_.ListOnly && !result.leftunchanged && !heldbackdropped_) {
     kept->HoldBack(line);
   }
 }

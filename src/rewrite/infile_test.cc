@@ -66,7 +66,7 @@ class LineTest : public testing::Test {
  protected:
   void SetUp() override {
     work_ = (scratch_.path() / "WORK.cnv").string();
-    options_.NoWrapCheck = 1;
+    options_.NoWrapCheck = true;
     wrapper_.lines = {"[$UNIXNAME]\n"};
     wrapper_.UnixNameLine = 0;
     ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
@@ -242,7 +242,7 @@ TEST_F(LineTest, EachEntryWritesItsOwnWrapperTextWhateverTheTableHeldBefore) {
 class PassTest : public testing::Test {
  protected:
   void SetUp() override {
-    options_.NoWrapCheck = 1;
+    options_.NoWrapCheck = true;
     wrapper_.lines = {"[$UNIXNAME]\n"};
     ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
     table_ = {{"stdio.h", "dos.h"}};
@@ -337,7 +337,7 @@ namespace {
 struct WrapCase {
   const char* name;
   std::vector<std::string> lines;
-  int no_wrap_check;
+  bool no_wrap_check;
   bool holds_wrap;
 };
 
@@ -348,7 +348,7 @@ class HoldsWrapTest : public LineTest, public testing::WithParamInterface<WrapCa
 TEST_P(HoldsWrapTest, EveryListedIncludeIsAsked) {
   wrapper_.lines = {"#ifndef __MSDOS__\n", "#include <$UNIXNAME>\n", "#endif\n"};
   wrapper_.UnixNameLine = 1;
-  options_.NoWrapCheck = static_cast<std::int16_t>(GetParam().no_wrap_check);
+  options_.NoWrapCheck = GetParam().no_wrap_check;
   ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
   Process(GetParam().lines);
   EXPECT_EQ(result_.holdswrap, GetParam().holds_wrap);
@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
 // where they lie across the edge of a read of the input or in the previous
 // file, and the held-back text crosses that edge too.
 TEST_F(PassTest, TheRingHoldsTheLinesAboveAnIncludeAcrossReadsAndFiles) {
-  options_.NoWrapCheck = 0;
+  options_.NoWrapCheck = false;
   options_.Depth = 1;
   wrapper_.lines = {"/* w */\n", "#ifdef X\n", "#include <$UNIXNAME>\n", "#endif\n"};
   wrapper_.UnixNameLine = 2;

@@ -74,7 +74,7 @@ void FilePass::ReplaceHeader(std::string& header, std::string_view line, long li
     WriteOutputLine(line);
     return;
   }
-  if (options_.NoWrapCheck == 0 && wrapped) {
+  if (!options_.NoWrapCheck && wrapped) {
     Pwarn("Line %ld appears to have been wrapped previously\n", line_number);
     WriteOutputLine(line);
     PrintReportLine(line_number, line, "");

@@ -120,7 +120,7 @@ TEST_F(IsWrappedAlreadyTest, AMissingNewlineIsADifference) {
 TEST_F(IsWrappedAlreadyTest, IgnoreCaseFoldsBothSides) {
   Feed({"/**/\n", "#IFDEF __msdos__\n", "#INCLUDE <IO.H>\n", "#ELSE\n"});
   EXPECT_EQ(Wrapped(), 0);
-  options_.IgnoreCase = 1;
+  options_.IgnoreCase = true;
   EXPECT_EQ(Wrapped(), 1);
 }
 
@@ -137,7 +137,7 @@ TEST_F(IsWrappedAlreadyTest, LeavesTheWrapperTextAndTheRingAsTheyWere) {
   std::vector<std::string> wrappertext = wrapper_.lines;
   std::vector<std::string> comparetext = ring_.comparetext;
   int compareline = ring_.compareline;
-  options_.IgnoreCase = 1;
+  options_.IgnoreCase = true;
   EXPECT_EQ(Wrapped(), 1);
   EXPECT_EQ(wrapper_.lines, wrappertext);
   EXPECT_EQ(ring_.comparetext, comparetext);

@@ -36,6 +36,8 @@
 #            upper-cased path, @PROGDIR@ for its upper-cased folder,
 #            followed by the host's separator where "@PROGDIR@/" is written,
 #            @RUNDIR@ for the upper-cased working directory
+#   stderr   the expected standard error, written as stdout is (optional;
+#            where absent, standard error is passed on, not compared)
 #   status   the expected exit status
 #   after/   the working directory afterwards, byte for byte (absent: empty)
 #   check    shell text run in the working directory afterwards; it must
@@ -151,17 +153,24 @@ clock=$(cat "$case_dir/clock" 2>/dev/null || echo '1992-03-07 13:45:00')
   if [ -f "$case_dir/setup" ]; then . "$case_dir/setup"; fi
   if [ "${#as_user[@]}" -gt 0 ]; then chown -R -h 65534:65534 . || exit 99; fi
   TZ=UTC0 exec "${as_user[@]}" faketime "$clock" "${prog[@]}" "${args[@]}" < /dev/null
-) > "$work/stdout.raw"
+) > "$work/stdout.raw" 2> "$work/stderr.raw"
 status=$?
 if [ -f "$case_dir/teardown" ]; then (cd "$work/run" && . "$case_dir/teardown"); fi
 
 upper() { printf '%s' "$1" | tr 'a-z' 'A-Z'; }
-PROG=$(upper "$(host_path "$work/prog/$program_name")") PROGDIR=$(upper "$(host_path "$work/prog")") \
-  SEP=$separator RUNDIR=$(upper "$run_dir") perl -0777 -pe '
-    s/\Q$ENV{PROG}\E\b/\@PROG\@/g;
-    s/\Q$ENV{PROGDIR}$ENV{SEP}\E/\@PROGDIR\@\//g;
-    s/\Q$ENV{PROGDIR}\E/\@PROGDIR\@/g;
-    s/\Q$ENV{RUNDIR}\E/\@RUNDIR\@/g' "$work/stdout.raw" > "$work/stdout"
+# The run's own paths as the expected texts write them.
+placeholders() {
+  PROG=$(upper "$(host_path "$work/prog/$program_name")") PROGDIR=$(upper "$(host_path "$work/prog")") \
+    SEP=$separator RUNDIR=$(upper "$run_dir") perl -0777 -pe '
+      s/\Q$ENV{PROG}\E\b/\@PROG\@/g;
+      s/\Q$ENV{PROGDIR}$ENV{SEP}\E/\@PROGDIR\@\//g;
+      s/\Q$ENV{PROGDIR}\E/\@PROGDIR\@/g;
+      s/\Q$ENV{RUNDIR}\E/\@RUNDIR\@/g'
+}
+placeholders < "$work/stdout.raw" > "$work/stdout"
+placeholders < "$work/stderr.raw" > "$work/stderr"
+expected_stderr=$(expected stderr)
+[ -f "$expected_stderr" ] || cat "$work/stderr.raw" >&2
 
 # On Linux the common results are written, elsewhere the host's own.
 if [ "${ACCEPT:-}" = 1 ]; then
@@ -170,6 +179,10 @@ if [ "${ACCEPT:-}" = 1 ]; then
   VERSION=$version perl -pe 's/\bincwrap \Q$ENV{VERSION}\E\b/incwrap \@VERSION\@/g' "$work/stdout" \
     > "$case_dir/stdout$suffix"
   echo "$status" > "$case_dir/status$suffix"
+  if [ -f "$expected_stderr" ]; then
+    VERSION=$version perl -pe 's/\bincwrap \Q$ENV{VERSION}\E\b/incwrap \@VERSION\@/g' "$work/stderr" \
+      > "$case_dir/stderr$suffix"
+  fi
   rm -rf "$case_dir/after$suffix"
   if [ -n "$(ls -A "$work/run")" ]; then
     mkdir "$case_dir/after$suffix"
@@ -196,6 +209,18 @@ if ! cmp -s "$work/stdout.expected" "$work/stdout"; then
   echo "$name: console output differs (- expected, + actual):"
   diff -u --text "$work/stdout.expected" "$work/stdout" | cat -A | head -60
   failed=1
+fi
+if [ -f "$expected_stderr" ]; then
+  if [ "$expected_stderr" = "$case_dir/stderr" ]; then
+    to_host_console < "$expected_stderr" > "$work/stderr.expected"
+  else
+    with_version < "$expected_stderr" > "$work/stderr.expected"
+  fi
+  if ! cmp -s "$work/stderr.expected" "$work/stderr"; then
+    echo "$name: standard error differs (- expected, + actual):"
+    diff -u --text "$work/stderr.expected" "$work/stderr" | cat -A | head -60
+    failed=1
+  fi
 fi
 expected_status=$(cat "$(expected status)")
 if [ "$status" != "$expected_status" ]; then

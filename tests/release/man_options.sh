@@ -1,22 +1,17 @@
 #!/usr/bin/env bash
-# Every option that the program accepts must have an entry of its own in the
-# OPTIONS section of the manual page. The options are taken from the
-# program's own usage text, so that the test follows the program.
+# The OPTIONS section of the manual page lists exactly the options of the
+# program's option table: each has an entry of its own, and no entry names an
+# option the program does not take.
 #
-#   man_options.sh PROGRAM MANPAGE
+#   man_options.sh OPTION_NAMES MANPAGE
+#
+# OPTION_NAMES prints the table, one option a line as a user types it, with
+# its equals sign where it takes a value (-d=).
 set -u
-program=$1
+option_names=$1
 page=$2
 
-usage=$("$program" -h)
-
-# Options of the usage text: the bracketed list of its first line and the
-# leading words of its indented lines ("\t-h -? \tbrings up ..."). An option
-# with a value counts by its name and equals sign (-d=va is -d=).
-program_options=$(printf '%s\n' "$usage" | perl -ne '
-  if (/^Usage: .*?\[(.*)\]/) { print "$_\n" for split " ", $1; next }
-  if (/^\t(-\S.*?)(\t|$)/) { print "$_\n" for grep { /^-/ } split " ", $1 }
-' | sed 's/=.*/=/' | sort -u)
+program_options=$("$option_names" | sort -u)
 
 # Tags of the OPTIONS section: the line after each .TP or .TQ, with the font
 # macros joined as roff joins them and the escapes removed.
@@ -42,15 +37,25 @@ page_options=$(perl -ne '
 
 count=$(printf '%s\n' "$program_options" | grep -c .)
 if [ "$count" -lt 6 ]; then
-  echo "found only $count options in the usage text of $program:"
-  printf '%s\n' "$usage"
+  echo "found only $count options in the table printed by $option_names:"
+  printf '%s\n' "$program_options"
   exit 1
 fi
 
+failed=0
 missing=$(comm -23 <(printf '%s\n' "$program_options") <(printf '%s\n' "$page_options"))
 if [ -n "$missing" ]; then
   echo "options of the program without an entry in the OPTIONS section of $page:"
   printf '%s\n' "$missing"
+  failed=1
+fi
+unknown=$(comm -13 <(printf '%s\n' "$program_options") <(printf '%s\n' "$page_options"))
+if [ -n "$unknown" ]; then
+  echo "entries of the OPTIONS section of $page that the program does not take:"
+  printf '%s\n' "$unknown"
+  failed=1
+fi
+if [ "$failed" != 0 ]; then
   echo "entries found: $(printf '%s ' $page_options)"
   exit 1
 fi
