@@ -153,7 +153,7 @@ clock=$(cat "$case_dir/clock" 2>/dev/null || echo '1992-03-07 13:45:00')
   if [ -f "$case_dir/setup" ]; then . "$case_dir/setup"; fi
   if [ "${#as_user[@]}" -gt 0 ]; then chown -R -h 65534:65534 . || exit 99; fi
   TZ=UTC0 exec "${as_user[@]}" faketime "$clock" "${prog[@]}" "${args[@]}" < /dev/null
-) > "$work/stdout.raw" 2> "$work/stderr.raw"
+) > "$work/stdout.raw" 2> "$work/stderr.of_run"
 status=$?
 if [ -f "$case_dir/teardown" ]; then (cd "$work/run" && . "$case_dir/teardown"); fi
 
@@ -168,9 +168,9 @@ placeholders() {
       s/\Q$ENV{RUNDIR}\E/\@RUNDIR\@/g'
 }
 placeholders < "$work/stdout.raw" > "$work/stdout"
-placeholders < "$work/stderr.raw" > "$work/stderr"
+placeholders < "$work/stderr.of_run" > "$work/stderr.actual"
 expected_stderr=$(expected stderr)
-[ -f "$expected_stderr" ] || cat "$work/stderr.raw" >&2
+[ -f "$expected_stderr" ] || cat "$work/stderr.of_run" >&2
 
 # On Linux the common results are written, elsewhere the host's own.
 if [ "${ACCEPT:-}" = 1 ]; then
@@ -180,7 +180,7 @@ if [ "${ACCEPT:-}" = 1 ]; then
     > "$case_dir/stdout$suffix"
   echo "$status" > "$case_dir/status$suffix"
   if [ -f "$expected_stderr" ]; then
-    VERSION=$version perl -pe 's/\bincwrap \Q$ENV{VERSION}\E\b/incwrap \@VERSION\@/g' "$work/stderr" \
+    VERSION=$version perl -pe 's/\bincwrap \Q$ENV{VERSION}\E\b/incwrap \@VERSION\@/g' "$work/stderr.actual" \
       > "$case_dir/stderr$suffix"
   fi
   rm -rf "$case_dir/after$suffix"
@@ -216,9 +216,9 @@ if [ -f "$expected_stderr" ]; then
   else
     with_version < "$expected_stderr" > "$work/stderr.expected"
   fi
-  if ! cmp -s "$work/stderr.expected" "$work/stderr"; then
+  if ! cmp -s "$work/stderr.expected" "$work/stderr.actual"; then
     echo "$name: standard error differs (- expected, + actual):"
-    diff -u --text "$work/stderr.expected" "$work/stderr" | cat -A | head -60
+    diff -u --text "$work/stderr.expected" "$work/stderr.actual" | cat -A | head -60
     failed=1
   fi
 fi
