@@ -52,13 +52,13 @@ Convert ProcessChangesLine(const std::string& line, int line_number, const std::
     // without one, a single stray character.
     valid = separator == ':' && line.size() <= j + 1;
   }
-  if (!valid) Perr("%s%d%s%s", "Line ", line_number, " invalid in file ", ShownName(filename).c_str());
+  if (!valid) Perr("Line %d invalid in file %s\n", line_number, ShownName(filename).c_str());
   return entry;
 }
 
 ConversionTable ReadConversionFile(std::string& filename, const host::PathParts& program) {
   std::unique_ptr<host::TextStream> stream =
-      OpenSupportFile(filename, "Cannot open conversion differences file %s", program);
+      OpenSupportFile(filename, "Cannot open conversion differences file %s\n", program);
   ConversionTable table;
   int line_number = 0;
   std::string line;
@@ -67,7 +67,7 @@ ConversionTable ReadConversionFile(std::string& filename, const host::PathParts&
     if (IsSkippedLine(line)) continue;
     table.push_back(ProcessChangesLine(line, line_number, filename));
   }
-  if (stream->ReadFailed()) Perr("Cannot read conversion differences file %s", ShownName(filename).c_str());
+  if (stream->ReadFailed()) Perr("Cannot read conversion differences file %s\n", ShownName(filename).c_str());
   stream->Close();
   return table;
 }

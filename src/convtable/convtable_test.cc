@@ -47,7 +47,7 @@ class SupportFileTest : public testing::Test {
 
   std::string Invalid(int line_number) {
     return "/USR/BIN/INCWRAP : Error - Line " + std::to_string(line_number) + " invalid in file " +
-           UpperCase(conversionfile_);
+           UpperCase(conversionfile_) + "\n";
   }
 
   ScratchDirectory scratch_;
@@ -135,7 +135,7 @@ TEST_F(ProcessChangesLineTest, InvalidLinesEndTheRunNamingLineAndFile) {
     Captured outcome = RunCapturing([&] { ProcessChangesLine(line, 12, "tables/Xlate.txt"); });
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - Line 12 invalid in file TABLES/XLATE.TXT");
+    EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - Line 12 invalid in file TABLES/XLATE.TXT\n");
   }
 }
 
@@ -257,7 +257,8 @@ TEST_F(ReadConversionFileTest, ReadErrorEndsTheRun) {
   EXPECT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.console,
-            "/USR/BIN/INCWRAP : Error - Cannot read conversion differences file " + UpperCase((dir_ / "mem.txt").string()));
+            "/USR/BIN/INCWRAP : Error - Cannot read conversion differences file " + UpperCase((dir_ / "mem.txt").string()) +
+                "\n");
 }
 
 // The lookup, run from inside the test's directory; the program's own
@@ -349,14 +350,14 @@ TEST_F(OpenSupportFileTest, TableFoundBesideTheProgramIsNamedByItsFullPath) {
   WriteFile(dir_ / "prog" / "XLATEHDR.TXT", "! table\nbad line\n");
   Captured outcome = RunCapturing([this] { ReadConversionFile(conversionfile_, Program()); });
   EXPECT_EQ(conversionfile_, program_.dir + "XLATEHDR.TXT");
-  EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - Line 2 invalid in file " + UpperCase(program_.dir) + "XLATEHDR.TXT");
+  EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - Line 2 invalid in file " + UpperCase(program_.dir) + "XLATEHDR.TXT\n");
 }
 
-TEST_F(OpenSupportFileTest, MissingTableMessageHasNoLineEnd) {
+TEST_F(OpenSupportFileTest, MissingTableMessageEndsItsLine) {
   Captured outcome = RunCapturing([this] { ReadConversionFile(conversionfile_, Program()); });
   EXPECT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.console,
-            "/USR/BIN/INCWRAP : Error - Cannot open conversion differences file " + UpperCase(program_.dir) + "XLATEHDR.TXT");
+            "/USR/BIN/INCWRAP : Error - Cannot open conversion differences file " + UpperCase(program_.dir) + "XLATEHDR.TXT\n");
 }
 
 }  // namespace

@@ -102,10 +102,10 @@ void FilePass::HoldBack(std::string_view line) {
 // through the file already open: the path may name a new file by now.
 void FilePass::WriteLinesAgain(long count) {
   std::unique_ptr<host::TextStream> again = infile ? infile->ReadAgain() : nullptr;
-  if (!again) Perr("Cannot read input file %s", ShownName(inputfile).c_str());
+  if (!again) Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
   std::string line;
   for (long i = 0; i < count && again->GetLine(line); ++i) WriteOutputLine(line);
-  if (again->ReadFailed()) Perr("Cannot read input file %s", ShownName(inputfile).c_str());
+  if (again->ReadFailed()) Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
 }
 
 // For an include line: the header name between the delimiters, and the
@@ -132,7 +132,7 @@ int IsFileName(char c) {
 
 void FilePass::WriteOutputLine(std::string_view line) {
   if (outfile) {
-    if (!outfile->PutLine(line)) Perr("Out of disk space.");
+    if (!outfile->PutLine(line)) Perr("Out of disk space.\n");
   } else if (!options_.ListOnly && !result.leftunchanged) {
     HoldBack(line);
   }
@@ -155,7 +155,7 @@ void FilePass::OpenWorkFile(long lines_before) {
     if (result.leftunchanged) return;
     outfile = host::TextStream::OpenForWriting(result.outputfile);
   }
-  if (!outfile) Perr("Cannot open output file %s", SideFilePath(ShownName(inputfile), SideFile::kWorkFile, options_).c_str());
+  if (!outfile) Perr("Cannot open output file %s\n", SideFilePath(ShownName(inputfile), SideFile::kWorkFile, options_).c_str());
   if (infile) outfile->KeepPermissionsOf(*infile);
   if (heldbackdropped_) {
     WriteLinesAgain(lines_before);
@@ -170,7 +170,7 @@ void FilePass::WriteLineAsRead(std::string_view line, KeptLines* kept) {
   if (kept == nullptr) {
     WriteOutputLine(line);
   } else if (outfile) {
-    if (!outfile->PutLineAsRead(line)) Perr("Out of disk space.");
+    if (!outfile->PutLineAsRead(line)) Perr("Out of disk space.\n");
   } else if (!options_.ListOnly && !result.leftunchanged && !heldbackdropped_) {
     kept->HoldBack(line);
   }
@@ -215,7 +215,7 @@ PassResult FilePass::ProcessInfile(const std::string& filename) {
   // them left open would put every later include out of reach.
   ifcount = 0;
   infile = host::TextStream::OpenListedForReading(filename);
-  if (!infile) Perr("Cannot open input file %s", ShownName(filename).c_str());
+  if (!infile) Perr("Cannot open input file %s\n", ShownName(filename).c_str());
 
   {
     KeptLines kept(*this, *infile);
@@ -230,11 +230,11 @@ PassResult FilePass::ProcessInfile(const std::string& filename) {
     kept.Copy();
   }
   // A pass cut short by a read error must never be installed.
-  if (infile->ReadFailed()) Perr("Cannot read input file %s", ShownName(filename).c_str());
+  if (infile->ReadFailed()) Perr("Cannot read input file %s\n", ShownName(filename).c_str());
   infile->Close();
   infile.reset();
   bool written = !outfile || outfile->Close();
   outfile.reset();
-  if (!written) Perr("Out of disk space.");
+  if (!written) Perr("Out of disk space.\n");
   return result;
 }

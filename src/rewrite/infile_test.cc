@@ -226,7 +226,7 @@ TEST_F(LineTest, AFailedWriteEndsTheRun) {
     ADD_FAILURE() << "no error";
   }
   SetSigningPath("");
-  EXPECT_EQ(captured.console, "/BIN/INCWRAP : Error - Out of disk space.");
+  EXPECT_EQ(captured.console, "/BIN/INCWRAP : Error - Out of disk space.\n");
 }
 
 TEST_F(LineTest, EachEntryWritesItsOwnWrapperTextWhateverTheTableHeldBefore) {

@@ -180,7 +180,7 @@ TEST_F(ReadWrapperFileTest, FatalErrorsNameTheFile) {
     Outcome outcome = ReadPath(c.given);
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - " + c.console);
+    EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - " + c.console + "\n");
   }
 }
 
