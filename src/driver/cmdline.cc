@@ -115,7 +115,7 @@ bool IsAbsolutePath(const std::string& argument, const std::string& reason) {
 }
 
 // The option as the usage text shows it: "-nw", "-d=va", "-w=file.ext".
-std::string ShownName(const OptionSpec& option) {
+std::string UsageName(const OptionSpec& option) {
   std::string shown = "-" + LowerCase(option.name);
   if (option.kind == OptionKind::kDepth) shown += "=va";
   if (option.kind == OptionKind::kFileName) shown += "=file.ext";
@@ -198,7 +198,7 @@ void Usage(int status) {
       if (option.help == nullptr || option.kind == OptionKind::kHelp) continue;
       if ((option.kind == OptionKind::kFileName) != files) continue;
       if (!bracket.empty()) bracket += " ";
-      bracket += ShownName(option);
+      bracket += UsageName(option);
     }
   }
   TheConsole().Print("Usage: %s infile(s) [%s]\n", UpperCase(host::fnsplit(SigningPath()).name).c_str(),
@@ -207,7 +207,7 @@ void Usage(int status) {
   for (const OptionSpec& option : kOptions) {
     if (option.help == nullptr) continue;
     if (!shown.empty()) shown += " ";
-    shown += ShownName(option);
+    shown += UsageName(option);
     if (option.help[0] == '\0') continue;
     TheConsole().Print("\t%s %s\n", shown.c_str(), option.help);
     shown.clear();
