@@ -35,8 +35,10 @@ void Pwarn(const char* warnmsg, ...) {
 
 std::string UpperCase(const std::string& intext) { return host::AsciiUpper(intext); }
 
-std::string ShownName(const std::string& path) {
-  std::string shown = UpperCase(path);
+std::string ShownName(const std::string& path) { return ShownAsSpelled(UpperCase(path)); }
+
+std::string ShownAsSpelled(const std::string& name) {
+  std::string shown = name;
   for (char& c : shown) {
     if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') c = '?';
   }

@@ -29,3 +29,6 @@ std::string UpperCase(const std::string& intext);
 // character (a newline, a tab, ...) shown as '?', as ls shows it, so that a
 // name cannot write lines of its own into the report.
 std::string ShownName(const std::string& path);
+// The same with the letters as spelled: for a name the user must type as it
+// is, such as a hidden file's.
+std::string ShownAsSpelled(const std::string& name);

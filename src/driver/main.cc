@@ -15,6 +15,7 @@
 #include "host/folder.h"
 #include "host/folderlock.h"
 #include "host/fileops.h"
+#include "host/links.h"
 #include "host/lookup.h"
 #include "host/program.h"
 #include "host/search.h"
@@ -198,9 +199,29 @@ class CurrentFolder {
     below_ = below;
     folder_ = host::Folder::Enter(*top_folder_, top_, below_);
     if (!options_.ListOnly) lock_ = host::FolderLock::Take(top_ + below_, [this] { SayWaiting(); });
+    ClearLeftovers();
   }
 
  private:
+  // A run killed while it replaced an older backup leaves a hidden second
+  // name of that backup, or of the input it was to replace: under the lock,
+  // one whose bytes are also at a plain name of the folder goes; any other
+  // may hold the only copy of an original, and stays, with a warning. -l
+  // removes nothing and says the same.
+  void ClearLeftovers() {
+    std::string dir = top_ + below_;
+    if (!cleared_.insert(host::PathKey(dir + ".")).second) return;  // once a folder
+    for (const std::string& name : host::FreshNamesLeft(dir)) {
+      if (host::HeldElsewhere(dir + name)) {
+        if (!options_.ListOnly) host::RemoveExact(dir + name);
+        continue;
+      }
+      Pwarn("Hidden file %s%s kept: a run that did not finish left it, and it may hold the only copy of a file's "
+            "former content.\n",
+            ShownName(dir).c_str(), ShownAsSpelled(name).c_str());
+    }
+  }
+
   void SayWaiting() const {
     std::string shown = top_ + below_;
     while (shown.size() > 1 && host::IsSeparator(shown.back())) shown.pop_back();
@@ -215,6 +236,7 @@ class CurrentFolder {
   std::string below_;
   std::unique_ptr<host::Folder> folder_;
   std::unique_ptr<host::FolderLock> lock_;
+  std::unordered_set<std::string> cleared_;
 };
 
 // The history ring comes from the file before and goes on to the next.
@@ -224,8 +246,9 @@ FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::st
                         Installer& installer, long& changesmade) {
   std::string path = file.Path();
   changesmade = 0;
-  TheConsole().Print("\n%s:\n", ShownName(path).c_str());
+  // Entered first: what it says of the folder comes before the file's block.
   folder.Enter(file);
+  TheConsole().Print("\n%s:\n", ShownName(path).c_str());
   if (WouldReplaceItself(path)) return FileOutcome::kOwnName;
   if (IsSymbolicLink(path)) return FileOutcome::kLeftUnchanged;
   if (WorkFileIsListed(path, listed, options)) return FileOutcome::kLeftUnchanged;

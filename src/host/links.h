@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -39,5 +40,17 @@ Exchange ExchangeExact(const std::string& a, const std::string& b);
 
 // Both names lead to one file; a symbolic link is not followed.
 bool SameFileExact(const std::string& a, const std::string& b);
+
+// The regular files a run that did not finish may have left under a fresh
+// name of LinkToFreshName in the folder `dir` (a drive and directory as
+// fnsplit gives them): ".incwrap.XXXXXX", and ".NAME.bak.XXXXXX" as earlier
+// versions named them. Such a file holds the older backup that was being
+// swapped out, or, killed before the swap, the input's original.
+std::vector<std::string> FreshNamesLeft(const std::string& dir);
+
+// The file at the exact path `path` is also at a name of its folder that
+// does not begin with '.': as a second name of the same file, or as a file
+// of the same bytes.
+bool HeldElsewhere(const std::string& path);
 
 }  // namespace host

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <optional>
+#include <vector>
 
 #include "host/host_linux_paths.h"
 #include "host/links.h"
@@ -111,6 +113,100 @@ Exchange ExchangeExact(const std::string& a, const std::string& b) {
     return Exchange::kDone;
   }
   return errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ? Exchange::kNotSupported : Exchange::kFailed;
+}
+
+namespace {
+
+bool IsFreshSuffix(const std::string& name, std::size_t at) {
+  if (name.size() != at + 6) return false;
+  for (std::size_t i = at; i < name.size(); ++i) {
+    char c = name[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// ".incwrap.XXXXXX", or ".NAME.bak.XXXXXX" with a NAME.
+bool IsFreshName(const std::string& name) {
+  static const std::string kPrefix = ".incwrap.";
+  if (name.compare(0, kPrefix.size(), kPrefix) == 0 && IsFreshSuffix(name, kPrefix.size())) return true;
+  static const std::string kBackup = ".bak.";
+  if (name.size() < 2 + kBackup.size() + 6 || name[0] != '.') return false;
+  std::size_t suffix = name.size() - 6;
+  return name.compare(suffix - kBackup.size(), kBackup.size(), kBackup) == 0 && IsFreshSuffix(name, suffix);
+}
+
+int OpenToCompare(int folder, const std::string& name) {
+  return ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+// Reads as much as there is, up to `size`; -1 on a failed read.
+long ReadFull(int fd, char* buffer, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t piece = ::read(fd, buffer + got, size - got);
+    if (piece < 0 && errno == EINTR) continue;
+    if (piece < 0) return -1;
+    if (piece == 0) break;
+    got += static_cast<std::size_t>(piece);
+  }
+  return static_cast<long>(got);
+}
+
+bool SameBytes(int folder, const std::string& a, const std::string& b) {
+  int first = OpenToCompare(folder, a);
+  int second = OpenToCompare(folder, b);
+  bool same = first >= 0 && second >= 0;
+  std::vector<char> one(1 << 16), two(1 << 16);
+  while (same) {
+    long got_one = ReadFull(first, one.data(), one.size());
+    long got_two = ReadFull(second, two.data(), two.size());
+    same = got_one >= 0 && got_one == got_two && std::equal(one.begin(), one.begin() + got_one, two.begin());
+    if (got_one <= 0) break;
+  }
+  if (first >= 0) ::close(first);
+  if (second >= 0) ::close(second);
+  return same;
+}
+
+}  // namespace
+
+std::vector<std::string> FreshNamesLeft(const std::string& dir) {
+  std::vector<std::string> left;
+  std::optional<Location> at = linux_host::ExactLocation(dir + ".");
+  if (!at) return left;
+  int folder = ::openat(at->folder, at->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return left;
+  for (linux_host::DirectoryEntry& entry : linux_host::ListEntriesAt(folder, ".")) {
+    struct stat st;
+    if (!IsFreshName(entry.name)) continue;
+    if (::fstatat(folder, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    left.push_back(std::move(entry.name));
+  }
+  ::close(folder);
+  std::sort(left.begin(), left.end());
+  return left;
+}
+
+bool HeldElsewhere(const std::string& path) {
+  std::optional<Location> at = linux_host::ExactLocation(path);
+  struct stat file;
+  if (!at || ::fstatat(at->folder, at->name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  std::size_t slash = at->name.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : at->name.substr(0, slash + 1);
+  std::string name = at->name.substr(dir.size());
+  int folder = ::openat(at->folder, dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  bool held = false;
+  for (const linux_host::DirectoryEntry& entry : linux_host::ListEntriesAt(folder, ".")) {
+    struct stat other;
+    if (entry.name[0] == '.' || ::fstatat(folder, entry.name.c_str(), &other, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(other.st_mode) || other.st_size != file.st_size) continue;
+    held = (other.st_dev == file.st_dev && other.st_ino == file.st_ino) || SameBytes(folder, name, entry.name);
+    if (held) break;
+  }
+  ::close(folder);
+  return held;
 }
 
 bool SameFileExact(const std::string& a, const std::string& b) {

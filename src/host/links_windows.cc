@@ -38,6 +38,11 @@ int RenameReplacing(const std::string& from, const std::string& to) {
 
 Exchange ExchangeExact(const std::string& /*a*/, const std::string& /*b*/) { return Exchange::kNotSupported; }
 
+// No fresh names are made here, so none is left.
+std::vector<std::string> FreshNamesLeft(const std::string& /*dir*/) { return {}; }
+
+bool HeldElsewhere(const std::string& /*path*/) { return false; }
+
 bool SameFileExact(const std::string& /*a*/, const std::string& /*b*/) { return false; }
 
 }  // namespace host
