@@ -1,8 +1,10 @@
 // Whether a Linux folder folds letter case. The folder is asked first (the
-// casefold flag of ext4 and f2fs); then one of its names is looked up in
-// the other letter case, which finds the same file only where the file
-// system folds case; a folder without a name to try goes by the kind of its
-// file system.
+// casefold flag of ext4 and f2fs); then one of its names is looked up in a
+// letter case its listing does not hold, which finds a file only where the
+// file system folds case, whatever inode number it gives (a FUSE file
+// system may give each spelling its own), and also where a share lists two
+// spellings; a folder without a name to try goes by the kind of its file
+// system.
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -32,15 +34,26 @@ constexpr long kExfatMagic = 0x2011BAB0;
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-std::string OtherCase(std::string name) {
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    } else if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
+char Flipped(char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+  return c;
+}
+
+// `name` in another letter case that the listing does not hold: every
+// letter flipped, or only the first; nothing where both are listed.
+std::optional<std::string> UnlistedSpelling(const std::string& name, const std::unordered_set<std::string>& names) {
+  std::string all = name;
+  for (char& c : all) c = Flipped(c);
+  if (names.count(all) == 0) return all;
+  std::string first = name;
+  for (char& c : first) {
+    if (!IsAsciiLetter(c)) continue;
+    c = Flipped(c);
+    break;
   }
-  return name;
+  if (names.count(first) == 0) return first;
+  return std::nullopt;
 }
 
 std::unordered_set<std::string> NamesIn(int fd) {
@@ -61,24 +74,20 @@ std::unordered_set<std::string> NamesIn(int fd) {
   return names;
 }
 
-// The answer of a lookup in the other case: the same file, or no answer at
-// all where no name can be tried.
+// The answer of a lookup in a letter case the listing does not hold: a
+// file found, or none, or no answer at all where no name can be tried.
 std::optional<bool> LookedUpInOtherCase(int fd) {
   std::unordered_set<std::string> names = NamesIn(fd);
   for (const std::string& name : names) {
     bool has_letter = false;
     for (char c : name) has_letter = has_letter || IsAsciiLetter(c);
     if (!has_letter) continue;
-    std::string other = OtherCase(name);
-    // Both spellings listed: two entries, so the file system tells them apart.
-    if (names.count(other) != 0) return false;
+    std::optional<std::string> other = UnlistedSpelling(name, names);
+    if (!other) continue;
     struct stat as_listed, in_other_case;
     if (::fstatat(fd, name.c_str(), &as_listed, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (::fstatat(fd, other.c_str(), &in_other_case, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT) return false;
-      continue;
-    }
-    return as_listed.st_dev == in_other_case.st_dev && as_listed.st_ino == in_other_case.st_ino;
+    if (::fstatat(fd, other->c_str(), &in_other_case, AT_SYMLINK_NOFOLLOW) == 0) return true;
+    if (errno == ENOENT) return false;
   }
   return std::nullopt;
 }

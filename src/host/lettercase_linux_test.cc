@@ -37,6 +37,7 @@ void PrintTo(const Folder& folder, std::ostream* os) { *os << folder.name; }
 INSTANTIATE_TEST_SUITE_P(Folders, LetterCaseTest,
                          testing::Values(Folder{"a_name_to_look_up", {"Foo.c"}},
                                          Folder{"both_spellings_listed", {"Foo.c", "fOO.C"}},
+                                         Folder{"every_spelling_tried_listed", {"Foo.c", "fOO.C", "foo.c", "FOO.C"}},
                                          Folder{"no_letters", {"123", "4.5"}}, Folder{"empty", {}}));
 
 }  // namespace

@@ -11,6 +11,10 @@
  * (EINVAL, as file systems without RENAME_EXCHANGE do); FOLDFS_NO_NOREPLACE=1
  * makes it refuse a rename that must not replace (EINVAL, as file systems
  * without RENAME_NOREPLACE, such as some SMB shares, do).
+ * FOLDFS_DISTINCT_INODES=1 gives each spelling of a name an inode number of
+ * its own (the FUSE library's default); FOLDFS_LIST_BOTH=1 lists each name
+ * with a letter also in the other letter case, as a share may whose server
+ * tells case apart.
  */
 #define FUSE_USE_VERSION 31
 #define _GNU_SOURCE
@@ -32,6 +36,8 @@ static char backing[PATH_MAX];
 static int no_links;
 static int no_exchange;
 static int no_noreplace;
+static int distinct_inodes;
+static int list_both;
 
 /* The backing path of `path`: every component as spelled where it exists,
  * else the first entry spelled otherwise, else as given. */
@@ -81,7 +87,7 @@ static int result(int value) { return value < 0 ? -errno : 0; }
 
 static void* fold_init(struct fuse_conn_info* conn, struct fuse_config* cfg) {
   (void)conn;
-  cfg->use_ino = 1;  /* st_ino from the backing file: two spellings, one inode */
+  cfg->use_ino = !distinct_inodes; /* st_ino from the backing file: two spellings, one inode */
   cfg->entry_timeout = 0;
   cfg->attr_timeout = 0;
   cfg->negative_timeout = 0;
@@ -109,6 +115,17 @@ static int fold_readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t
     st.st_ino = entry->d_ino;
     st.st_mode = (mode_t)DTTOIF(entry->d_type);
     if (fill(buf, entry->d_name, &st, 0, 0) != 0) break;
+    if (!list_both || entry->d_name[0] == '.') continue;
+    char other[NAME_MAX + 1];
+    snprintf(other, sizeof other, "%s", entry->d_name);
+    for (char* c = other; *c != '\0'; ++c) {
+      if (*c >= 'a' && *c <= 'z') {
+        *c = (char)(*c - 'a' + 'A');
+      } else if (*c >= 'A' && *c <= 'Z') {
+        *c = (char)(*c - 'A' + 'a');
+      }
+    }
+    if (strcmp(other, entry->d_name) != 0 && fill(buf, other, &st, 0, 0) != 0) break;
   }
   closedir(dir);
   return 0;
@@ -257,6 +274,8 @@ int main(int argc, char* argv[]) {
   no_links = getenv("FOLDFS_NO_LINKS") != NULL;
   no_exchange = getenv("FOLDFS_NO_EXCHANGE") != NULL;
   no_noreplace = getenv("FOLDFS_NO_NOREPLACE") != NULL;
+  distinct_inodes = getenv("FOLDFS_DISTINCT_INODES") != NULL;
+  list_both = getenv("FOLDFS_LIST_BOTH") != NULL;
   argv[1] = argv[0];
   return fuse_main(argc - 1, argv + 1, &operations, NULL);
 }

@@ -3,9 +3,11 @@
 # letter case as vfat or an ext4 casefold folder does; console, status and
 # every file afterwards are compared.
 #
-#   run.sh PROGRAM FOLDFS shared_backup
+#   run.sh PROGRAM FOLDFS shared_backup | distinct_inodes | lists_both
 #       FOO.C and foo.h share one backup, FOO.bak being foo.bak, so the run
-#       converts FOO.C and leaves foo.h as it is (status 3).
+#       converts FOO.C and leaves foo.h as it is (status 3); also where the
+#       file system gives each spelling an inode number of its own, and
+#       where it lists each name in both letter cases.
 #   run.sh PROGRAM FOLDFS no_links | no_exchange | no_noreplace
 #       the same file system refusing hard links (as vfat does), or only
 #       refusing to swap two names, or refusing hard links and renames that
@@ -39,6 +41,8 @@ settings=()
 [ "$scenario" = no_links ] && settings=(FOLDFS_NO_LINKS=1 FOLDFS_NO_EXCHANGE=1)
 [ "$scenario" = no_exchange ] && settings=(FOLDFS_NO_EXCHANGE=1)
 [ "$scenario" = no_noreplace ] && settings=(FOLDFS_NO_LINKS=1 FOLDFS_NO_EXCHANGE=1 FOLDFS_NO_NOREPLACE=1)
+[ "$scenario" = distinct_inodes ] && settings=(FOLDFS_DISTINCT_INODES=1)
+[ "$scenario" = lists_both ] && settings=(FOLDFS_LIST_BOTH=1)
 env "${settings[@]}" "$foldfs" "$work/back" "$work/mnt" -o auto_unmount 2> "$work/foldfs.err" &
 for _ in $(seq 1 100); do mountpoint -q "$work/mnt" && break; sleep 0.05; done
 if ! mountpoint -q "$work/mnt"; then
@@ -49,7 +53,7 @@ mounted=1
 wrapped='#ifdef __MSDOS__\r\n#include <io.h>\r\n#else\r\n#include <unistd.h>\r\n#endif\r\n'
 failed=0
 
-if [ "$scenario" != shared_backup ]; then
+if [ "$scenario" = no_links ] || [ "$scenario" = no_exchange ] || [ "$scenario" = no_noreplace ]; then
   printf '#include <unistd.h>\n/* bar.c */\n' > "$work/mnt/bar.c"
   printf 'older\n' > "$work/mnt/bar.bak"
   printf '#include <unistd.h>\n/* baz.c */\n' > "$work/mnt/baz.c"
