@@ -20,6 +20,18 @@ std::string ReadWord(const std::string& line, std::size_t j) {
 
 bool IsSkippedLine(const std::string& line) { return line[0] == '!' || line[0] == '\n'; }
 
+bool GetSupportLine(host::TextStream& stream, std::string& line, int& line_number) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  for (;;) {
+    if (!stream.GetWholeLine(line)) return false;
+    ++line_number;
+    if (line_number != 1 || line.compare(0, kByteOrderMark.size(), kByteOrderMark) != 0) return true;
+    line.erase(0, kByteOrderMark.size());
+    // A file of the mark alone holds no line.
+    if (!line.empty()) return true;
+  }
+}
+
 std::unique_ptr<host::TextStream> OpenSupportFile(std::string& name, const char* message,
                                                  const host::PathParts& program) {
   host::PathParts parts = host::fnsplit(name);
@@ -62,8 +74,7 @@ ConversionTable ReadConversionFile(std::string& filename, const host::PathParts&
   ConversionTable table;
   int line_number = 0;
   std::string line;
-  while (stream->GetWholeLine(line)) {
-    ++line_number;
+  while (GetSupportLine(*stream, line, line_number)) {
     if (IsSkippedLine(line)) continue;
     table.push_back(ProcessChangesLine(line, line_number, filename));
   }

@@ -183,6 +183,15 @@ TEST_F(ReadConversionFileTest, TextStreamRulesApply) {
       {"last line without newline", "a.h : b.h\nc.h : d.h ;", {{"a.h", "b.h"}, {"c.h", "d.h"}}},
       {"empty file", "", {}},
       {"comments and empty lines only", "! one\n\n!two\n\n", {}},
+      // Notepad begins a UTF-8 file with a byte order mark: no part of the text.
+      {"byte order mark before an entry", "\xEF\xBB\xBFunistd.h : io.h\r\n", {{"unistd.h", "io.h"}}},
+      {"byte order mark before a comment", "\xEF\xBB\xBF! c\r\na.h : b.h\r\n", {{"a.h", "b.h"}}},
+      {"byte order mark before an empty line", "\xEF\xBB\xBF\r\na.h : b.h\r\n", {{"a.h", "b.h"}}},
+      {"byte order mark alone", "\xEF\xBB\xBF", {}},
+      // Only at the start of the file is it one.
+      {"mark on a later line", "a.h : b.h\n\xEF\xBB\xBF\xEF\xBB\xBF" "c.h : d.h\n",
+       {{"a.h", "b.h"}, {"\xEF\xBB\xBF\xEF\xBB\xBF" "c.h", "d.h"}}},
+      {"second mark at the start", "\xEF\xBB\xBF\xEF\xBB\xBF" "a.h : b.h\n", {{"\xEF\xBB\xBF" "a.h", "b.h"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -222,6 +231,7 @@ TEST_F(ReadConversionFileTest, InvalidLineIsNumberedCountingEveryLineRead) {
       {"indented comment", "a.h : b.h\n  ! a comment\n", 2},
       {"line of blanks", "\n   \n", 2},
       {"CR LF file", "! c\r\nbad\r\n", 2},
+      {"a byte order mark is on line 1", "\xEF\xBB\xBF\r\nbad\r\n", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

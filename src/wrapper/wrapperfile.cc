@@ -58,8 +58,7 @@ WrapperText ReadWrapperFile(std::string& filename, const host::PathParts& progra
   std::vector<int> stored_line_numbers;
   int line_number = 0;
   std::string line;
-  while (stream->GetWholeLine(line)) {
-    ++line_number;
+  while (GetSupportLine(*stream, line, line_number)) {
     if (IsSkippedLine(line)) continue;
     if (ReplaceWrapperMacros(line, MacroPass::kLoad, load)) unixname_line_number = line_number;
     wrapper.lines.push_back(line);

@@ -125,6 +125,11 @@ TEST_F(ReadWrapperFileTest, TextStreamRulesApply) {
       {"CR LF line ends", "a\r\n\r\n! c\r\nb\r\n", {"a\n", "b\n"}},
       {"Ctrl-Z mid-file is data", "a\n\x1a" "b\r\n", {"a\n", "\x1a" "b\n"}},
       {"trailing Ctrl-Z run ends the file", "a\r\n\x1a\x1a", {"a\n"}},
+      // Notepad begins a UTF-8 file with a byte order mark: no part of the text.
+      {"byte order mark dropped", "\xEF\xBB\xBF#if 1\r\nb\r\n", {"#if 1\n", "b\n"}},
+      {"byte order mark before a comment", "\xEF\xBB\xBF! c\r\nb\r\n", {"b\n"}},
+      {"byte order mark alone", "\xEF\xBB\xBF", {}},
+      {"mark on a later line kept", "a\n\xEF\xBB\xBF" "b\n", {"a\n", "\xEF\xBB\xBF" "b\n"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
