@@ -104,7 +104,25 @@ bool IsRegularFile(HANDLE handle) {
          !Has(info.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Whether a link (reparse point) leads to a regular file: it is opened
+bool IsPassing(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION ||
+         error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+}
+
+bool IsSharingFailure(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+
+DWORD WhileHeld(const std::function<bool()>& attempt, bool (*passing)(DWORD)) {
+  constexpr int kAttempts = 20;
+  constexpr DWORD kPauseMilliseconds = 50;
+  DWORD error = ERROR_SUCCESS;
+  for (int tried = 0; tried < kAttempts; ++tried) {
+    if (tried > 0) ::Sleep(kPauseMilliseconds);
+    if (attempt()) return ERROR_SUCCESS;
+    error = ::GetLastError();
+    if (!passing(error)) break;
+  }
+  return error;
+}
 
 namespace {
 
@@ -148,7 +166,5 @@ bool DeleteEntry(const std::string& path) {
   if (read_only) SetAttributes(handle.get(), info.FileAttributes);
   return deleted;
 }
-
-// Makes room for a new work file: a regular file or a link there is removed
 
 }  // namespace host::windows_host

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace host::windows_host {
@@ -41,6 +42,10 @@ class Handle {
 
   bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
   HANDLE get() const { return handle_; }
+  void reset(HANDLE handle) {
+    if (valid()) ::CloseHandle(handle_);
+    handle_ = handle;
+  }
   HANDLE release() {
     HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
@@ -50,6 +55,20 @@ class Handle {
  private:
   HANDLE handle_;
 };
+
+// Failures that another program holding the file (an editor, an indexer, a
+// virus scanner) causes for a moment, and after which nothing has changed:
+// for a rename or replacement (IsPassing), and for an open that shares what
+// the holder needs (IsSharingFailure), where a denied access is no holder
+// but a folder or the file's permissions.
+bool IsPassing(DWORD error);
+bool IsSharingFailure(DWORD error);
+
+// Makes `attempt` (true when it worked) again while it fails with an error
+// that `passing` accepts, for about a second in all, as long as a scanner
+// holds a file: the error of the last attempt, ERROR_SUCCESS when one
+// worked.
+DWORD WhileHeld(const std::function<bool()>& attempt, bool (*passing)(DWORD) = IsPassing);
 
 // A file on a disk that is not a directory: no console, pipe or port.
 bool IsRegularFile(HANDLE handle);

@@ -1,5 +1,5 @@
-// The installation on Windows: the system's replace-with-backup service, and
-// without a backup the work file moved over the input.
+// The installation on Windows: the system's replace service, with a backup
+// and without one.
 #include <windows.h>
 
 #include <functional>
@@ -23,16 +23,24 @@ bool SetAttributesAt(const std::string& path, DWORD attributes) {
   return ::SetFileAttributesW(HostPath(path).c_str(), attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL) != 0;
 }
 
-// Failures that another program holding the file (an editor, an indexer, a
-// virus scanner) causes for a moment, and after which nothing has changed.
-bool IsPassing(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION ||
-         error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+// The system's replace service, tried again while another program holds a
+// file for a moment: the work file takes the input's place and its identity
+// (access control list, alternate data streams, creation time), the input
+// going to `backup`. The error of the last attempt, ERROR_SUCCESS when it
+// worked.
+DWORD ReplaceWaiting(const std::string& input, const std::string& work, const std::string& backup) {
+  return WhileHeld([&] {
+    return ::ReplaceFileW(HostPath(input).c_str(), HostPath(work).c_str(), HostPath(backup).c_str(),
+                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+  });
 }
 
-// A scanner lets go within a second: so long is a passing failure retried.
-constexpr int kAttempts = 20;
-constexpr DWORD kPauseMilliseconds = 50;
+// The attributes of the input, `original`, on the file installed in its
+// place, where the service has not carried them over itself.
+void KeepAttributes(const std::string& input, DWORD original) {
+  DWORD installed = AttributesOf(input);
+  if (Exists(installed)) SetAttributesAt(input, (installed & ~kKeptAttributes) | (original & kKeptAttributes));
+}
 
 }  // namespace
 
@@ -58,21 +66,9 @@ InstallOutcome InstallWithBackup(const std::string& input, const std::string& wo
     if (input_read_only) SetAttributesAt(input, original);
     return InstallOutcome::kNoBackup;
   }
-  DWORD error = ERROR_SUCCESS;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    if (attempt > 0) ::Sleep(kPauseMilliseconds);
-    if (::ReplaceFileW(HostPath(input).c_str(), HostPath(work).c_str(), HostPath(backup).c_str(),
-                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-      error = ERROR_SUCCESS;
-      break;
-    }
-    error = ::GetLastError();
-    if (!IsPassing(error)) break;
-  }
+  DWORD error = ReplaceWaiting(input, work, backup);
   if (error == ERROR_SUCCESS) {
-    // Where the service has not carried them over itself.
-    DWORD installed = AttributesOf(input);
-    if (Exists(installed)) SetAttributesAt(input, (installed & ~kKeptAttributes) | (original & kKeptAttributes));
+    KeepAttributes(input, original);
     if (input_read_only) SetAttributesAt(backup, original);
     return InstallOutcome::kInstalled;
   }
@@ -87,7 +83,50 @@ InstallOutcome InstallWithBackup(const std::string& input, const std::string& wo
   return error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 ? InstallOutcome::kNotReplaced : InstallOutcome::kNoBackup;
 }
 
+// A new empty file beside `path`, at a name nothing had: "" where none
+// could be made.
+std::string MakeFreeNameBeside(const std::string& path) {
+  for (int n = 0; n < 100; ++n) {
+    std::string name = path + "." + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(n) + "~";
+    Handle made(::CreateFileW(HostPath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                              nullptr));
+    if (made.valid()) return name;
+    if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  return std::string();
+}
 
-int ReplaceInput(const std::string& input, const std::string& work) { return RenameReplacing(work, input); }
+// The same service without a lasting backup: the converted file keeps the
+// input's identity and its read-only, hidden and system attributes as a
+// first installation gives them, and waits as long for a holder. The input
+// goes to a name of its own for the step (the service fails without one
+// under wine), which is removed once the work file has taken its place.
+int ReplaceInput(const std::string& input, const std::string& work) {
+  if (IsDeviceName(input) || IsDeviceName(work)) return -1;
+  DWORD original = AttributesOf(input);
+  // Nothing there to keep: the work file only takes the name.
+  if (!Exists(original)) return RenameReplacing(work, input);
+  if (Has(original, FILE_ATTRIBUTE_DIRECTORY)) return -1;
+  std::string former = MakeFreeNameBeside(input);
+  if (former.empty()) return -1;
+  bool read_only = Has(original, FILE_ATTRIBUTE_READONLY);
+  if (read_only && !SetAttributesAt(input, original & ~FILE_ATTRIBUTE_READONLY)) {
+    DeleteEntry(former);
+    return -1;
+  }
+  DWORD error = ReplaceWaiting(input, work, former);
+  if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+    // The input was moved aside, the work file stayed: the input goes back.
+    ::MoveFileExW(HostPath(former).c_str(), HostPath(input).c_str(), 0);
+  }
+  if (error != ERROR_SUCCESS) {
+    if (read_only) SetAttributesAt(input, original);
+    DeleteEntry(former);
+    return -1;
+  }
+  KeepAttributes(input, original);
+  DeleteEntry(former);
+  return 0;
+}
 
 }  // namespace host

@@ -33,9 +33,15 @@ std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) 
 // The file system finds the name in any case itself: nothing to save here.
 std::unique_ptr<TextStream> TextStream::OpenListedForReading(const std::string& path) { return OpenForReading(path); }
 
+// A file another program holds without sharing reading is waited for as an
+// installation waits for a holder.
 std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
-  Handle handle(::CreateFileW(HostPath(host).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  Handle handle(INVALID_HANDLE_VALUE);
+  WhileHeld([&] {
+    handle.reset(::CreateFileW(HostPath(host).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    return handle.valid();
+  }, IsSharingFailure);
   BY_HANDLE_FILE_INFORMATION info;
   if (!handle.valid() || !IsRegularFile(handle.get()) || !::GetFileInformationByHandle(handle.get(), &info)) {
     return nullptr;

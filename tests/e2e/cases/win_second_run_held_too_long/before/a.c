@@ -1,0 +1,5 @@
+#include <unistd.h>
+#ifdef HAVE_TYPES
+#include <sys/types.h>
+#endif
+int main(void) { return 0; }
