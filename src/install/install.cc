@@ -12,6 +12,7 @@
 #include "host/install.h"
 #include "host/links.h"
 #include "host/path.h"
+#include "host/rights.h"
 #include "host/signals.h"
 
 namespace {
@@ -189,6 +190,33 @@ bool KeptFirstOriginal(const std::string& infile, const PassResult& pass, const 
   return true;
 }
 
+// Where the installation of a file with changes would fail for want of a
+// right that can be asked beforehand, the rename it would fail at, named as
+// CannotRename names it; asked by a list-only run, which so stops where the
+// real run would. Follows the steps of the installation: a second name of
+// the input at the backup path (or, where none can be made, the input
+// renamed to it), an older backup swapped out, the work file renamed over
+// the input.
+std::optional<std::string> InstallWouldFail(const std::string& infile, const PassResult& pass,
+                                            const std::string& backup, const Options& options) {
+  std::string cannot_replace = "Cannot rename " + ShownPath(WorkFilePath(infile, options)) + " to " + UpperCase(infile);
+  std::string cannot_back_up = "Cannot rename " + UpperCase(infile) + " to " + ShownPath(backup);
+  bool input_movable = host::MayRenameOrReplace(infile);
+  // As KeptFirstOriginal and a backup that is a second name of the input:
+  // the work file only replaces the input.
+  host::EntryKind kind = host::ExactEntryKind(backup);
+  bool backup_kept = pass.holdswrap && kind != host::EntryKind::kNone && kind != host::EntryKind::kDirectory;
+  if (backup_kept || host::SameFileExact(infile, backup)) {
+    return input_movable ? std::nullopt : std::optional<std::string>(cannot_replace);
+  }
+  if (kind != host::EntryKind::kNone && kind != host::EntryKind::kRegular && kind != host::EntryKind::kSymbolicLink) {
+    return cannot_back_up;  // only a file or a link is a backup to replace
+  }
+  if (kind != host::EntryKind::kNone && !host::MayRenameOrReplace(backup)) return cannot_back_up;
+  if (input_movable) return std::nullopt;
+  return host::MayLink(infile) ? cannot_replace : cannot_back_up;
+}
+
 }  // namespace
 
 std::optional<std::string> Installer::LeftUnchangedWarning(const std::string& infile, bool holdswrap) {
@@ -219,7 +247,12 @@ FileOutcome Installer::RenameFiles(const std::string& infile, const PassResult& 
     return FileOutcome::kLeftUnchanged;
   }
   if (options_.ListOnly) {
-    // List-only mode made no work file.
+    // List-only mode made no work file; the real run would stop here where
+    // its installation cannot be done.
+    if (pass.changesmade > 0) {
+      std::optional<std::string> failure = InstallWouldFail(infile, pass, BackupPath(infile, options_), options_);
+      if (failure) Perr("%s\n", failure->c_str());
+    }
     PrintSummary(pass.changesmade, options_);
     if (pass.changesmade > 0) {
       // As the real run would have made it, for the files after this one.

@@ -7,6 +7,7 @@
 #include "common/report.h"
 #include "common/sidefile.h"
 #include "convtable/convtable.h"
+#include "host/rights.h"
 #include "host/textstream.h"
 #include "host/path.h"
 
@@ -138,6 +139,10 @@ void FilePass::WriteOutputLine(std::string_view line) {
   }
 }
 
+void FilePass::CannotOpenWorkFile() const {
+  Perr("Cannot open output file %s\n", SideFilePath(ShownName(inputfile), SideFile::kWorkFile, options_).c_str());
+}
+
 void FilePass::OpenWorkFile(long lines_before) {
   // Decided at the first replacement only.
   if (outfile || result.changesmade > 0) return;
@@ -145,6 +150,8 @@ void FilePass::OpenWorkFile(long lines_before) {
   result.leftunchanged = ask_rule();
   if (result.leftunchanged || options_.ListOnly) {
     std::string().swap(heldback_);
+    // The real run stops here where its folder takes no work file.
+    if (!result.leftunchanged && !host::MayCreateBeside(inputfile)) CannotOpenWorkFile();
     return;
   }
   outfile = host::TextStream::OpenForWriting(result.outputfile, false);
@@ -155,7 +162,7 @@ void FilePass::OpenWorkFile(long lines_before) {
     if (result.leftunchanged) return;
     outfile = host::TextStream::OpenForWriting(result.outputfile);
   }
-  if (!outfile) Perr("Cannot open output file %s\n", SideFilePath(ShownName(inputfile), SideFile::kWorkFile, options_).c_str());
+  if (!outfile) CannotOpenWorkFile();
   if (infile) outfile->KeepPermissionsOf(*infile);
   if (heldbackdropped_) {
     WriteLinesAgain(lines_before);

@@ -62,8 +62,11 @@ class FilePass {
   void WriteOutputLine(std::string_view line);
   // At the file's first replacement: asks the rule whether the file is kept
   // as it is, and if not makes the work file, with what the pass has written
-  // before it (`lines_before` pieces of the input).
+  // before it (`lines_before` pieces of the input). In list-only mode it
+  // makes none, but ends the run as the real run would where the file's
+  // folder takes no work file.
   void OpenWorkFile(long lines_before);
+  [[noreturn]] void CannotOpenWorkFile() const;
 
   // The file's state, read by the tests as the pass goes.
   std::string inputfile;

@@ -1,0 +1,27 @@
+// Questions about what this process could do to a file, answered without
+// doing it: a list-only run asks them to stop where the real run would, for
+// a right it lacks or a file system that takes no writes. What only trying
+// would tell (a full disk, a file changed meanwhile) is not answered here.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// Whether a file could be created beside the file at `path`, in its folder:
+// the folder is writable and searchable by this process, on a file system
+// mounted for writing.
+bool MayCreateBeside(const std::string& path);
+
+// Whether the file at `path` (the exact path) could be renamed, or replaced
+// by another file: its folder as for MayCreateBeside; in a folder with the
+// sticky bit, the file or the folder this process's own; the file neither
+// immutable nor append-only.
+bool MayRenameOrReplace(const std::string& path);
+
+// Whether a second name (a hard link) of the file at `path` could be made
+// beside it, as far as its rights tell: the host may refuse links to a file
+// this process neither owns nor may read and write.
+bool MayLink(const std::string& path);
+
+}  // namespace host
