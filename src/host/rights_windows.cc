@@ -4,24 +4,24 @@
 
 #include <windows.h>
 
-#include <vector>
-
 #include "host/host_windows_paths.h"
+#include "host/path.h"
 
 namespace host {
 
 namespace {
 
+// Asked of the file's folder through a handle: the volume's attributes, not
+// its label, which needs the device itself.
 bool OnReadOnlyVolume(const std::string& path) {
-  std::wstring host_path = windows_host::HostPath(path.empty() ? "." : path);
-  DWORD size = ::GetFullPathNameW(host_path.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return false;
-  std::vector<wchar_t> full(size + 1);
-  if (::GetFullPathNameW(host_path.c_str(), size + 1, full.data(), nullptr) == 0) return false;
-  std::vector<wchar_t> volume(full.size() + MAX_PATH + 1);
-  if (!::GetVolumePathNameW(full.data(), volume.data(), static_cast<DWORD>(volume.size()))) return false;
+  PathParts parts = fnsplit(path);
+  std::string folder = parts.drive + parts.dir;
+  windows_host::Handle handle(::CreateFileW(windows_host::HostPath(folder.empty() ? "." : folder).c_str(),
+                                            FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle.valid()) return false;
   DWORD flags = 0;
-  if (!::GetVolumeInformationW(volume.data(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0)) return false;
+  if (!::GetVolumeInformationByHandleW(handle.get(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0)) return false;
   return (flags & FILE_READ_ONLY_VOLUME) != 0;
 }
 
