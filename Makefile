@@ -2,6 +2,7 @@
 # make test   builds incwrap and runs every test
 # make bench  measures a run against the bare file operations, and -r over growing trees (bench/README.md)
 # make package builds the Debian package, $(BUILD)/incwrap_<version>_<arch>.deb
+# make uninstall  removes what `cmake --install $(BUILD)` installed, and incwrap's own folders
 # make windows       cross-compiles build-windows/incwrap.exe and its zip
 # make test-windows  runs the unit and end-to-end tests of it under wine
 # make test-asan  runs every test against a clang build under ASan and UBSan
@@ -11,7 +12,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 WINDOWS_BUILD ?= build-windows
 
-.PHONY: all build demo test bench package deps clean windows windows-deps test-windows test-asan fuzz
+.PHONY: all build demo test bench package deps clean windows windows-deps test-windows test-asan fuzz uninstall
 
 all: build
 
@@ -47,6 +48,9 @@ bench:
 	@command -v strace >/dev/null && [ -x /usr/bin/time ] || { apt-get update -qq && apt-get install -y -qq strace time; }
 	python3 bench/run.py $(BUILD) $(BENCH_ARGS)
 	bench/tree_scaling.sh $(BUILD)/incwrap
+
+uninstall:
+	cmake/uninstall.sh $(BUILD)/install_manifest.txt
 
 # Needs dpkg-dev (dpkg-shlibdeps) and file.
 package: build

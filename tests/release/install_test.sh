@@ -30,6 +30,7 @@ if ! cmake --install "$build" --prefix "$prefix" > "$scratch/install.log" 2>&1; 
   echo "FAIL: cmake --install"
   exit 1
 fi
+cp "$manifest" "$scratch/installed_manifest"
 restore_manifest
 
 # The layout.
@@ -84,6 +85,12 @@ cmp -s "$sample" installed/termctl.c && fail "termctl.c was not converted"
 if command -v man >/dev/null; then
   MANWIDTH=80 man -l "$prefix/share/man/man1/incwrap.1" 2>/dev/null | grep -q 'incwrap' || fail "man -l of the installed page shows nothing"
 fi
+
+# The uninstall (make uninstall) removes every file the install listed and
+# incwrap's own folders; the folders the prefix shares stay.
+"$source/cmake/uninstall.sh" "$scratch/installed_manifest" || fail "uninstall.sh failed"
+left=$(cd "$prefix" && find . -mindepth 1 | sort | tr '\n' ' ')
+[ "$left" = "./bin ./lib ./share ./share/doc ./share/man ./share/man/man1 " ] || fail "after the uninstall, left in the prefix: $left"
 
 if [ "$failures" -gt 0 ]; then
   echo "console output of the installed program:"
