@@ -1,11 +1,14 @@
 // incwrap: rewrites the includes of listed UNIX headers in C sources into a
 // wrapper text that serves the DOS header under DOS.
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "common/console.h"
@@ -68,14 +71,19 @@ std::string ShownDirectory(const host::PathParts& spec, const std::string& below
 
 // Every match of one specification, searched through its open folder
 // `top`. Each is a path below the specification's directory: a bare name,
-// or with -r one of a subdirectory.
+// or with -r one of a subdirectory. With -r, `walked` receives every
+// directory the search reads, as a path below the specification's directory.
 std::vector<std::string> ExpandSpecification(const std::string& specification, const host::PathParts& spec,
-                                             const host::TopFolder& top, const Options& options) {
+                                             const host::TopFolder& top, const Options& options,
+                                             std::vector<std::string>& walked) {
   std::vector<std::string> directory;
   if (options.Recurse) {
-    directory = host::FindInTree(top, specification, [&spec](const std::string& below) {
-      Pwarn("Cannot read directory %s\n", ShownDirectory(spec, below).c_str());
-    });
+    directory = host::FindInTree(
+        top, specification,
+        [&spec](const std::string& below) {
+          Pwarn("Cannot read directory %s\n", ShownDirectory(spec, below).c_str());
+        },
+        [&walked](const std::string& below) { walked.push_back(below); });
   } else {
     host::FileSearch search;
     for (int more = host::FindFirstIn(top, specification, &search); more == 0; more = host::findnext(&search)) {
@@ -152,27 +160,43 @@ struct ListedFile {
 
 // The matches of every specification in turn, complete before any file is
 // touched, so work files and backups this run makes never join it. A file
-// that several specifications list keeps its first place. A specification
-// that matches nothing is only a warning while another one matches.
-std::vector<ListedFile> ListFiles(const std::vector<std::string>& specifications, const Options& options) {
+// that several specifications list, however they spell it (the same file on
+// disk), keeps its first place and path. A specification that matches
+// nothing is only a warning while another one matches. With -r, `visited`
+// receives the folders the searches read, each once, in their order.
+std::vector<ListedFile> ListFiles(const std::vector<std::string>& specifications, const Options& options,
+                                  std::vector<VisitedFolder>& visited) {
   std::vector<ListedFile> files;
   std::unordered_set<std::string> seen;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> seen_on_disk;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> folders_on_disk;
   for (std::size_t i = 0; i < specifications.size(); ++i) {
     host::PathParts spec = host::fnsplit(specifications[i]);
     // Opened once: the files are found and converted through it.
     std::shared_ptr<const host::TopFolder> top = host::TopFolder::Open(spec.drive + spec.dir);
-    std::vector<std::string> found = ExpandSpecification(specifications[i], spec, *top, options);
+    std::vector<std::string> walked;
+    std::vector<std::string> found = ExpandSpecification(specifications[i], spec, *top, options, walked);
     if (found.empty()) {
       if (files.empty() && i + 1 == specifications.size()) {
         Perr("Cannot find file(s) %s\n", ShownName(specifications[i]).c_str());
       }
       Pwarn("Cannot find file(s) %s\n", ShownName(specifications[i]).c_str());
-      continue;
+    } else {
+      spec.dir = DirectoryAsOnDisk(spec);
     }
-    spec.dir = DirectoryAsOnDisk(spec);
+    for (const std::string& below : walked) {
+      VisitedFolder folder{spec.drive + spec.dir + (below.empty() ? below : below + "/"), ShownDirectory(spec, below)};
+      std::optional<host::FileIdentity> id = host::ExactFileIdentity(folder.path + ".");
+      if (id && !folders_on_disk.insert({id->volume, id->file}).second) continue;
+      visited.push_back(std::move(folder));
+    }
     for (std::string& found_path : found) {
       ListedFile file{spec, top, std::move(found_path)};
-      if (seen.insert(host::PathKey(file.Path())).second) files.push_back(std::move(file));
+      std::string path = file.Path();
+      if (!seen.insert(host::PathKey(path)).second) continue;
+      std::optional<host::FileIdentity> id = host::ExactFileIdentity(path);
+      if (id && !seen_on_disk.insert({id->volume, id->file}).second) continue;
+      files.push_back(std::move(file));
     }
   }
   return files;
@@ -241,9 +265,11 @@ class CurrentFolder {
 
 // The history ring comes from the file before and goes on to the next.
 // `changesmade`: the replacements of a file that was passed over.
+// `visited`: the folders of the run's search, where a quoted include may name
+// the project's own header.
 FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::string>& listed,
-                        CurrentFolder& folder, const Options& options, const SupportFiles& support, HistoryRing& ring,
-                        Installer& installer, long& changesmade) {
+                        const std::vector<VisitedFolder>& visited, CurrentFolder& folder, const Options& options,
+                        const SupportFiles& support, HistoryRing& ring, Installer& installer, long& changesmade) {
   std::string path = file.Path();
   changesmade = 0;
   // Entered first: what it says of the folder comes before the file's block.
@@ -252,7 +278,7 @@ FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::st
   if (WouldReplaceItself(path)) return FileOutcome::kOwnName;
   if (IsSymbolicLink(path)) return FileOutcome::kLeftUnchanged;
   if (WorkFileIsListed(path, listed, options)) return FileOutcome::kLeftUnchanged;
-  FilePass pass(options, support.table, support.wrapper, ring, installer.Rule());
+  FilePass pass(options, support.table, support.wrapper, ring, installer.Rule(), &visited);
   PassResult result = pass.ProcessInfile(path);
   changesmade = result.changesmade;
   return installer.RenameFiles(path, result);
@@ -276,7 +302,8 @@ int Run(int given_argc, char** given_argv) {
   SetSigningPath(program.path);
   const CommandLine line = ParseArguments(argc, argv, program);
   const SupportFiles support = LoadSupportFiles(line);
-  std::vector<ListedFile> files = ListFiles(line.specifications, line.options);
+  std::vector<VisitedFolder> visited;
+  std::vector<ListedFile> files = ListFiles(line.specifications, line.options, visited);
   // As the file system tells names apart: on Windows Foo.h's work file
   // Foo.cnv is a listed foo.cnv.
   std::unordered_set<std::string> listed;
@@ -288,7 +315,7 @@ int Run(int given_argc, char** given_argv) {
   Installer installer(line.options);
   for (const ListedFile& file : files) {
     long changesmade = 0;
-    FileOutcome outcome = ConvertFile(file, listed, folder, line.options, support, ring, installer, changesmade);
+    FileOutcome outcome = ConvertFile(file, listed, visited, folder, line.options, support, ring, installer, changesmade);
     totals.Count(outcome, changesmade);
   }
   totals.PrintTotal(line.options.ListOnly);

@@ -35,6 +35,13 @@ EntryKind ExactEntryKind(const std::string& path) {
   return EntryKind::kOther;
 }
 
+std::optional<FileIdentity> ExactFileIdentity(const std::string& path) {
+  linux_host::Location at;
+  std::optional<struct stat> st = ExactStatus(path, at);
+  if (!st) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st->st_dev), static_cast<std::uint64_t>(st->st_ino)};
+}
+
 int RemoveExact(const std::string& path) {
   linux_host::Location at;
   std::optional<struct stat> st = ExactStatus(path, at);

@@ -22,6 +22,20 @@ EntryKind ExactEntryKind(const std::string& path) {
   return EntryKind::kRegular;
 }
 
+// The volume's serial number and the file ID, read through a handle opened
+// for no access, which neither follows a link nor stands in anyone's way.
+std::optional<FileIdentity> ExactFileIdentity(const std::string& path) {
+  if (IsDeviceName(path)) return std::nullopt;
+  Handle handle(::CreateFileW(HostPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                              nullptr));
+  if (!handle.valid()) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(handle.get(), &info)) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
 int RemoveExact(const std::string& path) {
   EntryKind kind = ExactEntryKind(path);
   if (kind != EntryKind::kRegular && kind != EntryKind::kSymbolicLink) return -1;

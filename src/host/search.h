@@ -45,15 +45,19 @@ int StartSearch(FileSearch* search, std::vector<std::string> matches, const std:
 // directory that exists but cannot be read or searched is passed to
 // `unreadable` as its path below the specification's directory, without a
 // trailing separator ("" for the specification's directory itself), when
-// the search reaches it; the search goes on.
+// the search reaches it; the search goes on. Each directory the search
+// reads is passed to `walked`, where given, the same way, in the order of
+// the search, whether or not it holds a match.
 std::vector<std::string> FindInTree(const std::string& spec,
-                                    const std::function<void(const std::string&)>& unreadable);
+                                    const std::function<void(const std::string&)>& unreadable,
+                                    const std::function<void(const std::string&)>& walked = nullptr);
 
 // The two searches through the specification's folder `top`, opened for the
 // specification's drive and directory (TopFolder::Open): the folder is not
 // looked up by its path again.
 int FindFirstIn(const TopFolder& top, const std::string& spec, FileSearch* search);
 std::vector<std::string> FindInTree(const TopFolder& top, const std::string& spec,
-                                    const std::function<void(const std::string&)>& unreadable);
+                                    const std::function<void(const std::string&)>& unreadable,
+                                    const std::function<void(const std::string&)>& walked = nullptr);
 
 }  // namespace host

@@ -165,13 +165,15 @@ LevelRead ReadTreeLevel(int top, const std::string& below, const PathParts& show
 }  // namespace
 
 std::vector<std::string> FindInTree(const std::string& spec,
-                                    const std::function<void(const std::string&)>& unreadable) {
+                                    const std::function<void(const std::string&)>& unreadable,
+                                    const std::function<void(const std::string&)>& read_one) {
   PathParts parts = fnsplit(spec);
-  return FindInTree(*TopFolder::Open(parts.drive + parts.dir), spec, unreadable);
+  return FindInTree(*TopFolder::Open(parts.drive + parts.dir), spec, unreadable, read_one);
 }
 
 std::vector<std::string> FindInTree(const TopFolder& top, const std::string& spec,
-                                    const std::function<void(const std::string&)>& unreadable) {
+                                    const std::function<void(const std::string&)>& unreadable,
+                                    const std::function<void(const std::string&)>& read_one) {
   std::vector<std::string> found;
   if (top.handle() < 0) {
     if (!top.missing()) unreadable("");
@@ -185,7 +187,7 @@ std::vector<std::string> FindInTree(const TopFolder& top, const std::string& spe
     shown.dir = spec_dir + prefix;
     return ReadTreeLevel(static_cast<int>(top.handle()), below, shown, pattern, walked, level);
   };
-  return WalkTree(pattern, read_level, unreadable);
+  return WalkTree(pattern, read_level, unreadable, read_one);
 }
 
 }  // namespace host

@@ -119,7 +119,8 @@ int findfirst(const std::string& spec, FileSearch* search) {
 }
 
 std::vector<std::string> FindInTree(const std::string& spec,
-                                    const std::function<void(const std::string&)>& unreadable) {
+                                    const std::function<void(const std::string&)>& unreadable,
+                                    const std::function<void(const std::string&)>& read_one) {
   std::string dir = DirectoryOf(spec);
   std::string pattern = spec.substr(dir.size());
   PathParts shown = fnsplit(spec);
@@ -137,7 +138,7 @@ std::vector<std::string> FindInTree(const std::string& spec,
     }
     return LevelRead::kRead;
   };
-  return WalkTree(pattern, read_level, unreadable);
+  return WalkTree(pattern, read_level, unreadable, read_one);
 }
 
 // The files of a folder are named through its path on this host.
@@ -146,8 +147,9 @@ int FindFirstIn(const TopFolder& /*top*/, const std::string& spec, FileSearch* s
 }
 
 std::vector<std::string> FindInTree(const TopFolder& /*top*/, const std::string& spec,
-                                    const std::function<void(const std::string&)>& unreadable) {
-  return FindInTree(spec, unreadable);
+                                    const std::function<void(const std::string&)>& unreadable,
+                                    const std::function<void(const std::string&)>& read_one) {
+  return FindInTree(spec, unreadable, read_one);
 }
 
 }  // namespace host

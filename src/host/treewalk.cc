@@ -9,7 +9,8 @@ namespace host {
 std::vector<std::string> WalkTree(const std::string& pattern,
                                   const std::function<LevelRead(const std::string& below, const std::string& prefix,
                                                                 TreeLevel& level)>& read_level,
-                                  const std::function<void(const std::string&)>& unreadable) {
+                                  const std::function<void(const std::string&)>& unreadable,
+                                  const std::function<void(const std::string&)>& walked) {
   std::vector<std::string> found;
   // The directories still to walk, as paths below the top, the next on top.
   std::vector<std::string> pending(1);
@@ -21,6 +22,7 @@ std::vector<std::string> WalkTree(const std::string& pattern,
     LevelRead read = read_level(below, prefix, level);
     if (read == LevelRead::kUnreadable) unreadable(below);
     if (read != LevelRead::kRead) continue;
+    if (walked) walked(below);
     std::sort(level.files.begin(), level.files.end(), SearchOrderLess);
     if (!HasWildcard(pattern)) KeepOneSpelling(level.files, pattern);
     for (const std::string& name : level.files) found.push_back(prefix + name);

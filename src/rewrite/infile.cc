@@ -85,8 +85,8 @@ class FilePass::KeptLines {
 };
 
 FilePass::FilePass(const Options& options, const ConversionTable& table, const WrapperText& wrapper,
-                   HistoryRing& history, LeftUnchangedRule rule)
-    : ring(history), options_(options), table_(table), wrapper_(wrapper), rule_(std::move(rule)) {}
+                   HistoryRing& history, LeftUnchangedRule rule, const std::vector<VisitedFolder>* folders)
+    : ring(history), options_(options), table_(table), wrapper_(wrapper), rule_(std::move(rule)), folders_(folders) {}
 
 void FilePass::HoldBack(std::string_view line) {
   if (heldbackdropped_) return;
@@ -110,15 +110,34 @@ void FilePass::WriteLinesAgain(long count) {
 }
 
 // For an include line: the header name between the delimiters, and the
-// offset just past the character that ended it.
-void FilePass::HandleIncludeLine(std::string_view line, long line_number, std::size_t word_start) {
+// offset just past the include's closing delimiter. The comment state goes
+// on past the include: the header name is no string literal and no comment
+// opens in it (<sys/*.h>).
+void FilePass::HandleIncludeLine(std::string_view line, long line_number, std::size_t word_start,
+                                 bool commented) {
   std::size_t q = SkipWhiteSpace(line, word_start + 7);
-  bool quoted = q < line.size() && line[q] == '"';
+  std::size_t opener = q;
+  char open = q < line.size() ? line[q] : '\0';
   if (q < line.size()) ++q;  // the opening delimiter, whatever it is
   std::size_t name_start = q;
   while (q < line.size() && IsFileName(line[q])) ++q;
   std::string header(line.substr(name_start, q - name_start));
-  ReplaceHeader(header, line, line_number, q + 1, quoted);
+  // Blanks between the name and its closing delimiter belong to the
+  // include: only what follows the delimiter is the line's tail.
+  char close = open == '<' ? '>' : open == '"' ? '"' : '\0';
+  std::size_t offset = q + 1;
+  if (close != '\0') {
+    std::size_t at = SkipWhiteSpace(line, q);
+    if (at < line.size() && line[at] == close) offset = at + 1;
+  }
+  std::size_t name_end = close == '\0' || commented ? std::string_view::npos : line.find(close, name_start);
+  if (name_end == std::string_view::npos) {
+    comments_.Scan(line);
+  } else {
+    comments_.Scan(line.substr(0, opener));
+    comments_.Scan(line.substr(name_end + 1));
+  }
+  ReplaceHeader(header, line, line_number, offset, open == '"', commented);
 }
 
 int IsFileName(char c) {
@@ -186,6 +205,9 @@ void FilePass::WriteLineAsRead(std::string_view line, KeptLines* kept) {
 // ProcessInfileLine without the line's entry in the history. With `kept`,
 // the line is a view into the input's read buffer.
 void FilePass::PassLine(std::string_view line, long line_number, KeptLines* kept) {
+  // A directive that starts inside a comment is no directive: an include
+  // there is left as it is, an #if or #endif there is not counted.
+  bool commented = comments_.InComment();
   // Most lines start with something else than a directive or blanks.
   bool may_be_directive = !line.empty() && (line[0] == '#' || line[0] == ' ' || line[0] == '\t');
   std::size_t p = may_be_directive ? SkipWhiteSpace(line, 0) : 0;
@@ -195,15 +217,16 @@ void FilePass::PassLine(std::string_view line, long line_number, KeptLines* kept
       // What the include line writes comes after everything held back, and
       // the wrap test reads the ring.
       if (kept != nullptr) kept->Copy();
-      HandleIncludeLine(line, line_number, p);
+      HandleIncludeLine(line, line_number, p, commented);
       return;
     }
-    if (StartsWith(line, p, "endif")) {
+    if (!commented && StartsWith(line, p, "endif")) {
       --ifcount;
-    } else if (StartsWith(line, p, "if")) {
+    } else if (!commented && StartsWith(line, p, "if")) {
       ++ifcount;
     }
   }
+  comments_.Scan(line);
   WriteLineAsRead(line, kept);
 }
 
@@ -218,6 +241,7 @@ PassResult FilePass::ProcessInfile(const std::string& filename) {
   result.outputfile = SideFilePath(filename, SideFile::kWorkFile, options_);
   heldback_.clear();
   heldbackdropped_ = false;
+  comments_.Reset();
   // A file's result must not depend on the files before it: an #if one of
   // them left open would put every later include out of reach.
   ifcount = 0;

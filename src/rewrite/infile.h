@@ -8,10 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/options.h"
 #include "convtable/convtable.h"
 #include "host/textstream.h"
+#include "rewrite/comments.h"
 #include "rewrite/history.h"
 #include "wrapper/wrapperfile.h"
 
@@ -19,6 +21,14 @@
 // file as it is, or nothing. `holdswrap`: an include before it stands below
 // an earlier run's wrap. The installation's rules, handed in by the driver.
 using LeftUnchangedRule = std::function<std::optional<std::string>(const std::string& infile, bool holdswrap)>;
+
+// A folder the run's search visits, where a quoted include may name the
+// project's own header: `path` as file paths are joined to it (drive and
+// directory, ending in a separator, or ""), `shown` as the report shows it.
+struct VisitedFolder {
+  std::string path;
+  std::string shown;
+};
 
 // What the pass over a file found, for its installation.
 struct PassResult {
@@ -38,8 +48,10 @@ struct PassResult {
 // Streams a fatal error leaves open are closed, and so flushed, as it goes.
 class FilePass {
  public:
+  // `folders`: the folders the run visits, in the order of its search, with
+  // -r; none without it.
   FilePass(const Options& options, const ConversionTable& table, const WrapperText& wrapper, HistoryRing& ring,
-           LeftUnchangedRule rule = {});
+           LeftUnchangedRule rule = {}, const std::vector<VisitedFolder>* folders = nullptr);
 
   // The whole pass over `filename`; the work file comes with its first
   // replacement, and none in list-only mode.
@@ -47,10 +59,12 @@ class FilePass {
   void ProcessInfileLine(std::string_view line, long line_number);
 
   // Writes what takes the include line's place in the work file and reports
-  // it. `offset` is just past the character that ended the header name;
-  // `quoted`: the name stands in double quotes.
+  // it. `offset` is just past the include's closing delimiter, or past the
+  // character that ended the header name where none follows it; `quoted`:
+  // the name stands in double quotes; `commented`: the line starts inside a
+  // comment.
   void ReplaceHeader(std::string& header, std::string_view line, long line_number, std::size_t offset,
-                     bool quoted = false);
+                     bool quoted = false, bool commented = false);
   // Writes the wrapper text filled in for a table entry.
   void WriteWrapperText(const Convert& entry);
   // Writes the text that followed the header name, at its old column. The
@@ -80,10 +94,11 @@ class FilePass {
   class KeptLines;
   void HoldBack(std::string_view line);
   void WriteLinesAgain(long count);
-  void HandleIncludeLine(std::string_view line, long line_number, std::size_t word_start);
+  void HandleIncludeLine(std::string_view line, long line_number, std::size_t word_start, bool commented);
   void PassLine(std::string_view line, long line_number, KeptLines* kept);
   void WriteLineAsRead(std::string_view line, KeptLines* kept);
   bool NamesFileInOwnFolder(const std::string& name) const;
+  const VisitedFolder* VisitedFolderWithFile(const std::string& name) const;
 
   const Convert* FindConversion(const std::string& header) const;
 
@@ -91,6 +106,9 @@ class FilePass {
   const ConversionTable& table_;
   const WrapperText& wrapper_;
   LeftUnchangedRule rule_;
+  const std::vector<VisitedFolder>* folders_;
+  // Whether the next line starts inside a comment.
+  CommentScanner comments_;
   // Output held back before the first replacement, so that a file without
   // one makes no work file; let go past a size limit (then read again).
   std::string heldback_;

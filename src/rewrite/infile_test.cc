@@ -150,7 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"#include <stdio.h>", "stdio.h", 0},          // no newline
         IncludeCase{"#include", "", 0},                           // nothing after the word
         IncludeCase{"#include    \n", "", 0},                      // the newline is the delimiter
-        IncludeCase{"#include <stdio.h >\n", "stdio.h", 18},      // '>' at its old column
+        IncludeCase{"#include <stdio.h >\n", "stdio.h", 0},       // blanks before '>' belong to the include
+        IncludeCase{"#include \"stdio.h\t\" // c\n", "stdio.h", 19},  // and before the closing quote
+        IncludeCase{"#include <stdio.h \t > x\n", "stdio.h", 21},     // only what follows '>' is the tail
+        IncludeCase{"#include <stdio.h \" x\n", "stdio.h", 18},       // a quote does not close '<'
+        IncludeCase{"#include <stdio.h+x.h>\n", "stdio.h", 18},       // no delimiter after the name: as before
         IncludeCase{"#include <c++.h>\n", "c", 12},               // the first '+' ends the name
         IncludeCase{"#includes <stdio.h>\n", "", 10},             // 's' is the delimiter
         IncludeCase{"#include_next <stdio.h>\n", "next", 14},     // '_' is the delimiter

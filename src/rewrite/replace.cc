@@ -11,10 +11,6 @@
 #include "rewrite/wrapcheck.h"
 #include "wrapper/wrapperfile.h"
 
-namespace {
-
-}  // namespace
-
 // The first entry whose UnixName equals the header, or nullptr.
 const Convert* FilePass::FindConversion(const std::string& header) const {
   for (const Convert& entry : table_) {
@@ -33,23 +29,41 @@ void PrintReportLine(long line_number, std::string_view line, const char* after)
   TheConsole().Print("%s", after);
 }
 
-}  // namespace
-
-// A quoted include of a file beside the including file is the project's own
-// header, even where a system header of that name is listed: the wrap would
-// send the UNIX build to the system's. Only a plain name counts, found as
-// this folder compares names; a link counts when it leads to a regular file.
-bool FilePass::NamesFileInOwnFolder(const std::string& name) const {
-  if (name.empty() || name.find_first_of("\\/:") != std::string::npos) return false;
-  host::PathParts input = host::fnsplit(inputfile);
-  std::string path = input.drive + input.dir + name;
+// Whether the header name, as written, names a regular file taken relative
+// to `folder` (a drive and directory, or ""), found as that folder compares
+// names; a link counts when it leads to a regular file. A name that is a
+// path of its own (from the root, or with a drive) is relative to no folder.
+bool NamesFileIn(const std::string& folder, const std::string& name) {
+  if (name.empty() || host::IsSeparator(name[0]) || name.find(':') != std::string::npos) return false;
+  std::string path = folder + name;
   host::EntryKind kind = host::ExactEntryKind(path);
   if (kind == host::EntryKind::kRegular) return true;
   return kind == host::EntryKind::kSymbolicLink && host::TextStream::OpenForReading(path) != nullptr;
 }
 
+}  // namespace
+
+// A quoted include of a file beside the including file is the project's own
+// header, even where a system header of that name is listed: the wrap would
+// send the UNIX build to the system's.
+bool FilePass::NamesFileInOwnFolder(const std::string& name) const {
+  host::PathParts input = host::fnsplit(inputfile);
+  return NamesFileIn(input.drive + input.dir, name);
+}
+
+// The same for the other folders of the tree, where the build finds headers
+// through its include path: the first, in the order of the search, that
+// holds the file.
+const VisitedFolder* FilePass::VisitedFolderWithFile(const std::string& name) const {
+  if (folders_ == nullptr) return nullptr;
+  for (const VisitedFolder& folder : *folders_) {
+    if (NamesFileIn(folder.path, name)) return &folder;
+  }
+  return nullptr;
+}
+
 void FilePass::ReplaceHeader(std::string& header, std::string_view line, long line_number, std::size_t offset,
-                             bool quoted) {
+                             bool quoted, bool commented) {
   std::string written = quoted ? header : std::string();
   if (options_.IgnoreCase) header = UpperCase(header);
   const Convert* entry = FindConversion(header);
@@ -57,8 +71,20 @@ void FilePass::ReplaceHeader(std::string& header, std::string_view line, long li
     WriteOutputLine(line);
     return;
   }
+  // Not an include at all: a wrap would end the comment and break the file.
+  if (commented) {
+    Pwarn("Line %ld: within a comment: left unchanged\n", line_number);
+    WriteOutputLine(line);
+    return;
+  }
   if (quoted && NamesFileInOwnFolder(written)) {
     Pwarn("Line %ld: \"%s\" names a file in this folder: left unchanged\n", line_number, written.c_str());
+    WriteOutputLine(line);
+    return;
+  }
+  if (const VisitedFolder* folder = quoted ? VisitedFolderWithFile(written) : nullptr) {
+    Pwarn("Line %ld: \"%s\" names a file in %s: left unchanged\n", line_number, written.c_str(),
+          folder->shown.c_str());
     WriteOutputLine(line);
     return;
   }

@@ -24,7 +24,6 @@ int a;
 #else
 #include <unistd.h>
 #endif
-                   >
 /* sys/types.h -> sys\types.h, 03/07/1992  1:45pm. */
 #ifdef __MSDOS__
 #include <sys\types.h>

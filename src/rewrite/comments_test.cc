@@ -1,0 +1,95 @@
+#include "rewrite/comments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CommentCase {
+  const char* what;
+  std::vector<std::string> pieces;  // handed to Scan one after the other
+  bool in_comment;                  // after the last piece
+};
+
+const CommentCase kCases[] = {
+    {"nothing special", {"int a = b;\n"}, false},
+    {"a block comment left open", {"/* a\n"}, true},
+    {"a block comment closed on its line", {"/* a */\n"}, false},
+    {"closed on a later line", {"/* a\n", "b\n", "c */ d\n"}, false},
+    {"closed and opened again", {"/* a\n", "b */ x /* c\n"}, true},
+    {"the opening star does not close", {"/*/\n"}, true},
+    {"the empty comment", {"/**/\n"}, false},
+    {"stars before the closing slash", {"/* a **/\n"}, false},
+    {"comments do not nest", {"/* /* a */ b\n"}, false},
+    {"a division is no comment", {"a = b / c * d;\n"}, false},
+    {"a division, then a comment", {"a = b / c; /* d\n"}, true},
+    {"in a string", {"s = \"/*\";\n"}, false},
+    {"after a string", {"s = \"x\"; /* y\n"}, true},
+    {"an escaped quote keeps the string open", {"s = \"a\\\"/*\";\n"}, false},
+    {"an escaped backslash ends before the quote", {"s = \"\\\\\"; /* y\n"}, true},
+    {"in a character literal", {"c = '/'; d = '*';\n"}, false},
+    {"a quote in a character literal", {"c = '\"'; /* x\n"}, true},
+    {"an apostrophe in a string", {"s = \"don't\"; /* x\n"}, true},
+    {"a string left open ends with its line", {"s = \"abc\n", "/* x\n"}, true},
+    {"a character literal left open ends with its line", {"don't\n", "/* x\n"}, true},
+    {"in a line comment", {"a; // /* b\n"}, false},
+    {"a line comment ends with its line", {"// x\n", "/* y\n"}, true},
+    {"a line comment carried on by backslash-newline", {"// x \\\n"}, true},
+    {"... and ended by the next newline", {"// x \\\n", "y\n"}, false},
+    {"a backslash not at the line end", {"// x \\ y\n"}, false},
+    {"two backslashes: the last still splices", {"// x \\\\\n"}, true},
+    {"an opener split by backslash-newline", {"/\\\n", "* x\n"}, true},
+    {"a closer split by backslash-newline", {"/* x *\\\n", "/\n"}, false},
+    {"a slash then a backslash not before a newline", {"a /\\x* b\n"}, false},
+    {"a string carried on by backslash-newline", {"s = \"a\\\n", "/*\";\n"}, false},
+    {"an escaped backslash before the newline still splices", {"s = \"a\\\\\n", "\"; /* x\n"}, false},
+    {"a slash at the end of a piece, a star at the start of the next", {"x /", "* y\n"}, true},
+    {"a star at the end of a piece, a slash at the start of the next", {"/* x *", "/ y\n"}, false},
+    {"a backslash at the end of a piece, its newline next", {"/\\", "\n", "* y\n"}, true},
+    {"a backslash at the end of a piece in a line comment", {"// x \\", "\n", "y\n"}, false},
+    {"a line comment cut in pieces, carried on", {"// x ", "\\", "\n"}, true},
+    {"a division at the end of a piece", {"a = b /", " c;\n"}, false},
+    {"a string cut in pieces", {"s = \"/", "*\"; /* x\n"}, true},
+    {"a slash then a quote opens a string", {"a = b/\"/*\";\n"}, false},
+    {"no line end at the end of the file", {"/* x"}, true},
+};
+
+TEST(CommentScannerTest, FollowsCommentsAsThePreprocessorReadsThem) {
+  for (const CommentCase& c : kCases) {
+    CommentScanner scanner;
+    for (const std::string& piece : c.pieces) scanner.Scan(piece);
+    EXPECT_EQ(scanner.InComment(), c.in_comment) << c.what;
+  }
+}
+
+// The same text cut at every place gives the same state as read whole:
+// pieces of 254 characters end anywhere.
+TEST(CommentScannerTest, PiecesCutAnywhereGiveTheSameState) {
+  for (const CommentCase& c : kCases) {
+    std::string whole;
+    for (const std::string& piece : c.pieces) whole += piece;
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+      CommentScanner scanner;
+      scanner.Scan(whole.substr(0, cut));
+      scanner.Scan(whole.substr(cut));
+      EXPECT_EQ(scanner.InComment(), c.in_comment) << c.what << ", cut at " << cut;
+    }
+  }
+}
+
+TEST(CommentScannerTest, StateAtTheStartOfEachLine) {
+  CommentScanner scanner;
+  std::vector<bool> at_start;
+  for (const char* line : {"a /* b\n", "#include <x.h>\n", "*/ c\n", "d\n"}) {
+    at_start.push_back(scanner.InComment());
+    scanner.Scan(line);
+  }
+  EXPECT_EQ(at_start, (std::vector<bool>{false, true, true, false}));
+  scanner.Scan("/* left open");
+  scanner.Reset();
+  EXPECT_FALSE(scanner.InComment());
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+int b;
+#ifdef DOS
+#include <dirent.h>
+#else
+#include <dir.h>
+#endif

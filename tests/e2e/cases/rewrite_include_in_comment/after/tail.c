@@ -1,0 +1,5 @@
+#ifdef DOS
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
