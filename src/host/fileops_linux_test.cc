@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "host/fileops.h"
@@ -40,6 +41,24 @@ class ExactPathTest : public testing::Test {
 
   ScratchDirectory scratch_;
 };
+
+// The same file however the path spells it and under every hard link; a
+// link is an entry of its own, not what it leads to.
+TEST_F(ExactPathTest, TheIdentityOfTheEntryAtTheExactPath) {
+  std::optional<FileIdentity> file = ExactFileIdentity("Sub/file.bak");
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(ExactFileIdentity("SUB/file.bak"), file);
+  EXPECT_EQ(ExactFileIdentity("./Sub/../Sub/file.bak"), file);
+  EXPECT_EQ(ExactFileIdentity(fs::current_path().string() + "/Sub/file.bak"), file);
+  fs::create_hard_link("Sub/file.bak", "Sub/second.bak");
+  EXPECT_EQ(ExactFileIdentity("Sub/second.bak"), file);
+  EXPECT_NE(ExactFileIdentity("Sub/TWIN.BAK"), file);
+  std::optional<FileIdentity> link = ExactFileIdentity("Sub/link.bak");
+  ASSERT_TRUE(link.has_value());
+  EXPECT_NE(link, ExactFileIdentity("Sub/target"));
+  EXPECT_EQ(ExactFileIdentity("Sub/FILE.BAK"), std::nullopt);  // the name only as spelled
+  EXPECT_EQ(ExactFileIdentity("Sub/missing"), std::nullopt);
+}
 
 TEST_F(ExactPathTest, TheKindOfEntryAtTheExactPath) {
   EXPECT_EQ(ExactEntryKind("Sub/file.bak"), EntryKind::kRegular);

@@ -4,48 +4,68 @@
 
 namespace {
 
-// The first `c` at or after `from` in `text`, else text.size().
-std::size_t Find(std::string_view text, std::size_t from, char c) {
-  const void* found = std::memchr(text.data() + from, c, text.size() - from);
-  return found == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+const char* Find(const char* p, const char* end, char c) {
+  const void* found = std::memchr(p, c, static_cast<std::size_t>(end - p));
+  return found == nullptr ? end : static_cast<const char*>(found);
 }
 
 }  // namespace
 
-// Most text is code or comment: there the scan jumps, as memchr does, to the
-// next character that can change the state, and only the few characters
-// around a comment's or a literal's ends are stepped through one by one.
-// A backslash skipped in code or inside a block comment changes nothing:
-// whether or not a newline follows it, the state stays.
-void CommentScanner::Scan(std::string_view text) {
-  const std::size_t n = text.size();
-  // In code: where the next "/", '"' and "'" are, each found once and again
-  // only when the scan has passed it.
-  std::size_t slash = 0, quote = 0, apostrophe = 0;
-  bool found_any = false;
-  std::size_t i = 0;
-  while (i < n) {
+// Most text is code or comment: there the scan jumps to the next character
+// that can change the state, and only the few characters around a
+// comment's or a literal's ends are stepped through one by one. A backslash
+// skipped in code or inside a block comment changes nothing: whether or not
+// a newline follows it, the state stays.
+void CommentScanner::ScanFrom(const char* p, const char* end) {
+  while (p < end) {
     if (!splice_) {
-      if (state_ == State::kCode) {
-        if (!found_any || slash < i) slash = Find(text, i, '/');
-        if (!found_any || quote < i) quote = Find(text, i, '"');
-        if (!found_any || apostrophe < i) apostrophe = Find(text, i, '\'');
-        found_any = true;
-        i = slash < quote ? slash : quote;
-        if (apostrophe < i) i = apostrophe;
-        if (i == n) return;
-      } else if (state_ == State::kBlock) {
-        i = Find(text, i, '*');
-        if (i == n) return;
-      } else if (state_ == State::kLineComment) {
-        // Up to the character before the newline: a backslash there joins
-        // the next line to the comment.
-        std::size_t end = Find(text, i, '\n');
-        if (end > i + 1) i = end - 1;
+      switch (state_) {
+        case State::kCode:
+          p = comments::FindCodeByte(p, end);
+          if (p == end) return;
+          if (p[0] == '/' && end - p >= 2 && p[1] == '*') {
+            state_ = State::kBlock;
+            p += 2;
+            continue;
+          }
+          if (p[0] == '/' && end - p >= 2 && p[1] == '/') {
+            state_ = State::kLineComment;
+            p += 2;
+            continue;
+          }
+          break;
+        case State::kBlock:
+          p = Find(p, end, '*');
+          if (p == end) return;
+          if (end - p >= 2 && p[1] == '/') {
+            state_ = State::kCode;
+            p += 2;
+            continue;
+          }
+          break;
+        case State::kLineComment: {
+          // Only a newline ends it, and a backslash right before the
+          // newline carries it on.
+          const char* newline = Find(p, end, '\n');
+          if (newline - p > 1) p = newline - 1;
+          break;
+        }
+        case State::kString:
+        case State::kChar: {
+          // Up to the closing quote or a backslash before it; without
+          // either, up to the newline that ends the literal left open.
+          const char* close = Find(p, end, state_ == State::kString ? '"' : '\'');
+          const char* backslash = Find(p, close, '\\');
+          p = backslash != close || close != end ? backslash : Find(p, end, '\n');
+          if (p == end) return;
+          break;
+        }
+        default:
+          break;
       }
     }
-    Step(text[i]);
-    ++i;
+    Step(*p);
+    ++p;
   }
 }
 

@@ -79,6 +79,32 @@ TEST(CommentScannerTest, PiecesCutAnywhereGiveTheSameState) {
   }
 }
 
+// Code is searched in blocks: an opener or a literal is found wherever it
+// stands in a text of any length, and nothing is found where none stands.
+TEST(CommentScannerTest, FindsWhatOpensACommentOrALiteralAtEveryPlace) {
+  for (std::size_t length = 0; length <= 70; ++length) {
+    CommentScanner plain;
+    plain.Scan(std::string(length, 'x') + "\n");
+    EXPECT_FALSE(plain.InComment()) << length;
+    for (std::size_t at = 0; at + 2 <= length; ++at) {
+      std::string text(length, 'x');
+      text.replace(at, 2, "/*");
+      CommentScanner opened;
+      opened.Scan(text);
+      EXPECT_TRUE(opened.InComment()) << text;
+      for (char quote : {'"', '\''}) {
+        std::string literal(length + 2, 'x');
+        literal[at] = quote;
+        literal.replace(at + 1, 2, "/*");
+        literal.back() = quote;
+        CommentScanner quoted;
+        quoted.Scan(literal);
+        EXPECT_FALSE(quoted.InComment()) << literal;
+      }
+    }
+  }
+}
+
 TEST(CommentScannerTest, StateAtTheStartOfEachLine) {
   CommentScanner scanner;
   std::vector<bool> at_start;
