@@ -32,8 +32,10 @@ std::optional<FileIdentity> ExactFileIdentity(const std::string& path) {
   if (!handle.valid()) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(handle.get(), &info)) return std::nullopt;
-  return FileIdentity{info.dwVolumeSerialNumber,
-                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  std::uint64_t file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  // Some network file systems give every file the ID 0: no identity at all.
+  if (file == 0) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber, file};
 }
 
 int RemoveExact(const std::string& path) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,22 @@ TEST_F(HostWindowsTest, RemovalIgnoresReadOnlyAndLeavesAnotherNameAsItWas) {
   EXPECT_EQ(RemoveExact("other.txt"), 0);
   EXPECT_EQ(RemoveExact("kept.txt"), 0);
   EXPECT_NE(RemoveExact("missing.txt"), 0);
+}
+
+// One file however the path spells it and under every hard link.
+TEST_F(HostWindowsTest, TheIdentityOfAFileIsTheSameUnderEveryName) {
+  WriteFile("one.c", "one\r\n");
+  WriteFile("two.c", "two\r\n");
+  ASSERT_TRUE(::CreateHardLinkA("link.c", "one.c", nullptr));
+  std::optional<FileIdentity> one = ExactFileIdentity("one.c");
+  ASSERT_TRUE(one.has_value());
+  EXPECT_EQ(ExactFileIdentity("ONE.C"), one);
+  EXPECT_EQ(ExactFileIdentity(".\\one.c"), one);
+  EXPECT_EQ(ExactFileIdentity(std::filesystem::current_path().string() + "/one.c"), one);
+  EXPECT_EQ(ExactFileIdentity("link.c"), one);
+  EXPECT_NE(ExactFileIdentity("two.c"), one);
+  EXPECT_EQ(ExactFileIdentity("missing.c"), std::nullopt);
+  EXPECT_EQ(ExactFileIdentity("nul"), std::nullopt);
 }
 
 // Every letter the file system has an upper case for is folded, one
