@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/console.h"
+#include "host/host_windows_paths.h"
 #include "host/hostio.h"
 
 namespace host::console {
@@ -127,6 +128,7 @@ void PrintV(const char* format, va_list args) {
 }
 
 void Write(const char* data, std::size_t size) {
+  windows_host::EndIfInterrupted();
   Report& report = TheReport();
   report.text.append(data, size);
   if (report.text.size() >= hostio::kStreamBuffer) Send(false);

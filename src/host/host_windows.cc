@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "host/host_windows_paths.h"
@@ -143,10 +144,17 @@ bool SetAttributes(HANDLE handle, DWORD attributes) {
   return ::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info) != 0;
 }
 
+std::optional<FileId> IdOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  return FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
 // Removes the entry at `path` itself, a file or a link (never what it leads
 // to), read-only or not, without changing the attributes that another name
-// of the same file (a hard link) shows. A directory stays.
-bool DeleteEntry(const std::string& path) {
+// of the same file (a hard link) shows. A directory stays; so does any
+// entry but the file `only`, where it is given.
+bool DeleteEntry(const std::string& path, const FileId* only) {
   Handle handle(::CreateFileW(HostPath(path).c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -155,6 +163,7 @@ bool DeleteEntry(const std::string& path) {
       Has(info.FileAttributes, FILE_ATTRIBUTE_DIRECTORY)) {
     return false;
   }
+  if (only != nullptr && IdOf(handle.get()) != *only) return false;
   DispositionInfoEx ignoring{kDispositionDelete | kDispositionPosixSemantics | kDispositionIgnoreReadOnly};
   if (::SetFileInformationByHandle(handle.get(), kFileDispositionInfoEx, &ignoring, sizeof ignoring)) return true;
   // Older systems: the attribute is cleared for the deletion and set again

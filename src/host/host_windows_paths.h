@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace host::windows_host {
@@ -76,9 +77,31 @@ bool IsRegularFile(HANDLE handle);
 // Sets a file's attributes through a handle, its times left as they are.
 bool SetAttributes(HANDLE handle, DWORD attributes);
 
+// A file's identity: its volume's serial number and its file ID there.
+struct FileId {
+  DWORD volume;
+  DWORD high;
+  DWORD low;
+  bool operator==(const FileId&) const = default;
+};
+std::optional<FileId> IdOf(HANDLE handle);
+
 // Removes the entry at `path` itself, a file or a link (never what it leads
 // to), read-only or not, without changing the attributes that another name
-// of the same file (a hard link) shows. A directory stays.
-bool DeleteEntry(const std::string& path);
+// of the same file (a hard link) shows. A directory stays; so does any
+// entry but the file `only`, where it is given.
+bool DeleteEntry(const std::string& path, const FileId* only = nullptr);
+
+// Interruptions (signals_windows.cc). Ends the run as an interruption does,
+// where one has come and no InterruptGuard holds it off; every call of the
+// run on the host that may take a while passes here.
+void EndIfInterrupted();
+// Waits for `object` as WaitForSingleObject does, ending the run when an
+// interruption comes meanwhile.
+DWORD WaitUnlessInterrupted(HANDLE object);
+// The work file an interruption removes, just made at `path` and open as
+// `file`; one at a time. ClosingFile: its stream lets go of a handle.
+void RemoveOnInterrupt(const std::string& path, HANDLE file);
+void ClosingFile(HANDLE file);
 
 }  // namespace host::windows_host

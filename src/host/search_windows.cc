@@ -72,6 +72,7 @@ bool IsEnteredDirectory(const WIN32_FIND_DATAW& entry) {
 
 // Lists `dir`, which is empty, a drive ("C:") or ends in a separator.
 ListingRead ListDirectory(const std::string& dir, Listing& listing) {
+  EndIfInterrupted();  // a tree may take a while
   WIN32_FIND_DATAW entry;
   HANDLE search = ::FindFirstFileExW(HostPath(dir + "*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
                                      nullptr, FIND_FIRST_EX_LARGE_FETCH);

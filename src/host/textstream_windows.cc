@@ -8,6 +8,7 @@
 
 #include "host/host_windows_paths.h"
 #include "host/hostio.h"
+#include "host/signals.h"
 #include "host/textstream.h"
 
 namespace host {
@@ -53,16 +54,21 @@ std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
 std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path, bool replace_existing) {
   if (path.empty() || IsDeviceName(path)) return nullptr;
   if (replace_existing && !RemoveOldWorkFile(path)) return nullptr;
+  // An interruption between making the file and noting it would leave it.
+  InterruptGuard making;
   // CREATE_NEW fails on anything at the name, a link put there meanwhile too.
   Handle handle(::CreateFileW(HostPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!handle.valid()) return nullptr;
+  windows_host::RemoveOnInterrupt(path, handle.get());
   return std::unique_ptr<TextStream>(new TextStream(handle.release()));
 }
 
 namespace hostio {
 
+// An interruption ends the run here, between two pieces.
 long Read(File file, char* buffer, std::size_t size) {
+  EndIfInterrupted();
   DWORD got = 0;
   DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
   if (!::ReadFile(file, buffer, wanted, &got, nullptr)) return -1;
@@ -70,6 +76,7 @@ long Read(File file, char* buffer, std::size_t size) {
 }
 
 long Write(File file, const char* data, std::size_t size) {
+  EndIfInterrupted();
   DWORD put = 0;
   DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
   if (!::WriteFile(file, data, wanted, &put, nullptr) || put == 0) return -1;
@@ -79,6 +86,7 @@ long Write(File file, const char* data, std::size_t size) {
 // A read at an offset moves the file pointer of a handle opened for plain
 // reads too: it is put back, so that the stream reading on is not disturbed.
 long ReadAt(File file, char* buffer, std::size_t size, long long offset) {
+  EndIfInterrupted();
   HANDLE handle = file;
   LARGE_INTEGER zero{}, position{};
   if (!::SetFilePointerEx(handle, zero, &position, FILE_CURRENT)) return -1;
@@ -94,7 +102,10 @@ long ReadAt(File file, char* buffer, std::size_t size, long long offset) {
   return static_cast<long>(got);
 }
 
-bool Close(File file) { return ::CloseHandle(file) != 0; }
+bool Close(File file) {
+  ClosingFile(file);
+  return ::CloseHandle(file) != 0;
+}
 
 // Windows has no owner or group to give, and the read-only attribute comes
 // with the installation (InstallWithBackup): until then the work file can be

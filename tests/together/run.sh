@@ -5,13 +5,17 @@
 # every backup must be the original of its file.
 #
 #   run.sh PROGRAM [ROUNDS]
+#
+# INCWRAP_LAUNCHER: words put before PROGRAM to run it, such as "wine".
 set -u
 program=$(realpath "$1")
 rounds=${2:-20}
+read -r -a launcher <<< "${INCWRAP_LAUNCHER:-}"
+program_name=$(basename "$program")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/prog" "$work/orig"
-cp "$program" "$work/prog/incwrap"
+cp "$program" "$work/prog/$program_name"
 printf 'unistd.h : io.h\nsys/time.h : time.h\n' > "$work/prog/XLATEHDR.TXT"
 printf '#ifdef __MSDOS__\n#include <$MSDOSNAME>\n#else\n#include <$UNIXNAME>\n#endif\n' > "$work/prog/WRAPPER.TXT"
 
@@ -30,14 +34,14 @@ failures=0
 for round in $(seq 1 "$rounds"); do
   rm -rf "$work/run"
   cp -a "$work/orig" "$work/run"
-  (cd "$work/run" && exec "$work/prog/incwrap" '*.*' > "$work/one.out" 2> "$work/one.err" < /dev/null) &
+  (cd "$work/run" && exec "${launcher[@]}" "$work/prog/$program_name" '*.*' > "$work/one.out" 2> "$work/one.err" < /dev/null) &
   first=$!
-  (cd "$work/run" && exec "$work/prog/incwrap" '*.*' > "$work/two.out" 2> "$work/two.err" < /dev/null) &
+  (cd "$work/run" && exec "${launcher[@]}" "$work/prog/$program_name" '*.*' > "$work/two.out" 2> "$work/two.err" < /dev/null) &
   second=$!
   wait "$first"; one=$?
   wait "$second"; two=$?
   # 3: f07.h is left unchanged, its backup f07.bak being f07.c's.
-  [ "$one" = 3 ] && [ "$two" = 3 ] || { echo "round $round: status $one and $two"; failures=$((failures + 1)); }
+  [ "$one" = 3 ] && [ "$two" = 3 ] || { echo "round $round: status $one and $two"; cat "$work/one.err" "$work/two.err"; failures=$((failures + 1)); }
   for f in "$work/orig"/*; do
     name=${f##*/}
     base=${name%.*}
