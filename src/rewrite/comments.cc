@@ -1,15 +1,5 @@
 #include "rewrite/comments.h"
 
-#include <cstring>
-
-namespace {
-
-const char* Find(const char* p, const char* end, char c) {
-  const void* found = std::memchr(p, c, static_cast<std::size_t>(end - p));
-  return found == nullptr ? end : static_cast<const char*>(found);
-}
-
-}  // namespace
 
 // Most text is code or comment: there the scan jumps to the next character
 // that can change the state, and only the few characters around a
@@ -35,7 +25,7 @@ void CommentScanner::ScanFrom(const char* p, const char* end) {
           }
           break;
         case State::kBlock:
-          p = Find(p, end, '*');
+          p = comments::FindFirstOf<'*', '*', '*'>(p, end);
           if (p == end) return;
           if (end - p >= 2 && p[1] == '/') {
             state_ = State::kCode;
@@ -46,20 +36,20 @@ void CommentScanner::ScanFrom(const char* p, const char* end) {
         case State::kLineComment: {
           // Only a newline ends it, and a backslash right before the
           // newline carries it on.
-          const char* newline = Find(p, end, '\n');
+          const char* newline = comments::FindFirstOf<'\n', '\n', '\n'>(p, end);
           if (newline - p > 1) p = newline - 1;
           break;
         }
+        // Up to the closing quote, a backslash, or the newline that ends a
+        // literal left open.
         case State::kString:
-        case State::kChar: {
-          // Up to the closing quote or a backslash before it; without
-          // either, up to the newline that ends the literal left open.
-          const char* close = Find(p, end, state_ == State::kString ? '"' : '\'');
-          const char* backslash = Find(p, close, '\\');
-          p = backslash != close || close != end ? backslash : Find(p, end, '\n');
+          p = comments::FindFirstOf<'"', '\\', '\n'>(p, end);
           if (p == end) return;
           break;
-        }
+        case State::kChar:
+          p = comments::FindFirstOf<'\'', '\\', '\n'>(p, end);
+          if (p == end) return;
+          break;
         default:
           break;
       }

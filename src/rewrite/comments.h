@@ -15,55 +15,60 @@
 
 namespace comments {
 
-inline bool IsCodeByte(char c) { return c == '/' || c == '"' || c == '\''; }
-
-// Where in the 16 bytes at `p` code bytes stand, one bit a byte.
+// Where in the 16 bytes at `p` one of A, B and C stands, one bit a byte.
 #if defined(__SSE2__)
-inline unsigned CodeBytesOf16(const char* p) {
+template <char A, char B, char C>
+[[gnu::always_inline]] inline unsigned HitsOf16(const char* p) {
   __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('/')),
-                                           _mm_cmpeq_epi8(block, _mm_set1_epi8('"'))),
-                              _mm_cmpeq_epi8(block, _mm_set1_epi8('\'')));
+  __m128i hits = _mm_cmpeq_epi8(block, _mm_set1_epi8(A));
+  if (B != A) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(B)));
+  if (C != A) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(C)));
   return static_cast<unsigned>(_mm_movemask_epi8(hits));
 }
 #endif
 
-// Whether one of the eight bytes at `p` is a code byte.
-inline bool WordHoldsCodeByte(const char* p) {
+// Whether one of the eight bytes at `p` is A, B or C.
+template <char A, char B, char C>
+[[gnu::always_inline]] inline bool WordHolds(const char* p) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   auto has_zero_byte = [](std::uint64_t word) { return ((word - kOnes) & ~word & (kOnes * 0x80)) != 0; };
   std::uint64_t word;
   std::memcpy(&word, p, sizeof word);
-  return has_zero_byte(word ^ (kOnes * '/')) || has_zero_byte(word ^ (kOnes * '"')) ||
-         has_zero_byte(word ^ (kOnes * '\''));
+  return has_zero_byte(word ^ (kOnes * static_cast<unsigned char>(A))) ||
+         has_zero_byte(word ^ (kOnes * static_cast<unsigned char>(B))) ||
+         has_zero_byte(word ^ (kOnes * static_cast<unsigned char>(C)));
 }
 
-// The first of "/", '"' and "'" in [p, end), else end: in code the only
-// characters that open a comment or a literal. Most lines hold none, and
-// this is what following comments through them costs: 16 (or 8) bytes at
-// a time, the last block laid over the end of the text, overlapping bytes
-// already found to hold none.
-[[gnu::always_inline]] inline const char* FindCodeByte(const char* p, const char* end) {
+// The first of A, B and C in [p, end), else end, 16 (or 8) bytes at a
+// time, the last block laid over the end of the text, overlapping bytes
+// already found to hold none. The scan of most lines is one call.
+template <char A, char B, char C>
+[[gnu::always_inline]] inline const char* FindFirstOf(const char* p, const char* end) {
 #if defined(__SSE2__)
   if (end - p >= 16) {
     const char* last = end - 16;
     for (; p < last; p += 16) {
-      if (unsigned hits = CodeBytesOf16(p)) return p + __builtin_ctz(hits);
+      if (unsigned hits = HitsOf16<A, B, C>(p)) return p + __builtin_ctz(hits);
     }
-    if (unsigned hits = CodeBytesOf16(last)) return last + __builtin_ctz(hits);
+    if (unsigned hits = HitsOf16<A, B, C>(last)) return last + __builtin_ctz(hits);
     return end;
   }
 #endif
   if (end - p >= 8) {
     const char* last = end - 8;
-    for (; p < last && !WordHoldsCodeByte(p); p += 8) {
+    for (; p < last && !WordHolds<A, B, C>(p); p += 8) {
     }
-    if (p >= last && !WordHoldsCodeByte(last)) return end;
+    if (p >= last && !WordHolds<A, B, C>(last)) return end;
   }
   for (; p < end; ++p) {
-    if (IsCodeByte(*p)) return p;
+    if (*p == A || *p == B || *p == C) return p;
   }
   return end;
+}
+
+// In code only "/", '"' and "'" open a comment or a literal.
+[[gnu::always_inline]] inline const char* FindCodeByte(const char* p, const char* end) {
+  return FindFirstOf<'/', '"', '\''>(p, end);
 }
 
 }  // namespace comments
