@@ -184,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WrapperText wrapper = ReadWrapperFile(wrapperfile, program);
     table_read = !wrapper.lines.empty();
     HistoryRing ring(static_cast<int>(wrapper.lines.size()));
-    Installer installer(options);
+    Installer installer(options, table, wrapper);
     FilePass pass(options, table, wrapper, ring, installer.Rule());
     PassResult result = pass.ProcessInfile(fuzz::Path("foo.c"));
     changesmade = result.changesmade;

@@ -312,7 +312,7 @@ int Run(int given_argc, char** given_argv) {
   CurrentFolder folder(line.options, line.program.path);
   // One ring for the whole run, handed from file to file.
   HistoryRing ring(static_cast<int>(support.wrapper.lines.size()));
-  Installer installer(line.options);
+  Installer installer(line.options, support.table, support.wrapper, &visited);
   for (const ListedFile& file : files) {
     long changesmade = 0;
     FileOutcome outcome = ConvertFile(file, listed, visited, folder, line.options, support, ring, installer, changesmade);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/textstream.h"
 #include "host/hostio.h"
@@ -36,6 +37,28 @@ std::unique_ptr<TextStream> TextStream::ReadAgain() const {
   again->owns_file_ = false;
   again->read_at_ = 0;
   return again;
+}
+
+bool TextStream::SameBytes(const TextStream& a, const TextStream& b) {
+  if (a.file_ == hostio::kNoFile || b.file_ == hostio::kNoFile) return false;
+  std::vector<char> left(hostio::kStreamBuffer), right(hostio::kStreamBuffer);
+  for (long long offset = 0;;) {
+    long got = hostio::ReadAt(a.file_, left.data(), left.size(), offset);
+    if (got < 0) return false;
+    if (got == 0) {
+      char extra;
+      return hostio::ReadAt(b.file_, &extra, 1, offset) == 0;
+    }
+    // As much of b, in as many reads as it takes.
+    long have = 0;
+    while (have < got) {
+      long more = hostio::ReadAt(b.file_, right.data() + have, static_cast<std::size_t>(got - have), offset + have);
+      if (more <= 0) return false;
+      have += more;
+    }
+    if (std::memcmp(left.data(), right.data(), static_cast<std::size_t>(got)) != 0) return false;
+    offset += got;
+  }
 }
 
 // Where the next byte `c` of the unread text is, or in_end_: found once per

@@ -30,6 +30,13 @@ class TextStream {
   // the search gave (its directory found as for a file the program creates),
   // never through a symbolic link.
   static std::unique_ptr<TextStream> OpenListedForReading(const std::string& path);
+  // The same at the exact path, but through a symbolic link there to a
+  // regular file.
+  static std::unique_ptr<TextStream> OpenExactForReading(const std::string& path);
+
+  // Both files hold the same bytes, read from their starts through the files
+  // already open, whatever either stream has read; false after a read error.
+  static bool SameBytes(const TextStream& a, const TextStream& b);
   // Always a new file, on Linux readable and writable by its owner alone
   // until KeepPermissionsOf: a regular file or symbolic link at the path is
   // removed first, never written through; anything else there makes it fail.

@@ -143,6 +143,15 @@ std::unique_ptr<TextStream> TextStream::OpenListedForReading(const std::string& 
   return std::unique_ptr<TextStream>(new TextStream(fd, st.st_mode & 07777, st.st_uid, st.st_gid));
 }
 
+std::unique_ptr<TextStream> TextStream::OpenExactForReading(const std::string& path) {
+  std::optional<linux_host::Location> at = linux_host::ExactLocation(path);
+  if (!at) return nullptr;
+  struct stat st;
+  int fd = OpenRegularAt(at->folder, at->name, 0, st);
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<TextStream>(new TextStream(fd, st.st_mode & 07777, st.st_uid, st.st_gid));
+}
+
 // Without a writer a FIFO would block the open; the entry may also have
 // changed since it was looked at, hence the look at what opened. On a
 // regular file O_NONBLOCK changes nothing, so it stays set.

@@ -33,6 +33,7 @@ std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) 
 
 // The file system finds the name in any case itself: nothing to save here.
 std::unique_ptr<TextStream> TextStream::OpenListedForReading(const std::string& path) { return OpenForReading(path); }
+std::unique_ptr<TextStream> TextStream::OpenExactForReading(const std::string& path) { return OpenForReading(path); }
 
 // A file another program holds without sharing reading is waited for as an
 // installation waits for a holder.

@@ -1,6 +1,8 @@
 #include "install/install.h"
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "host/console.h"
 #include "host/fileops.h"
@@ -38,8 +40,9 @@ bool IsWorkOrBackupName(const host::PathParts& parts) {
 }
 
 // The ordinary files of a directory by their name before the extension as
-// the file system tells names apart (host::NameKey), the first two of each in search order, .cnv and .bak names aside.
-// Listed once per run: the run itself adds and removes no other names.
+// the file system tells names apart (host::NameKey), in search order, .cnv
+// and .bak names aside: those are never converted. Listed once per run: the
+// run itself adds and removes no other names.
 const BackupLedger::FilesByStem& FilesOfDirectory(BackupLedger& ledger, const std::string& directory) {
   auto listed = ledger.filesbystem.find(directory);
   if (listed != ledger.filesbystem.end()) return listed->second;
@@ -48,28 +51,29 @@ const BackupLedger::FilesByStem& FilesOfDirectory(BackupLedger& ledger, const st
   for (int found = host::findfirst(directory + "*", &search); found == 0; found = host::findnext(&search)) {
     host::PathParts parts = host::fnsplit(search.name);
     if (IsWorkOrBackupName(parts)) continue;
-    std::vector<std::string>& names = stems[host::NameKey(directory + parts.name)];
-    if (names.size() < 2) names.push_back(search.name);
+    stems[host::NameKey(directory + parts.name)].push_back(search.name);
   }
   return stems;
 }
 
-// The first other ordinary file beside the input, in search order, whose name
-// before the extension is the backup's: a file whose former content a backup
-// found at the input's backup path may be. Without -b that is the input's own
-// stem (FOO.H for FOO.C); with -b only a file such as foo.c.x, whose backup
-// without -b was foo.c.bak.
-std::optional<std::string> FileSharingTheBackup(BackupLedger& ledger, const std::string& infile,
-                                                const std::string& backup) {
+// The other ordinary files beside the input whose backup path is the
+// input's, in search order: without -b those of the same name before the
+// extension (FOO.H for FOO.C); with -b every file has a backup of its own.
+std::vector<std::string> FilesSharingTheBackup(BackupLedger& ledger, const Options& options,
+                                               const std::string& infile) {
+  if (options.WholeName) return {};
   host::PathParts input = host::fnsplit(infile);
   std::string directory = input.drive + input.dir;
   const BackupLedger::FilesByStem& stems = FilesOfDirectory(ledger, directory);
-  auto names = stems.find(host::NameKey(directory + host::fnsplit(backup).name));
-  if (names == stems.end()) return std::nullopt;
+  auto names = stems.find(host::NameKey(directory + input.name));
+  if (names == stems.end()) return {};
+  std::vector<std::string> sharing;
   for (const std::string& name : names->second) {
-    if (host::NameKey(directory + name) != host::NameKey(directory + input.name + input.ext)) return directory + name;
+    if (host::NameKey(directory + name) != host::NameKey(directory + input.name + input.ext)) {
+      sharing.push_back(directory + name);
+    }
   }
-  return std::nullopt;
+  return sharing;
 }
 
 // The file's summary line: its changes, or suggested changes with -l.
@@ -92,6 +96,19 @@ bool IsBackupThere(const std::string& backup) {
   return kind != host::EntryKind::kNone && kind != host::EntryKind::kDirectory;
 }
 
+// A backup that an earlier run (or anyone before this one) left at `backup`.
+bool IsBackupFromBefore(const BackupLedger& ledger, const std::string& backup) {
+  return ledger.backupsmade.count(host::PathKey(backup)) == 0 && IsBackupThere(backup);
+}
+
+// The backup path of the other naming: NAME.ext.bak for NAME.bak, and the
+// other way round. The same path for a name without an extension.
+std::string OtherBackupPath(const std::string& path, const Options& options) {
+  Options other = options;
+  other.WholeName = !options.WholeName;
+  return BackupPath(path, other);
+}
+
 // A run killed between the two renames of FOO.C leaves FOO.C's original at
 // FOO.bak, its converted text at FOO.cnv and FOO.C itself gone: another file
 // of that name, such as FOO.H, must leave both alone, the only copies.
@@ -101,7 +118,7 @@ std::optional<std::string> UnfinishedConversionWarning(const BackupLedger& ledge
                                                        const std::string& infile, const std::string& backup) {
   host::EntryKind work = host::ExactEntryKind(WorkFilePath(infile, options));
   if (work != host::EntryKind::kRegular && work != host::EntryKind::kSymbolicLink) return std::nullopt;
-  if (ledger.backupsmade.count(host::PathKey(backup)) != 0 || !IsBackupThere(backup)) return std::nullopt;
+  if (!IsBackupFromBefore(ledger, backup)) return std::nullopt;
   return LeftUnchanged(infile, "its work file " + WorkFilePath(UpperCase(infile), options) + " and backup " +
                                    BackupPath(UpperCase(infile), options) +
                                    " may be left from a conversion that did not finish.");
@@ -110,19 +127,31 @@ std::optional<std::string> UnfinishedConversionWarning(const BackupLedger& ledge
 // A backup of this run's making never gets replaced.
 std::optional<std::string> BackupMadeThisRunWarning(const BackupLedger& ledger, const std::string& infile,
                                                     const std::string& backup) {
-  if (ledger.backupsmade.count(host::PathKey(backup)) == 0) return std::nullopt;
-  return LeftUnchanged(infile, "its backup " + ShownPath(backup) + " was made earlier in this run.");
+  auto made = ledger.backupsmade.find(host::PathKey(backup));
+  if (made == ledger.backupsmade.end()) return std::nullopt;
+  return LeftUnchanged(infile, "its backup " + ShownPath(backup) + " was made earlier in this run, from " +
+                                   made->second + ".");
 }
 
-// Nor one that an earlier run may have made for another file of the same
-// name: FOO.C and FOO.H share FOO.bak.
-std::optional<std::string> SharedBackupWarning(BackupLedger& ledger, const std::string& infile,
-                                               const std::string& backup) {
-  if (!IsBackupThere(backup)) return std::nullopt;
-  std::optional<std::string> sharing = FileSharingTheBackup(ledger, infile, backup);
-  if (!sharing) return std::nullopt;
-  return LeftUnchanged(infile, "its backup " + ShownPath(backup) + " may hold the former content of " +
-                                   UpperCase(*sharing) + ".");
+// Whether the input's bytes, read through the file the pass has open (or,
+// without one, at its exact path), are exactly those of the backup: then
+// replacing the backup loses nothing.
+bool BackupHoldsTheInput(const std::string& infile, const host::TextStream* input, const std::string& backup) {
+  std::unique_ptr<host::TextStream> opened;
+  if (input == nullptr) {
+    opened = host::TextStream::OpenListedForReading(infile);
+    input = opened.get();
+  }
+  std::unique_ptr<host::TextStream> kept = host::TextStream::OpenExactForReading(backup);
+  return input != nullptr && kept && host::TextStream::SameBytes(*input, *kept);
+}
+
+std::string OtherTextWarning(const std::string& infile, const std::string& backup) {
+  return LeftUnchanged(infile, "its backup " + ShownPath(backup) + " holds other text from before this run.");
+}
+
+InstallDecision LeftAsItIs(std::string warning) {
+  return InstallDecision{Installation::kLeftUnchanged, std::move(warning)};
 }
 
 // Ends the run where the input cannot be installed; the work file goes,
@@ -145,10 +174,10 @@ void ReplaceInput(const std::string& infile, const std::string& outfile) {
 
 // Puts the work file in the input's place, the input kept at its backup
 // path. Where that cannot be done, the input, its backup and every other
-// file stay as they were, the work file goes, and the run ends. Only a file
-// found in the backup's way is asked whether it may hold another file's
-// original: that was decided at the first replacement, and is asked again
-// for a backup that appeared since.
+// file stay as they were, the work file goes, and the run ends. A backup
+// found in the way is replaced only where it holds exactly the input's
+// bytes: that was decided during the pass, and is asked again for a backup
+// that appeared or changed since.
 bool Install(BackupLedger& ledger, const std::string& infile, const PassResult& pass, const std::string& backup) {
   const std::string& outfile = pass.outputfile;
   if (host::SameFileExact(infile, backup)) {
@@ -157,9 +186,10 @@ bool Install(BackupLedger& ledger, const std::string& infile, const PassResult& 
     ReplaceInput(infile, outfile);
   } else {
     auto may_replace_backup = [&] {
-      std::optional<std::string> warning = SharedBackupWarning(ledger, infile, backup);
-      if (warning) Pwarn("%s", warning->c_str());
-      return !warning;
+      // A directory there is no backup: the installation reports it.
+      if (!IsBackupThere(backup) || BackupHoldsTheInput(infile, nullptr, backup)) return true;
+      Pwarn("%s", OtherTextWarning(infile, backup).c_str());
+      return false;
     };
     switch (host::InstallWithBackup(infile, outfile, backup, may_replace_backup)) {
       case host::InstallOutcome::kInstalled:
@@ -173,20 +203,7 @@ bool Install(BackupLedger& ledger, const std::string& infile, const PassResult& 
         CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
     }
   }
-  ledger.backupsmade.insert(host::PathKey(backup));
-  return true;
-}
-
-// A file that holds a wrap of an earlier run is that run's result, whose
-// original is the backup found at its backup path: that backup stays as it
-// is, and the converted text, which keeps the file's current text, replaces
-// the file. A directory there is no backup.
-bool KeptFirstOriginal(const std::string& infile, const PassResult& pass, const std::string& backup) {
-  if (!pass.holdswrap) return false;
-  const std::string& outfile = pass.outputfile;
-  host::EntryKind kind = host::ExactEntryKind(backup);
-  if (kind == host::EntryKind::kNone || kind == host::EntryKind::kDirectory) return false;
-  ReplaceInput(infile, outfile);
+  ledger.backupsmade[host::PathKey(backup)] = ShownName(infile);
   return true;
 }
 
@@ -202,10 +219,10 @@ std::optional<std::string> InstallWouldFail(const std::string& infile, const Pas
   std::string cannot_replace = "Cannot rename " + ShownPath(WorkFilePath(infile, options)) + " to " + UpperCase(infile);
   std::string cannot_back_up = "Cannot rename " + UpperCase(infile) + " to " + ShownPath(backup);
   bool input_movable = host::MayRenameOrReplace(infile);
-  // As KeptFirstOriginal and a backup that is a second name of the input:
-  // the work file only replaces the input.
+  // As for a file converted in place and a backup that is a second name of
+  // the input: the work file only replaces the input.
   host::EntryKind kind = host::ExactEntryKind(backup);
-  bool backup_kept = pass.holdswrap && kind != host::EntryKind::kNone && kind != host::EntryKind::kDirectory;
+  bool backup_kept = pass.decision.how == Installation::kInPlace;
   if (backup_kept || host::SameFileExact(infile, backup)) {
     return input_movable ? std::nullopt : std::optional<std::string>(cannot_replace);
   }
@@ -219,33 +236,62 @@ std::optional<std::string> InstallWouldFail(const std::string& infile, const Pas
 
 }  // namespace
 
-std::optional<std::string> Installer::LeftUnchangedWarning(const std::string& infile, bool holdswrap) {
+Installer::Installer(const Options& options, const ConversionTable& table, const WrapperText& wrapper,
+                     const std::vector<VisitedFolder>* folders)
+    : Installer(options, [&options, &table, &wrapper, folders](const std::string& path) {
+        return FilePass::HoldsWrap(path, options, table, wrapper, folders);
+      }) {}
+
+// One decision for a file whose backup path an earlier entry takes, on what
+// the files hold: the file that made that backup may be another one of the
+// same name, or this one, before or after an earlier run converted it.
+InstallDecision Installer::Decide(const std::string& infile, const PassFacts& facts) {
   BackupLedger& ledger = ledger_;
   std::string backup = BackupPath(infile, options_);
   // A backup that is a second name of the input is what an installation cut
   // short between its link and its rename leaves: it is this file's own, and
   // a work file beside it only a copy of what this pass writes again.
-  if (host::SameFileExact(infile, backup)) return std::nullopt;
-  if (std::optional<std::string> warning = UnfinishedConversionWarning(ledger, options_, infile, backup)) return warning;
-  // A file holding an earlier run's wrap keeps the backup it finds: no rule
-  // about whose backup it is can lose anything (see KeptFirstOriginal). Only
-  // the wraps before the first replacement are known here.
-  if (holdswrap && IsBackupThere(backup)) return std::nullopt;
-  if (std::optional<std::string> warning = BackupMadeThisRunWarning(ledger, infile, backup)) return warning;
-  return SharedBackupWarning(ledger, infile, backup);
+  if (host::SameFileExact(infile, backup)) return InstallDecision{};
+  if (std::optional<std::string> warning = UnfinishedConversionWarning(ledger, options_, infile, backup)) {
+    return LeftAsItIs(*warning);
+  }
+  if (std::optional<std::string> warning = BackupMadeThisRunWarning(ledger, infile, backup)) return LeftAsItIs(*warning);
+  bool taken = IsBackupFromBefore(ledger, backup);
+  // A backup under the other naming (a run with -b before one without, or
+  // the other way round) is the original of a file that holds a wrap.
+  std::string other = OtherBackupPath(infile, options_);
+  bool taken_other = !taken && host::PathKey(other) != host::PathKey(backup) && IsBackupFromBefore(ledger, other);
+  if (!taken && !taken_other) return InstallDecision{};
+  if (!facts.holdswrap && !facts.complete) return InstallDecision{Installation::kUndecided, {}};
+  if (taken) {
+    for (const std::string& sibling : FilesSharingTheBackup(ledger, options_, infile)) {
+      // One that cannot be read may hold a wrap: its backup is not risked.
+      std::optional<bool> holds = holdswrap_ ? holdswrap_(sibling) : std::nullopt;
+      if (!holds || *holds) {
+        return LeftAsItIs(LeftUnchanged(infile, "its backup " + ShownPath(backup) +
+                                                    " may hold the former content of " + UpperCase(sibling) + "."));
+      }
+    }
+  }
+  if (facts.holdswrap) return InstallDecision{Installation::kInPlace, {}};
+  if (taken_other) return InstallDecision{};
+  if (BackupHoldsTheInput(infile, facts.input, backup)) return InstallDecision{};
+  return LeftAsItIs(OtherTextWarning(infile, backup));
 }
 
-LeftUnchangedRule Installer::Rule() {
-  return [this](const std::string& infile, bool holdswrap) { return LeftUnchangedWarning(infile, holdswrap); };
+InstallRule Installer::Rule() {
+  return [this](const std::string& infile, const PassFacts& facts) { return Decide(infile, facts); };
 }
 
 FileOutcome Installer::RenameFiles(const std::string& infile, const PassResult& pass) {
   BackupLedger& ledger = ledger_;
-  if (pass.changesmade > 0 && pass.leftunchanged) {
+  const InstallDecision& decision = pass.decision;
+  if (pass.changesmade > 0 && decision.how == Installation::kLeftUnchanged) {
     // No work file was made for it.
-    Pwarn("%s", pass.leftunchanged->c_str());
+    Pwarn("%s", decision.warning.c_str());
     return FileOutcome::kLeftUnchanged;
   }
+  bool in_place = decision.how == Installation::kInPlace;
   if (options_.ListOnly) {
     // List-only mode made no work file; the real run would stop here where
     // its installation cannot be done.
@@ -256,8 +302,7 @@ FileOutcome Installer::RenameFiles(const std::string& infile, const PassResult& 
     PrintSummary(pass.changesmade, options_);
     if (pass.changesmade > 0) {
       // As the real run would have made it, for the files after this one.
-      std::string backup = BackupPath(infile, options_);
-      if (!pass.holdswrap || !IsBackupThere(backup)) ledger.backupsmade.insert(host::PathKey(backup));
+      if (!in_place) ledger.backupsmade[host::PathKey(BackupPath(infile, options_))] = ShownName(infile);
       return FileOutcome::kConverted;
     }
     return FileOutcome::kNoChanges;
@@ -266,7 +311,10 @@ FileOutcome Installer::RenameFiles(const std::string& infile, const PassResult& 
     std::string backup = BackupPath(infile, options_);
     // An interruption waits until the file is installed or back as it was.
     host::InterruptGuard installing;
-    if (!KeptFirstOriginal(infile, pass, backup) && !Install(ledger, infile, pass, backup)) {
+    if (in_place) {
+      // The backup found is the file's first original: it stays as it is.
+      ReplaceInput(infile, pass.outputfile);
+    } else if (!Install(ledger, infile, pass, backup)) {
       return FileOutcome::kLeftUnchanged;
     }
     PrintSummary(pass.changesmade, options_);

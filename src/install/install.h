@@ -2,15 +2,18 @@
 // put in its place, or the work file discarded.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/options.h"
+#include "convtable/convtable.h"
 #include "rewrite/infile.h"
+#include "wrapper/wrapperfile.h"
 
 enum class FileOutcome {
   kConverted,      // installed; with -l: has suggested changes
@@ -23,37 +26,48 @@ enum class FileOutcome {
 // folders it asked about.
 struct BackupLedger {
   // Backups made by this run (with -l: that the run would make), so that a
-  // later file never replaces one; held as host::PathKey gives them.
-  std::set<std::string> backupsmade;
+  // later file never replaces one, each with the file it was made from as
+  // the report shows it; held as host::PathKey gives them.
+  std::map<std::string, std::string> backupsmade;
   // For each directory whose files were asked whether they share a backup:
-  // its ordinary files by name before the extension.
+  // its ordinary files by name before the extension, in search order.
   using FilesByStem = std::unordered_map<std::string, std::vector<std::string>>;
   std::map<std::string, FilesByStem> filesbystem;
 };
+
+// Whether the file at a path holds an earlier run's wrap, read on its own;
+// nothing where it cannot be read.
+using WrapTest = std::function<std::optional<bool>(const std::string& path)>;
 
 // Installs each file's result in turn, applying the rules that keep a file as
 // it is. One for the whole run: it owns the run's ledger.
 class Installer {
  public:
-  explicit Installer(const Options& options) : options_(options) {}
+  Installer(const Options& options, WrapTest holdswrap) : options_(options), holdswrap_(std::move(holdswrap)) {}
+  // The wrap test of the run's own support files; `folders`, where given,
+  // the run's searched folders, as for the pass.
+  Installer(const Options& options, const ConversionTable& table, const WrapperText& wrapper,
+            const std::vector<VisitedFolder>* folders = nullptr);
 
-  // The warning that keeps `infile` as it is, where a rule of the
-  // installation forbids replacing it ("File ... left unchanged: ..."), or
-  // nothing. Asked at the file's first replacement, before a work file is made,
-  // in list-only mode as in a real run: the list then predicts the real run.
-  std::optional<std::string> LeftUnchangedWarning(const std::string& infile, bool holdswrap);
+  // How `infile` is to be installed, or the warning that keeps it as it is
+  // ("File ... left unchanged: ..."). Asked by the file's pass at its first
+  // replacement, before a work file is made, in list-only mode as in a real
+  // run, so that the list predicts the real run; kUndecided until the pass
+  // knows whether the file holds an earlier run's wrap, where that decides.
+  InstallDecision Decide(const std::string& infile, const PassFacts& facts);
 
   // Installs or discards the work file and prints the file's summary line, once
-  // the outcome is certain; for a file with changes that a rule keeps as it is
-  // (pass.leftunchanged), the rule's warning in its place. In list-only mode
-  // there is no work file to handle, and the backup the real run would make is
-  // noted as made. Ends the run where the result cannot be installed.
+  // the outcome is certain; for a file with changes that a rule keeps as it is,
+  // the rule's warning in its place. In list-only mode there is no work file
+  // to handle, and the backup the real run would make is noted as made. Ends
+  // the run where the result cannot be installed.
   FileOutcome RenameFiles(const std::string& infile, const PassResult& pass);
 
-  // LeftUnchangedWarning, as each file's pass asks it.
-  LeftUnchangedRule Rule();
+  // Decide, as each file's pass asks it.
+  InstallRule Rule();
 
  private:
   const Options& options_;
+  WrapTest holdswrap_;
   BackupLedger ledger_;
 };

@@ -20,6 +20,14 @@ using testsupport::ReadFile;
 using testsupport::ScratchDirectory;
 using testsupport::WriteFile;
 
+// Stands in for the pass's test of another file: a file holds a wrap where
+// its text says so; one that cannot be read gives no answer.
+std::optional<bool> HoldsWrapMark(const std::string& path) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return std::nullopt;
+  return ReadFile(path).find("wrapped") != std::string::npos;
+}
+
 // An input file and its work file in a temporary directory. SetUp starts
 // afresh in a new directory each time it is called.
 class RenameFilesTest : public testing::Test {
@@ -27,7 +35,7 @@ class RenameFilesTest : public testing::Test {
   void SetUp() override {
     options_ = Options{};
     pass_ = PassResult{};
-    installer_.emplace(options_);
+    installer_.emplace(options_, HoldsWrapMark);
     scratch_.emplace("install");
     dir_ = scratch_->path();
     input_ = Path("Foo.c");
@@ -49,6 +57,25 @@ class RenameFilesTest : public testing::Test {
     testsupport::ConsoleCapture console;
     Install(input, work);
     return console.Text();
+  }
+
+  // As a run does it: the rules decide during the pass, which has read the
+  // whole file (and found a wrap in it where `holdswrap`), then the
+  // installation.
+  std::string Convert(const std::string& input, const std::string& work, bool holdswrap = false) {
+    PassFacts facts;
+    facts.holdswrap = holdswrap;
+    facts.complete = true;
+    pass_.holdswrap = holdswrap;
+    // The pass decides before it makes the work file.
+    std::string aside = (dir_.parent_path() / (dir_.filename().string() + ".work")).string();
+    bool made = fs::exists(work);
+    if (made) fs::rename(work, aside);
+    pass_.decision = installer_->Decide(input, facts);
+    // Nor does it make one for a file it keeps as it is.
+    if (made && pass_.decision.how != Installation::kLeftUnchanged) fs::rename(aside, work);
+    fs::remove(aside);
+    return Rename(input, work);
   }
 
   // Every name in the directory, with its content.
@@ -101,15 +128,17 @@ INSTANTIATE_TEST_SUITE_P(Modes, OutcomeTest,
                                          Outcome{1, 0, "No suggested changes.\n", false},
                                          Outcome{0, 100000, "100000 change(s) made.\n", true}));
 
+// One that holds exactly the input's bytes: replacing it loses nothing.
 TEST_F(RenameFilesTest, ABackupOfAnEarlierRunIsReplacedEvenReadOnly) {
   for (fs::perms mode : {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
                          fs::perms::owner_read | fs::perms::owner_write}) {
     SetUp();
-    WriteFile(backup_, "older\r\n");
+    WriteFile(backup_, "old\r\n");
     fs::permissions(backup_, mode);
     pass_.changesmade = 1;
-    EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
+    EXPECT_EQ(Convert(input_, work_), "1 change(s) made.\n");
     EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}}));
+    EXPECT_EQ(fs::status(backup_).permissions(), fs::status(input_).permissions());
   }
 }
 
@@ -140,16 +169,22 @@ TEST_F(RenameFilesTest, ABackupMadeEarlierInThisRunSurvives) {
   WriteFile(header, "header\r\n");
   std::string shown = Path("FOO");  // the directory with the host's separator
   for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  std::string warning = "File " + shown + ".H left unchanged: its backup " + shown + ".bak was made earlier in this run.\n";
+  std::string warning = "File " + shown + ".H left unchanged: its backup " + shown +
+                        ".bak was made earlier in this run, from " + shown + ".C.\n";
   // As the pass decides at the header's first replacement, in list-only
-  // mode too; it then makes no work file.
+  // mode too, and whether or not the header holds a wrap; it then makes no
+  // work file.
   for (bool list_only : {true, false}) {
-    options_.ListOnly = list_only;
-    pass_.leftunchanged = installer_->LeftUnchangedWarning(header, pass_.holdswrap);
-    ASSERT_TRUE(pass_.leftunchanged.has_value());
-    EXPECT_EQ(*pass_.leftunchanged, warning);
-    pass_.changesmade = 2;
-    EXPECT_EQ(Rename(header, Path("Foo.cnv")), "Warning -" + warning);
+    for (bool holdswrap : {false, true}) {
+      options_.ListOnly = list_only;
+      PassFacts facts;
+      facts.holdswrap = holdswrap;
+      pass_.decision = installer_->Decide(header, facts);
+      EXPECT_EQ(pass_.decision.how, Installation::kLeftUnchanged);
+      EXPECT_EQ(pass_.decision.warning, warning);
+      pass_.changesmade = 2;
+      EXPECT_EQ(Rename(header, Path("Foo.cnv")), "Warning -" + warning);
+    }
   }
   EXPECT_EQ(Files(), (std::map<std::string, std::string>{
                          {"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}, {"Foo.h", "header\r\n"}}));
@@ -211,7 +246,8 @@ TEST_F(RenameFilesTest, AWorkFileThatCannotBeInstalledLeavesTheInputAsItWas) {
 
 // Another file beside the input, and whether a backup found before the run
 // may hold its former content: same name before the extension as spelled,
-// and no work file or backup itself.
+// and no work file or backup itself. Such a file that holds a wrap keeps the
+// input as it is; else the backup, which holds other text, does.
 struct Neighbour {
   const char* name;
   bool shares_backup;
@@ -219,19 +255,18 @@ struct Neighbour {
 
 class NeighbourTest : public RenameFilesTest, public testing::WithParamInterface<Neighbour> {};
 
-TEST_P(NeighbourTest, ABackupFoundBeforeTheRunIsReplacedOnlyWhenNoOtherFileMayOwnIt) {
+TEST_P(NeighbourTest, ABackupFoundBeforeTheRunIsKeptForAFileOfTheSameNameThatHoldsAWrap) {
   WriteFile(backup_, "older\r\n");
-  WriteFile(Path(GetParam().name), "other\r\n");
+  WriteFile(Path(GetParam().name), "wrapped\r\n");
   pass_.changesmade = 1;
-  std::map<std::string, std::string> files = {{"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}, {GetParam().name, "other\r\n"}};
-  std::string console = "1 change(s) made.\n";
+  std::string why = "holds other text from before this run.\n";
   if (GetParam().shares_backup) {
-    files = {{"Foo.c", "old\r\n"}, {"Foo.bak", "older\r\n"}, {GetParam().name, "other\r\n"}};
-    console = "Warning -File " + Shown(dir_, "FOO.C") + " left unchanged: its backup " + Shown(dir_, "FOO.bak") +
-              " may hold the former content of " + Shown(dir_, UpperCase(GetParam().name)) + ".\n";
+    why = "may hold the former content of " + Shown(dir_, UpperCase(GetParam().name)) + ".\n";
   }
-  EXPECT_EQ(Rename(input_, work_), console);
-  EXPECT_EQ(Files(), files);
+  EXPECT_EQ(Convert(input_, work_),
+            "Warning -File " + Shown(dir_, "FOO.C") + " left unchanged: its backup " + Shown(dir_, "FOO.bak") + " " + why);
+  EXPECT_EQ(Files(), (std::map<std::string, std::string>{
+                         {"Foo.c", "old\r\n"}, {"Foo.bak", "older\r\n"}, {GetParam().name, "wrapped\r\n"}}));
 }
 
 void PrintTo(const Neighbour& n, std::ostream* os) { *os << n.name; }
@@ -242,13 +277,16 @@ INSTANTIATE_TEST_SUITE_P(Names, NeighbourTest,
                                          Neighbour{"Foo.CNV", false}, Neighbour{"Foo.Bak", false},
                                          Neighbour{"Foo1.h", false}, Neighbour{"Fo.h", false}));
 
-TEST_F(RenameFilesTest, TheWarningNamesTheFirstSharingFileInSearchOrder) {
+// The first file of the same name in search order that holds a wrap; one
+// that holds none is no owner.
+TEST_F(RenameFilesTest, TheWarningNamesTheFirstSharingFileThatHoldsAWrap) {
   WriteFile(backup_, "older\r\n");
-  for (const char* name : {"Foo.y", "Foo.h", "Foo.bak2", "Foo.cnv"}) WriteFile(Path(name), "other\r\n");
+  for (const char* name : {"Foo.y", "Foo.h", "Foo.cnv"}) WriteFile(Path(name), "wrapped\r\n");
+  WriteFile(Path("Foo.bak2"), "other\r\n");
   pass_.changesmade = 1;
-  EXPECT_EQ(Rename(input_, work_), "Warning -File " + Shown(dir_, "FOO.C") + " left unchanged: its backup " +
-                                       Shown(dir_, "FOO.bak") + " may hold the former content of " +
-                                       Shown(dir_, "FOO.BAK2") + ".\n");
+  EXPECT_EQ(Convert(input_, work_, true), "Warning -File " + Shown(dir_, "FOO.C") + " left unchanged: its backup " +
+                                              Shown(dir_, "FOO.bak") + " may hold the former content of " +
+                                              Shown(dir_, "FOO.H") + ".\n");
 }
 
 TEST_F(RenameFilesTest, ADirectoryOrALinkToOneSharesNoBackup) {
@@ -256,19 +294,19 @@ TEST_F(RenameFilesTest, ADirectoryOrALinkToOneSharesNoBackup) {
   fs::create_directory(Path("Foo.d"));
   fs::create_directory_symlink("Foo.d", Path("Foo.l"));
   pass_.changesmade = 1;
-  EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
+  EXPECT_EQ(Convert(input_, work_, true), "1 change(s) made.\n");
   EXPECT_EQ(ReadFile(input_), "new\r\n");
-  EXPECT_EQ(ReadFile(backup_), "old\r\n");
+  EXPECT_EQ(ReadFile(backup_), "older\r\n");
 }
 
 TEST_F(RenameFilesTest, ALinkToAnOrdinaryFileSharesTheBackup) {
   WriteFile(backup_, "older\r\n");
-  WriteFile(Path("elsewhere.txt"), "other\r\n");
+  WriteFile(Path("elsewhere.txt"), "wrapped\r\n");
   fs::create_symlink("elsewhere.txt", Path("Foo.h"));
   pass_.changesmade = 1;
-  EXPECT_EQ(Rename(input_, work_), "Warning -File " + Shown(dir_, "FOO.C") + " left unchanged: its backup " +
-                                       Shown(dir_, "FOO.bak") + " may hold the former content of " +
-                                       Shown(dir_, "FOO.H") + ".\n");
+  EXPECT_EQ(Convert(input_, work_), "Warning -File " + Shown(dir_, "FOO.C") + " left unchanged: its backup " +
+                                        Shown(dir_, "FOO.bak") + " may hold the former content of " +
+                                        Shown(dir_, "FOO.H") + ".\n");
   EXPECT_EQ(ReadFile(input_), "old\r\n");
   EXPECT_FALSE(fs::exists(work_));
 }
@@ -276,12 +314,14 @@ TEST_F(RenameFilesTest, ALinkToAnOrdinaryFileSharesTheBackup) {
 // A link at the backup path found before the run is replaced as a backup
 // file is: the link goes, never what it points to.
 TEST_F(RenameFilesTest, ALinkAtTheBackupPathIsReplacedNotItsTarget) {
-  WriteFile(Path("target.txt"), "target\r\n");
+  // What it leads to holds the input's bytes.
+  WriteFile(Path("target.txt"), "old\r\n");
   fs::create_symlink("target.txt", backup_);
   pass_.changesmade = 1;
-  EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
+  EXPECT_EQ(Convert(input_, work_), "1 change(s) made.\n");
   EXPECT_EQ(Files(), (std::map<std::string, std::string>{
-                         {"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}, {"target.txt", "target\r\n"}}));
+                         {"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}, {"target.txt", "old\r\n"}}));
+  EXPECT_FALSE(fs::equivalent(backup_, Path("target.txt")));
   EXPECT_FALSE(fs::is_symlink(backup_));
 }
 
@@ -294,27 +334,28 @@ namespace {
 TEST_F(RenameFilesTest, AFailedInstallationLeavesAnOlderBackupAsItWas) {
   for (bool older_backup : {false, true}) {
     SetUp();
-    if (older_backup) WriteFile(backup_, "older\r\n");
+    // One it may replace: it holds the input's text.
+    if (older_backup) WriteFile(backup_, "old\r\n");
     fs::remove(work_);  // gone by the time it is installed: its rename fails
     pass_.changesmade = 1;
     testsupport::Captured captured = testsupport::RunCapturing([&] { Install(input_, work_); });
     EXPECT_EQ(captured.status, 1);
     std::map<std::string, std::string> files = {{"Foo.c", "old\r\n"}};
-    if (older_backup) files["Foo.bak"] = "older\r\n";
+    if (older_backup) files["Foo.bak"] = "old\r\n";
     EXPECT_EQ(Files(), files) << "older backup: " << older_backup;
   }
 }
 
 // A file holding an earlier run's wrap keeps the backup found at its backup
-// path, whoever may own it, and is replaced without a new backup.
+// path, where no other file of its name holds one, and is replaced without
+// a new backup.
 TEST_F(RenameFilesTest, AFileHoldingAWrapKeepsTheFirstOriginal) {
   for (const char* neighbour : {"", "Foo.h"}) {
     SetUp();
     WriteFile(backup_, "first original\r\n");
     if (*neighbour != '\0') WriteFile(Path(neighbour), "other\r\n");
     pass_.changesmade = 1;
-    pass_.holdswrap = true;
-    EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
+    EXPECT_EQ(Convert(input_, work_, true), "1 change(s) made.\n");
     std::map<std::string, std::string> files = {{"Foo.c", "new\r\n"}, {"Foo.bak", "first original\r\n"}};
     if (*neighbour != '\0') files[neighbour] = "other\r\n";
     EXPECT_EQ(Files(), files);
@@ -327,7 +368,7 @@ TEST_F(RenameFilesTest, ABackupThatIsASecondNameOfTheInputIsKept) {
   fs::create_hard_link(input_, backup_);
   WriteFile(Path("Foo.h"), "other\r\n");
   pass_.changesmade = 1;
-  EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
+  EXPECT_EQ(Convert(input_, work_), "1 change(s) made.\n");
   EXPECT_EQ(Files(), (std::map<std::string, std::string>{
                          {"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}, {"Foo.h", "other\r\n"}}));
 }
@@ -339,15 +380,109 @@ namespace {
 // Nothing is changed by name on a backup: a read-only older backup with a
 // second name elsewhere keeps its mode and text there when it is replaced.
 TEST_F(RenameFilesTest, ReplacingABackupChangesNoOtherNameOfIt) {
-  WriteFile(backup_, "older\r\n");
+  WriteFile(backup_, "old\r\n");
   fs::create_directory(Path("elsewhere"));
   fs::create_hard_link(backup_, Path("elsewhere/kept"));
   fs::permissions(backup_, fs::perms(0444));
   pass_.changesmade = 1;
-  EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
+  EXPECT_EQ(Convert(input_, work_), "1 change(s) made.\n");
   EXPECT_EQ(ReadFile(backup_), "old\r\n");
-  EXPECT_EQ(ReadFile(Path("elsewhere/kept")), "older\r\n");
+  EXPECT_FALSE(fs::equivalent(backup_, Path("elsewhere/kept")));
+  EXPECT_EQ(ReadFile(Path("elsewhere/kept")), "old\r\n");
   EXPECT_EQ(fs::status(Path("elsewhere/kept")).permissions(), fs::perms(0444));
 }
+
+// A backup that came after the pass decided, or changed since, is replaced
+// only where it holds exactly the input's bytes.
+TEST_F(RenameFilesTest, ABackupThatCameSinceTheDecisionIsKeptUnlessItHoldsTheInput) {
+  for (const char* text : {"older\r\n", "old\r\n"}) {
+    SetUp();
+    pass_.changesmade = 1;
+    pass_.decision = installer_->Decide(input_, PassFacts{false, true, nullptr});
+    ASSERT_EQ(pass_.decision.how, Installation::kWithBackup);
+    WriteFile(backup_, text);
+    std::string console = Rename(input_, work_);
+    if (std::string(text) == "old\r\n") {
+      EXPECT_EQ(console, "1 change(s) made.\n");
+      EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"Foo.c", "new\r\n"}, {"Foo.bak", "old\r\n"}}));
+    } else {
+      EXPECT_EQ(console, "Warning -File " + Shown(dir_, "FOO.C") + " left unchanged: its backup " +
+                             Shown(dir_, "FOO.bak") + " holds other text from before this run.\n");
+      EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"Foo.c", "old\r\n"}, {"Foo.bak", "older\r\n"}}));
+    }
+  }
+}
+
+// The decision for Foo.c (which holds "old") where an entry from before the
+// run takes its backup path, under either naming, on what the files hold:
+// "wrapped" marks a file that holds an earlier run's wrap.
+struct DecisionCase {
+  const char* name;
+  int whole_name;
+  std::map<std::string, std::string> files;  // beside Foo.c
+  bool holdswrap;
+  bool complete;
+  Installation how;
+  const char* why;  // the warning after "left unchanged: its backup "; @ for the folder as shown
+};
+
+void PrintTo(const DecisionCase& c, std::ostream* os) { *os << c.name; }
+
+class DecisionTest : public RenameFilesTest, public testing::WithParamInterface<DecisionCase> {};
+
+TEST_P(DecisionTest, DecidesOnWhatTheFilesHold) {
+  const DecisionCase& c = GetParam();
+  fs::remove(work_);
+  for (const auto& [name, text] : c.files) WriteFile(Path(name), text);
+  options_.WholeName = c.whole_name != 0;
+  for (bool list_only : {false, true}) {
+    options_.ListOnly = list_only;
+    InstallDecision decision = installer_->Decide(input_, PassFacts{c.holdswrap, c.complete, nullptr});
+    EXPECT_EQ(decision.how, c.how) << "-l " << list_only;
+    std::string warning;
+    if (c.why != nullptr) {
+      warning = "File " + Shown(dir_, "FOO.C") + " left unchanged: its backup ";
+      for (const char* p = c.why; *p != '\0'; ++p) {
+        warning += *p == '@' ? Shown(dir_, "") : std::string(1, *p);
+      }
+      warning += "\n";
+    }
+    EXPECT_EQ(decision.warning, warning) << "-l " << list_only;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DecisionTest,
+    testing::Values(
+        DecisionCase{"no_backup", 0, {}, false, false, Installation::kWithBackup, nullptr},
+        DecisionCase{"wait_for_the_text", 0, {{"Foo.bak", "old\r\n"}}, false, false, Installation::kUndecided, nullptr},
+        DecisionCase{"backup_holds_the_input", 0, {{"Foo.bak", "old\r\n"}}, false, true, Installation::kWithBackup,
+                     nullptr},
+        DecisionCase{"backup_holds_a_copy_with_other_line_ends", 0, {{"Foo.bak", "old\n"}}, false, true,
+                     Installation::kLeftUnchanged, "@FOO.bak holds other text from before this run."},
+        DecisionCase{"backup_holds_other_text", 0, {{"Foo.bak", "older\r\n"}}, false, true,
+                     Installation::kLeftUnchanged, "@FOO.bak holds other text from before this run."},
+        DecisionCase{"wrap_keeps_the_backup", 0, {{"Foo.bak", "older\r\n"}}, true, false, Installation::kInPlace,
+                     nullptr},
+        DecisionCase{"a_manual_page_holds_no_wrap", 0, {{"Foo.bak", "older\r\n"}, {"Foo.1", ".TH FOO 1\n"}}, true,
+                     false, Installation::kInPlace, nullptr},
+        DecisionCase{"a_sibling_holds_a_wrap", 0, {{"Foo.bak", "older\r\n"}, {"Foo.h", "wrapped\r\n"}}, false,
+                     true, Installation::kLeftUnchanged, "@FOO.bak may hold the former content of @FOO.H."},
+        DecisionCase{"a_sibling_holds_a_wrap_before_the_file", 0,
+                     {{"Foo.bak", "old\r\n"}, {"Foo.h", "wrapped\r\n"}}, true, false,
+                     Installation::kLeftUnchanged, "@FOO.bak may hold the former content of @FOO.H."},
+        DecisionCase{"whole_name_has_no_siblings", 1, {{"Foo.c.bak", "older\r\n"}, {"Foo.c.x", "wrapped\r\n"}},
+                     true, false, Installation::kInPlace, nullptr},
+        DecisionCase{"whole_name_backup_other_text", 1, {{"Foo.c.bak", "older\r\n"}, {"Foo.c.x", "wrapped\r\n"}},
+                     false, true, Installation::kLeftUnchanged, "@FOO.C.bak holds other text from before this run."},
+        DecisionCase{"whole_name_backup_found_by_a_plain_run", 0, {{"Foo.c.bak", "older\r\n"}}, true, false,
+                     Installation::kInPlace, nullptr},
+        DecisionCase{"whole_name_backup_waits_for_a_wrap", 0, {{"Foo.c.bak", "older\r\n"}}, false, false,
+                     Installation::kUndecided, nullptr},
+        DecisionCase{"whole_name_backup_of_a_file_without_a_wrap", 0, {{"Foo.c.bak", "older\r\n"}}, false, true,
+                     Installation::kWithBackup, nullptr},
+        DecisionCase{"plain_backup_found_by_a_whole_name_run", 1,
+                     {{"Foo.bak", "older\r\n"}, {"Foo.h", "wrapped\r\n"}}, true, false, Installation::kInPlace,
+                     nullptr}));
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_P(RenameFilesWindowsTest, TheInstalledFileKeepsTheAttributesOfTheInput) {
   testsupport::WriteFile(input, "old\r\n");
   testsupport::WriteFile(work, "new\r\n");
   if (c.old_backup != INVALID_FILE_ATTRIBUTES) {
-    testsupport::WriteFile(backup, "older\r\n");
+    testsupport::WriteFile(backup, "old\r\n");  // a copy: one it may replace
     SetAttributes(backup, c.old_backup);
   }
   SetAttributes(input, c.input);
@@ -51,7 +51,7 @@ TEST_P(RenameFilesWindowsTest, TheInstalledFileKeepsTheAttributesOfTheInput) {
   pass.outputfile = work;
   testsupport::ConsoleCapture console;
   const Options options{};
-  Installer(options).RenameFiles(input, pass);
+  Installer(options, WrapTest{}).RenameFiles(input, pass);
   EXPECT_EQ(console.Text(), "1 change(s) made.\n");
   EXPECT_EQ(testsupport::ReadFile(input), "new\r\n");
   EXPECT_EQ(testsupport::ReadFile(backup), "old\r\n");

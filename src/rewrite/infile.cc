@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/console.h"
 #include "common/report.h"
 #include "common/sidefile.h"
 #include "convtable/convtable.h"
@@ -17,6 +18,22 @@ namespace {
 // file whose first replacement comes later is read again up to it, cheaper
 // than copying every line of the files that never change.
 constexpr std::size_t kHeldBackLimit = 64 * 1024;
+
+// Takes the run's console while it lives and drops what is printed: a pass
+// made again, or over another file, adds nothing to the report.
+class QuietConsole final : public Console {
+ public:
+  QuietConsole() : before_(UseConsole(this)) {}
+  ~QuietConsole() override { UseConsole(before_); }
+  QuietConsole(const QuietConsole&) = delete;
+  QuietConsole& operator=(const QuietConsole&) = delete;
+
+  void Write(const char*, std::size_t) override {}
+  bool Flush() override { return true; }
+
+ private:
+  Console* before_;
+};
 
 // `at` is at most text.size(). The word's length is known here, so the
 // comparison needs no library call: it is made for every directive line.
@@ -85,7 +102,7 @@ class FilePass::KeptLines {
 };
 
 FilePass::FilePass(const Options& options, const ConversionTable& table, const WrapperText& wrapper,
-                   HistoryRing& history, LeftUnchangedRule rule, const std::vector<VisitedFolder>* folders)
+                   HistoryRing& history, InstallRule rule, const std::vector<VisitedFolder>* folders)
     : ring(history), options_(options), table_(table), wrapper_(wrapper), rule_(std::move(rule)), folders_(folders) {}
 
 void FilePass::HoldBack(std::string_view line) {
@@ -106,6 +123,31 @@ void FilePass::WriteLinesAgain(long count) {
   if (!again) Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
   std::string line;
   for (long i = 0; i < count && again->GetLine(line); ++i) WriteOutputLine(line);
+  if (again->ReadFailed()) Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
+}
+
+// Where replacements came before the work file, the output of the input's
+// first `count` pieces is made again: the same pass over them once more,
+// from the ring as this file's pass found it, printing nothing.
+void FilePass::PassLinesAgain(long count) {
+  std::unique_ptr<host::TextStream> again = infile ? infile->ReadAgain() : nullptr;
+  if (!again) Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
+  HistoryRing ring_again = ringatstart_;
+  FilePass replay(options_, table_, wrapper_, ring_again, {}, folders_);
+  replay.inputfile = inputfile;
+  replay.outfile = std::move(outfile);
+  replay.quiet_ = true;
+  bool written = true;
+  {
+    QuietConsole quiet;
+    std::string line;
+    for (long i = 0; i < count && written && again->GetLine(line); ++i) {
+      replay.ProcessInfileLine(line, i);
+      written = !replay.writefailed_;
+    }
+  }
+  outfile = std::move(replay.outfile);
+  if (!written) Perr("Out of disk space.\n");
   if (again->ReadFailed()) Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
 }
 
@@ -152,8 +194,14 @@ int IsFileName(char c) {
 
 void FilePass::WriteOutputLine(std::string_view line) {
   if (outfile) {
-    if (!outfile->PutLine(line)) Perr("Out of disk space.\n");
-  } else if (!options_.ListOnly && !result.leftunchanged) {
+    if (outfile->PutLine(line)) return;
+    // A pass made again stops, to report it with the console given back.
+    if (quiet_) {
+      writefailed_ = true;
+      return;
+    }
+    Perr("Out of disk space.\n");
+  } else if (!options_.ListOnly && result.decision.how != Installation::kLeftUnchanged) {
     HoldBack(line);
   }
 }
@@ -162,33 +210,63 @@ void FilePass::CannotOpenWorkFile() const {
   Perr("Cannot open output file %s\n", SideFilePath(ShownName(inputfile), SideFile::kWorkFile, options_).c_str());
 }
 
+InstallDecision FilePass::AskRule(bool complete) const {
+  if (!rule_) return InstallDecision{};
+  PassFacts facts;
+  facts.holdswrap = result.holdswrap;
+  facts.complete = complete;
+  facts.input = infile.get();
+  return rule_(inputfile, facts);
+}
+
 void FilePass::OpenWorkFile(long lines_before) {
-  // Decided at the first replacement only.
+  // Decided at the first replacement, or later where the rule waits.
   if (outfile || result.changesmade > 0) return;
-  auto ask_rule = [this] { return rule_ ? rule_(inputfile, result.holdswrap) : std::nullopt; };
-  result.leftunchanged = ask_rule();
-  if (result.leftunchanged || options_.ListOnly) {
+  Decide(lines_before, false);
+}
+
+void FilePass::DecideAgain(long lines_before, bool complete) {
+  if (result.decision.how == Installation::kUndecided) Decide(lines_before, complete);
+}
+
+// Until the rule decides, the output stays held back; a file it keeps as it
+// is, and every file in list-only mode, gets no work file.
+void FilePass::Decide(long lines_before, bool complete) {
+  result.decision = AskRule(complete);
+  if (result.decision.how == Installation::kUndecided) return;
+  if (result.decision.how == Installation::kLeftUnchanged || options_.ListOnly) {
     std::string().swap(heldback_);
     // The real run stops here where its folder takes no work file.
-    if (!result.leftunchanged && !host::MayCreateBeside(inputfile)) CannotOpenWorkFile();
+    bool kept = result.decision.how == Installation::kLeftUnchanged;
+    if (!kept && !quiet_ && !host::MayCreateBeside(inputfile)) CannotOpenWorkFile();
     return;
   }
+  MakeWorkFile(lines_before, complete);
+}
+
+void FilePass::MakeWorkFile(long lines_before, bool complete) {
   outfile = host::TextStream::OpenForWriting(result.outputfile, false);
   if (!outfile) {
     // A file at the work file's path is replaced, unless the rules, asked
     // again for what may have come there since, keep the input as it is.
-    result.leftunchanged = ask_rule();
-    if (result.leftunchanged) return;
+    InstallDecision again = AskRule(complete);
+    if (again.how == Installation::kLeftUnchanged) {
+      result.decision = again;
+      std::string().swap(heldback_);
+      return;
+    }
     outfile = host::TextStream::OpenForWriting(result.outputfile);
   }
   if (!outfile) CannotOpenWorkFile();
   if (infile) outfile->KeepPermissionsOf(*infile);
-  if (heldbackdropped_) {
+  if (!heldbackdropped_) {
+    WriteOutputLine(heldback_);
+  } else if (result.changesmade == 0) {
     WriteLinesAgain(lines_before);
   } else {
-    WriteOutputLine(heldback_);
+    PassLinesAgain(lines_before);
   }
-  heldback_.clear();
+  std::string().swap(heldback_);
 }
 
 // A line as the stream read it, kept in its buffer where it may be.
@@ -197,7 +275,7 @@ void FilePass::WriteLineAsRead(std::string_view line, KeptLines* kept) {
     WriteOutputLine(line);
   } else if (outfile) {
     if (!outfile->PutLineAsRead(line)) Perr("Out of disk space.\n");
-  } else if (!options_.ListOnly && !result.leftunchanged && !heldbackdropped_) {
+  } else if (!options_.ListOnly && result.decision.how != Installation::kLeftUnchanged && !heldbackdropped_) {
     kept->HoldBack(line);
   }
 }
@@ -245,6 +323,7 @@ PassResult FilePass::ProcessInfile(const std::string& filename) {
   // A file's result must not depend on the files before it: an #if one of
   // them left open would put every later include out of reach.
   ifcount = 0;
+  ringatstart_ = ring;
   infile = host::TextStream::OpenListedForReading(filename);
   if (!infile) Perr("Cannot open input file %s\n", ShownName(filename).c_str());
 
@@ -259,13 +338,35 @@ PassResult FilePass::ProcessInfile(const std::string& filename) {
     }
     // Into the ring, which the next file's pass is handed.
     kept.Copy();
+    // A pass cut short by a read error must never be installed.
+    if (infile->ReadFailed()) Perr("Cannot read input file %s\n", ShownName(filename).c_str());
+    DecideAgain(line_number, true);
   }
-  // A pass cut short by a read error must never be installed.
-  if (infile->ReadFailed()) Perr("Cannot read input file %s\n", ShownName(filename).c_str());
   infile->Close();
   infile.reset();
   bool written = !outfile || outfile->Close();
   outfile.reset();
   if (!written) Perr("Out of disk space.\n");
   return result;
+}
+
+std::optional<bool> FilePass::HoldsWrap(const std::string& path, const Options& options,
+                                        const ConversionTable& table, const WrapperText& wrapper,
+                                        const std::vector<VisitedFolder>* folders) {
+  std::unique_ptr<host::TextStream> stream = host::TextStream::OpenExactForReading(path);
+  if (!stream) return std::nullopt;
+  HistoryRing ring(static_cast<int>(wrapper.lines.size()));
+  // Nothing is written for it.
+  Options probing = options;
+  probing.ListOnly = 1;
+  FilePass probe(probing, table, wrapper, ring, {}, folders);
+  probe.inputfile = path;
+  probe.quiet_ = true;
+  QuietConsole quiet;
+  std::string line;
+  for (long line_number = 0; !probe.result.holdswrap && stream->GetLine(line); ++line_number) {
+    probe.ProcessInfileLine(line, line_number);
+  }
+  if (stream->ReadFailed()) return std::nullopt;
+  return probe.result.holdswrap;
 }

@@ -17,10 +17,34 @@
 #include "rewrite/history.h"
 #include "wrapper/wrapperfile.h"
 
-// Asked at a file's first replacement: the warning of a rule that keeps the
-// file as it is, or nothing. `holdswrap`: an include before it stands below
-// an earlier run's wrap. The installation's rules, handed in by the driver.
-using LeftUnchangedRule = std::function<std::optional<std::string>(const std::string& infile, bool holdswrap)>;
+// How the installation puts a file with a replacement in place, as its
+// rules decide for the file.
+enum class Installation {
+  kWithBackup,     // the input kept at its backup path
+  kInPlace,        // the converted text replaces the file; the backup found stays
+  kLeftUnchanged,  // a rule keeps the file as it is, with a warning
+  kUndecided,      // only whether the file holds an earlier run's wrap can tell
+};
+
+struct InstallDecision {
+  Installation how = Installation::kWithBackup;
+  std::string warning;  // for kLeftUnchanged: "File ... left unchanged: ...\n"
+};
+
+// What the pass knows of a file when it asks the installation's rules.
+struct PassFacts {
+  // An include read so far stands below an earlier run's wrap.
+  bool holdswrap = false;
+  // The whole file has been read: holdswrap is final.
+  bool complete = false;
+  // The input, open: its bytes as they are on disk.
+  const host::TextStream* input = nullptr;
+};
+
+// The installation's rules, handed in by the driver: asked at a file's first
+// replacement and, while the answer is kUndecided, again at the first include
+// found below an earlier wrap, or else at the end of the file.
+using InstallRule = std::function<InstallDecision(const std::string& infile, const PassFacts& facts)>;
 
 // A folder the run's search visits, where a quoted include may name the
 // project's own header: `path` as file paths are joined to it (drive and
@@ -37,9 +61,9 @@ struct PassResult {
   // Some listed include stands right below the wrapper lines of an earlier
   // run, at any depth and even under -nw: the file is an earlier run's result.
   bool holdswrap = false;
-  // The warning of the rule that keeps the file as it is, decided at its
-  // first replacement; it then got no work file.
-  std::optional<std::string> leftunchanged;
+  // How the rules want the file installed; a file they keep as it is got no
+  // work file.
+  InstallDecision decision;
 };
 
 // One file's pass. It owns the file's streams, the text held back before the
@@ -51,7 +75,7 @@ class FilePass {
   // `folders`: the folders the run visits, in the order of its search, with
   // -r; none without it.
   FilePass(const Options& options, const ConversionTable& table, const WrapperText& wrapper, HistoryRing& ring,
-           LeftUnchangedRule rule = {}, const std::vector<VisitedFolder>* folders = nullptr);
+           InstallRule rule = {}, const std::vector<VisitedFolder>* folders = nullptr);
 
   // The whole pass over `filename`; the work file comes with its first
   // replacement, and none in list-only mode.
@@ -81,6 +105,18 @@ class FilePass {
   // folder takes no work file.
   void OpenWorkFile(long lines_before);
   [[noreturn]] void CannotOpenWorkFile() const;
+  // For a file whose installation is undecided: asks the rule again, now
+  // that the file holds a wrap or has been read whole (`lines_before`
+  // pieces), and makes the work file where it is to be installed.
+  void DecideAgain(long lines_before, bool complete);
+
+  // Whether the file at `path`, read on its own from the start of an empty
+  // history ring, holds an earlier run's wrap (the test of holdswrap); nothing
+  // where it cannot be read. Prints nothing.
+  // `folders` as for the constructor.
+  static std::optional<bool> HoldsWrap(const std::string& path, const Options& options,
+                                       const ConversionTable& table, const WrapperText& wrapper,
+                                       const std::vector<VisitedFolder>* folders = nullptr);
 
   // The file's state, read by the tests as the pass goes.
   std::string inputfile;
@@ -94,6 +130,10 @@ class FilePass {
   class KeptLines;
   void HoldBack(std::string_view line);
   void WriteLinesAgain(long count);
+  void PassLinesAgain(long count);
+  InstallDecision AskRule(bool complete) const;
+  void Decide(long lines_before, bool complete);
+  void MakeWorkFile(long lines_before, bool complete);
   void HandleIncludeLine(std::string_view line, long line_number, std::size_t word_start, bool commented);
   void PassLine(std::string_view line, long line_number, KeptLines* kept);
   void WriteLineAsRead(std::string_view line, KeptLines* kept);
@@ -105,14 +145,20 @@ class FilePass {
   const Options& options_;
   const ConversionTable& table_;
   const WrapperText& wrapper_;
-  LeftUnchangedRule rule_;
+  InstallRule rule_;
   const std::vector<VisitedFolder>* folders_;
   // Whether the next line starts inside a comment.
   CommentScanner comments_;
+  // The ring as the file's pass found it, to pass its first lines again.
+  HistoryRing ringatstart_;
   // Output held back before the first replacement, so that a file without
   // one makes no work file; let go past a size limit (then read again).
   std::string heldback_;
   bool heldbackdropped_ = false;
+  // A pass made again, or over another file for HoldsWrap, prints nothing
+  // and ends no run: a failed write is noted for the pass it works for.
+  bool quiet_ = false;
+  bool writefailed_ = false;
 };
 
 // 1 when c may stand in a header name: a letter, a digit, or one of the

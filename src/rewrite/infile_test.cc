@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,98 @@ TEST_F(PassTest, TheWorkFileStartsWithEverythingBeforeTheFirstReplacement) {
     EXPECT_EQ(testsupport::ReadFile("IN.cnv"), expected + "[stdio.h]\r\nend") << lines << " lines";
     std::filesystem::remove("IN.cnv");
   }
+}
+
+// A file whose installation waits on whether it holds an earlier run's
+// wrap: its text stays held back until the rule decides, at the first
+// include below a wrap or at the end, and is then written as a pass decided
+// at its first replacement writes it; past what is kept in memory the text
+// is made again by a second pass over it, which prints nothing.
+struct WaitCase {
+  const char* name;
+  bool wrap;             // the file holds an earlier wrap below its first replacement
+  Installation at_last;  // what the rule decides once it can
+  std::size_t filler;    // lines between the first replacement and the wrap
+};
+
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
+class WaitTest : public PassTest, public testing::WithParamInterface<WaitCase> {
+ protected:
+  // The pass over `text`, its work file and the facts each ask was given.
+  struct Seen {
+    std::string console;
+    std::string work;  // "(none)" where no work file was made
+    std::vector<std::string> asks;
+  };
+
+  Seen PassDeciding(const std::string& text, bool wait) {
+    testsupport::WriteFile("IN.C", text);
+    ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
+    ring_.AddHistoryLine("the end of the file before\n");
+    Seen seen;
+    InstallRule rule = [&](const std::string&, const PassFacts& facts) {
+      seen.asks.push_back(std::string(facts.holdswrap ? "wrap" : "-") + (facts.complete ? ",end" : ""));
+      if (wait && !facts.holdswrap && !facts.complete) return InstallDecision{Installation::kUndecided, {}};
+      return InstallDecision{wait ? GetParam().at_last : Installation::kWithBackup, "kept\n"};
+    };
+    testsupport::ConsoleCapture console;
+    FilePass pass(options_, table_, wrapper_, ring_, rule);
+    result_ = pass.ProcessInfile("IN.C");
+    seen.console = console.Text();
+    seen.work = std::filesystem::exists("IN.cnv") ? testsupport::ReadFile("IN.cnv") : "(none)";
+    std::filesystem::remove("IN.cnv");
+    return seen;
+  }
+};
+
+TEST_P(WaitTest, TheWorkFileComesOnceTheRuleDecides) {
+  options_.NoWrapCheck = 0;
+  options_.Depth = 1;
+  wrapper_.lines = {"/* w */\n", "#ifdef X\n", "#include <$UNIXNAME>\n", "#endif\n"};
+  wrapper_.UnixNameLine = 2;
+  std::string text = "top\n#include <stdio.h> /* tail */\n#ifdef Y\n#include <stdio.h>\n#endif\n";
+  for (std::size_t i = 0; i < GetParam().filler; ++i) text += "line " + std::to_string(i) + " between\r\n";
+  if (GetParam().wrap) text += "/* w */\n#ifdef X\n#include <stdio.h>\n#endif\n";
+  text += "#include <stdio.h>\nend";
+
+  Seen at_once = PassDeciding(text, false);
+  Seen waiting = PassDeciding(text, true);
+  EXPECT_EQ(at_once.asks, std::vector<std::string>{"-"});
+  std::vector<std::string> asks = {"-", GetParam().wrap ? "wrap" : "-,end"};
+  EXPECT_EQ(waiting.asks, asks);
+  EXPECT_EQ(waiting.console, at_once.console);
+  EXPECT_EQ(result_.changesmade, 3);
+  EXPECT_EQ(result_.decision.how, GetParam().at_last);
+  if (GetParam().at_last == Installation::kLeftUnchanged) {
+    EXPECT_EQ(waiting.work, "(none)");
+  } else {
+    EXPECT_EQ(waiting.work, at_once.work);
+  }
+  const std::string wrap = "/* w */\r\n#ifdef X\r\n#include <stdio.h>\r\n#endif\r\n";
+  const std::string head = "top\r\n" + wrap + std::string(18, ' ') + " /* tail */\r\n#ifdef Y\r\n" + wrap + "#endif\r\n";
+  EXPECT_EQ(at_once.work.substr(0, head.size()), head);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WaitTest,
+                         testing::Values(WaitCase{"wrap_in_memory", true, Installation::kInPlace, 3},
+                                         WaitCase{"wrap_read_again", true, Installation::kInPlace, 40000},
+                                         WaitCase{"end_in_memory", false, Installation::kWithBackup, 3},
+                                         WaitCase{"end_read_again", false, Installation::kWithBackup, 40000},
+                                         WaitCase{"end_left_unchanged", false, Installation::kLeftUnchanged, 40000}));
+
+// Whether another file holds an earlier wrap, read on its own: from an
+// empty ring, saying nothing.
+TEST_F(PassTest, HoldsWrapReadsAFileOnItsOwn) {
+  wrapper_.lines = {"#ifndef __MSDOS__\n", "#include <$UNIXNAME>\n", "#endif\n"};
+  wrapper_.UnixNameLine = 1;
+  testsupport::WriteFile("WRAPPED.H", "#if X\n#ifndef __MSDOS__\n#include <stdio.h>\n#endif\n#endif\n");
+  testsupport::WriteFile("TOP.H", "#include <stdio.h>\n");
+  testsupport::ConsoleCapture console;
+  EXPECT_EQ(FilePass::HoldsWrap("WRAPPED.H", options_, table_, wrapper_), std::optional<bool>(true));
+  EXPECT_EQ(FilePass::HoldsWrap("TOP.H", options_, table_, wrapper_), std::optional<bool>(false));
+  EXPECT_EQ(FilePass::HoldsWrap("MISSING.H", options_, table_, wrapper_), std::nullopt);
+  EXPECT_EQ(console.Text(), "");
 }
 
 // Whatever the file before left open or closed too often, the next file's

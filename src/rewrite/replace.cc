@@ -90,7 +90,11 @@ void FilePass::ReplaceHeader(std::string& header, std::string_view line, long li
   }
   // Asked whatever the depth and the options: only the installation uses it.
   bool wrapped = IsWrappedAlready(*entry, wrapper_, ring, options_) != 0;
-  if (wrapped) result.holdswrap = true;
+  if (wrapped) {
+    result.holdswrap = true;
+    // A file whose installation waited on this now has its answer.
+    DecideAgain(line_number, false);
+  }
   if (ifcount > options_.Depth) {
     if (ifcount == 1) {
       Pwarn("Line %ld: already within conditional statement\n", line_number);

@@ -12,8 +12,9 @@
 #       the same file system refusing hard links (as vfat does), or only
 #       refusing to swap two names, or refusing hard links and renames that
 #       must not replace (as some SMB shares do): bar.c, beside an older
-#       bar.bak, and baz.c, without one, are installed all the same, their
-#       backups then holding their originals and no other name left behind.
+#       bar.bak (a copy of it, so one it may replace), and baz.c, without
+#       one, are installed all the same, their backups then holding their
+#       originals and no other name left behind.
 #
 # Exits 77 (skipped), saying why, where no such file system can be mounted.
 set -u
@@ -55,7 +56,7 @@ failed=0
 
 if [ "$scenario" = no_links ] || [ "$scenario" = no_exchange ] || [ "$scenario" = no_noreplace ]; then
   printf '#include <unistd.h>\n/* bar.c */\n' > "$work/mnt/bar.c"
-  printf 'older\n' > "$work/mnt/bar.bak"
+  cp "$work/mnt/bar.c" "$work/mnt/bar.bak"
   printf '#include <unistd.h>\n/* baz.c */\n' > "$work/mnt/baz.c"
   cp "$work/mnt/bar.c" "$work/mnt/baz.c" "$work/expected/"
   if [ "$scenario" != no_exchange ] && ln "$work/mnt/bar.c" "$work/mnt/probe" 2>/dev/null; then
@@ -95,7 +96,7 @@ FOO.C:
 FOO.H:
 	* 0 : #include <unistd.h>
 
-Warning -File FOO.H left unchanged: its backup FOO.bak was made earlier in this run.
+Warning -File FOO.H left unchanged: its backup FOO.bak was made earlier in this run, from FOO.C.
 
 Total: 2 file(s), 1 converted with 1 change(s), 0 without changes, 1 left unchanged.
 TEXT

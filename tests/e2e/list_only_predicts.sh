@@ -16,6 +16,11 @@ fail() { echo "FAIL: $rule: $*"; failures=$((failures + 1)); }
 
 include() { printf '/* %s */\r\n#include <unistd.h>\r\n' "$1" > "$1"; }
 plain() { printf 'int %s;\r\n' "${1%%.*}" > "$1"; }
+# An earlier run's result with a new include below its wrap.
+wrapped() {
+  printf '/* %s */\r\n#ifdef __MSDOS__\r\n#include <io.h>\r\n#else\r\n#include <unistd.h>\r\n#endif\r\n' "$1" > "$1"
+  printf '#include <unistd.h>\r\n' >> "$1"
+}
 
 # Each rule: the files, the specifications, and whether the real run writes
 # to the folder (converts a file).
@@ -29,6 +34,14 @@ fixture() {
     shared_backup) include foo.h; plain foo.c; plain foo.bak; specs=('*.h') writes=no ;;
     unfinished_conversion) include two.h; plain two.bak; plain two.cnv; specs=('*.h') writes=no ;;
     unfinished_beside_others) include one.c; include two.h; plain two.bak; plain two.cnv; specs=('*.c' '*.h') writes=yes ;;
+    wrap_after_predicted_backup) include foo.c; wrapped foo.h; specs=('*.c' '*.h') writes=yes ;;
+    sibling_holds_a_wrap) include foo.c; wrapped foo.h; plain foo.bak; specs=('*.c') writes=no ;;
+    whose_backup_by_content)
+      wrapped a.c; plain a.bak; plain a.1
+      include b.c; cp b.c b.bak
+      include c.c; plain c.bak
+      wrapped d.c; plain d.c.bak
+      specs=('*.c') writes=yes ;;
   esac
   printf 'unistd.h : io.h\r\n' > XLATEHDR.TXT
   printf '#ifdef __MSDOS__\r\n#include <$MSDOSNAME>\r\n#else\r\n#include <$UNIXNAME>\r\n#endif\r\n' > WRAPPER.TXT
@@ -41,7 +54,8 @@ as_list_only() {
 }
 
 for rule in own_work_file own_backup work_file_listed backup_made_this_run shared_backup shared_backup_whole_name \
-  unfinished_conversion unfinished_beside_others; do
+  unfinished_conversion unfinished_beside_others wrap_after_predicted_backup sibling_holds_a_wrap \
+  whose_backup_by_content; do
   mkdir -p "$work/$rule/fixture"
   (cd "$work/$rule/fixture" && fixture "$rule" && declare -p specs writes > ../settings)
   . "$work/$rule/settings"

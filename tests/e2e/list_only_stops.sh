@@ -66,9 +66,10 @@ fixture() {
       include a.c && cd .. && mine dir && others dir dir/a.c && chmod 666 dir/a.c && chmod 1777 dir || return 1
       specs=('*.c') error='Cannot rename A.cnv to A.C' ;;
     sticky_backup_of_another)
-      # An older backup, another user's, cannot be swapped out.
+      # An older backup, another user's, cannot be swapped out (a copy of
+      # the input, so one the run would replace).
       [ "${#as_user[@]}" != 0 ] || return 1
-      include a.c && plain a.bak && cd .. && mine dir && others dir dir/a.bak && chmod 1777 dir || return 1
+      include a.c && cp a.c a.bak && cd .. && mine dir && others dir dir/a.bak && chmod 1777 dir || return 1
       specs=('*.c') error='Cannot rename A.C to A.bak' ;;
     backup_is_a_folder)
       include a.c && mkdir a.bak && include b.c && cd .. && mine dir || return 1

@@ -1,0 +1,1 @@
+int foo_h;

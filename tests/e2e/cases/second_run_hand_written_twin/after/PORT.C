@@ -1,0 +1,7 @@
+/* written by hand */
+#ifdef __MSDOS__
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+#include <sys/time.h>

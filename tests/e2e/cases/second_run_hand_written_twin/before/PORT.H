@@ -1,0 +1,7 @@
+/* converted by an earlier run */
+#ifdef __MSDOS__
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+#include <sys/time.h>

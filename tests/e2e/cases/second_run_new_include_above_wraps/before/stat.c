@@ -1,0 +1,4 @@
+#ifdef X
+#include <sys/time.h>
+#endif
+#include <unistd.h>

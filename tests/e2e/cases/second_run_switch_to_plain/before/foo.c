@@ -1,0 +1,4 @@
+#include <unistd.h>
+#ifdef X
+#include <sys/time.h>
+#endif
