@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "host/hostio.h"
+
 namespace host {
 
 enum class EntryKind { kNone, kRegular, kDirectory, kSymbolicLink, kOther };
@@ -26,6 +28,25 @@ struct FileIdentity {
 // The identity of what stands at the exact path, a symbolic link itself
 // (not followed); nothing when no entry is there or it cannot be asked.
 std::optional<FileIdentity> ExactFileIdentity(const std::string& path);
+
+// What a file is, and how it stands: its identity, its size and the time of
+// its last change (of its bytes or its attributes, in the host's units).
+struct FileState {
+  FileIdentity identity;
+  long long size = 0;
+  long long changed = 0;
+
+  bool SameFile(const FileState& other) const { return identity == other.identity; }
+  bool operator==(const FileState& other) const {
+    return identity == other.identity && size == other.size && changed == other.changed;
+  }
+};
+
+// The state of the file at the exact path; a symbolic link is not followed.
+// Nothing where no entry is there.
+std::optional<FileState> ExactFileState(const std::string& path);
+// The state of an open file.
+std::optional<FileState> StateOfOpen(hostio::File file);
 
 // Removes a regular file or a symbolic link (never what it points to) at the
 // exact path; fails on a directory and on anything else.

@@ -42,6 +42,31 @@ std::optional<FileIdentity> ExactFileIdentity(const std::string& path) {
   return FileIdentity{static_cast<std::uint64_t>(st->st_dev), static_cast<std::uint64_t>(st->st_ino)};
 }
 
+namespace {
+
+FileState StateOf(const struct stat& st) {
+  return FileState{FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
+                   static_cast<long long>(st.st_size),
+                   static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec};
+}
+
+}  // namespace
+
+std::optional<FileState> ExactFileState(const std::string& path) {
+  linux_host::Location at;
+  std::optional<struct stat> st = ExactStatus(path, at);
+  if (!st) return std::nullopt;
+  return StateOf(*st);
+}
+
+// Through fstatat, as ExactFileState: the two are compared, and a library
+// that fakes the clock (libfaketime) changes the times fstat gives.
+std::optional<FileState> StateOfOpen(hostio::File file) {
+  struct stat st;
+  if (::fstatat(file, "", &st, AT_EMPTY_PATH) != 0) return std::nullopt;
+  return StateOf(st);
+}
+
 int RemoveExact(const std::string& path) {
   linux_host::Location at;
   std::optional<struct stat> st = ExactStatus(path, at);

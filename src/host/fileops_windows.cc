@@ -38,6 +38,27 @@ std::optional<FileIdentity> ExactFileIdentity(const std::string& path) {
   return FileIdentity{info.dwVolumeSerialNumber, file};
 }
 
+std::optional<FileState> StateOfOpen(hostio::File file) {
+  BY_HANDLE_FILE_INFORMATION info;
+  FILE_BASIC_INFO basic;
+  if (!::GetFileInformationByHandle(file, &info) ||
+      !::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) {
+    return std::nullopt;
+  }
+  std::uint64_t id = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  return FileState{FileIdentity{info.dwVolumeSerialNumber, id}, static_cast<long long>(size), basic.ChangeTime.QuadPart};
+}
+
+std::optional<FileState> ExactFileState(const std::string& path) {
+  if (IsDeviceName(path)) return std::nullopt;
+  Handle handle(::CreateFileW(HostPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle.valid()) return std::nullopt;
+  return StateOfOpen(handle.get());
+}
+
 int RemoveExact(const std::string& path) {
   EntryKind kind = ExactEntryKind(path);
   if (kind != EntryKind::kRegular && kind != EntryKind::kSymbolicLink) return -1;

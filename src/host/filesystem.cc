@@ -20,14 +20,21 @@ int HostFileSystem::RemoveExact(const std::string& path) { return host::RemoveEx
 
 bool HostFileSystem::SameFileExact(const std::string& a, const std::string& b) { return host::SameFileExact(a, b); }
 
+// The interface carries no state of the input as read: the input is taken
+// as it is now.
 InstallOutcome HostFileSystem::InstallWithBackup(const std::string& input, const std::string& work,
                                                  const std::string& backup,
                                                  const std::function<bool()>& may_replace_backup) {
-  return host::InstallWithBackup(input, work, backup, may_replace_backup);
+  std::optional<FileState> now = host::ExactFileState(input);
+  if (!now) return InstallOutcome::kNoBackup;
+  return host::InstallWithBackup(input, work, backup, *now,
+                                 [&](const std::optional<FileState>&) { return may_replace_backup(); });
 }
 
 int HostFileSystem::ReplaceInput(const std::string& input, const std::string& work) {
-  return host::ReplaceInput(input, work);
+  std::optional<FileState> now = host::ExactFileState(input);
+  if (!now) return -1;
+  return host::ReplaceInput(input, work, *now) == InstallOutcome::kInstalled ? 0 : -1;
 }
 
 }  // namespace host

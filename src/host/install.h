@@ -4,7 +4,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "host/fileops.h"
 
 namespace host {
 
@@ -13,18 +16,24 @@ enum class InstallOutcome {
   kBackupKept,   // a file at the backup path must stay: nothing was changed
   kNoBackup,     // the input could not be put at the backup path: it is where it was
   kNotReplaced,  // the work file could not take the input's place: the input is back where it was
+  kChanged,      // the input is no longer the file read, as it was read: nothing was changed
 };
 
 // Puts the work file `work` in the place of `input`, keeping the input at
-// `backup`. A file already at the backup path (the exact path) is replaced
-// only where `may_replace_backup`, asked once it is known to be there,
-// allows, and never lost by a failure. After any failure the work file is
-// still at its path.
+// `backup`. `read` is the input's state when it was opened and read: only
+// while the input is still that file, of that size and change time, is
+// anything done, and the backup made is checked to be that very file. A
+// file already at the backup path (the exact path) is replaced only where
+// `may_replace_backup`, asked with that file's state once it is known to be
+// there, allows, and never lost by a failure. After any failure the work
+// file is still at its path.
 InstallOutcome InstallWithBackup(const std::string& input, const std::string& work, const std::string& backup,
-                                 const std::function<bool()>& may_replace_backup);
+                                 const FileState& read,
+                                 const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup);
 
-// The work file takes the input's place in one step and no backup is made;
-// 0 on success, the input as it was otherwise.
-int ReplaceInput(const std::string& input, const std::string& work);
+// The work file takes the input's place in one step and no backup is made,
+// only while the input is still as `read`; kInstalled, kChanged, or
+// kNotReplaced with the input as it was.
+InstallOutcome ReplaceInput(const std::string& input, const std::string& work, const FileState& read);
 
 }  // namespace host

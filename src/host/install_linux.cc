@@ -2,6 +2,8 @@
 // input, made before the work file is renamed over the input in one step.
 // Where no hard link can be made, two renames, with the input's name empty
 // between them.
+#include <optional>
+
 #include "host/fileops.h"
 #include "host/install.h"
 #include "host/links.h"
@@ -10,12 +12,30 @@ namespace host {
 
 namespace {
 
+// The input as it was read: the same file, of the same size and change time.
+bool StillAsRead(const std::string& path, const FileState& read) {
+  std::optional<FileState> now = ExactFileState(path);
+  return now && *now == read;
+}
+
+// The file read, whatever has changed of its state since (a second name
+// changes its change time).
+bool IsFileRead(const std::string& path, const FileState& read) {
+  std::optional<FileState> now = ExactFileState(path);
+  return now && now->SameFile(read);
+}
+
 // The input moves to its backup path, then the work file to the input's; a
-// failure of the second puts the input back.
+// failure of the second puts the input back, and so does an input that
+// turns out not to be the file read.
 InstallOutcome ByTwoRenames(const std::string& input, const std::string& work, const std::string& backup,
-                            bool backup_found) {
+                            const FileState& read, bool backup_found) {
   int moved = backup_found ? RenameReplacing(input, backup) : RenameExact(input, backup);
   if (moved != 0) return InstallOutcome::kNoBackup;
+  if (!IsFileRead(backup, read)) {
+    RenameExact(backup, input);
+    return InstallOutcome::kChanged;
+  }
   if (RenameExact(work, input) != 0) {
     RenameExact(backup, input);
     return InstallOutcome::kNotReplaced;
@@ -23,10 +43,18 @@ InstallOutcome ByTwoRenames(const std::string& input, const std::string& work, c
   return InstallOutcome::kInstalled;
 }
 
-InstallOutcome WithNewBackup(const std::string& input, const std::string& work, const std::string& backup) {
+InstallOutcome WithNewBackup(const std::string& input, const std::string& work, const std::string& backup,
+                             const FileState& read) {
   LinkMade linked = LinkExact(input, backup);
-  if (linked == LinkMade::kNotSupported) return ByTwoRenames(input, work, backup, false);
+  if (linked == LinkMade::kNotSupported) return ByTwoRenames(input, work, backup, read, false);
   if (linked != LinkMade::kMade) return InstallOutcome::kNoBackup;
+  // Saved anew by rename between the look and the link: the link goes. The
+  // input's own name is asked, not the new one: a file system may give each
+  // name of a file an inode number of its own.
+  if (!IsFileRead(input, read)) {
+    RemoveExact(backup);
+    return InstallOutcome::kChanged;
+  }
   if (RenameReplacing(work, input) != 0) {
     RemoveExact(backup);  // the second name just made
     return InstallOutcome::kNotReplaced;
@@ -39,11 +67,16 @@ InstallOutcome WithNewBackup(const std::string& input, const std::string& work, 
 // back. Only once the input is installed does the older backup, now under
 // the fresh name, go. Where names cannot be swapped, the older backup gets a
 // second name of its own before it is replaced, to come back from.
-InstallOutcome ReplacingBackup(const std::string& input, const std::string& work, const std::string& backup) {
+InstallOutcome ReplacingBackup(const std::string& input, const std::string& work, const std::string& backup,
+                               const FileState& read) {
   std::string fresh;
   LinkMade linked = LinkToFreshName(input, backup, fresh);
-  if (linked == LinkMade::kNotSupported) return ByTwoRenames(input, work, backup, true);
+  if (linked == LinkMade::kNotSupported) return ByTwoRenames(input, work, backup, read, true);
   if (linked != LinkMade::kMade) return InstallOutcome::kNoBackup;
+  if (!IsFileRead(input, read)) {
+    RemoveExact(fresh);
+    return InstallOutcome::kChanged;
+  }
   std::string older = fresh;  // where the older backup is kept until the input is installed
   Exchange swapped = ExchangeExact(fresh, backup);
   if (swapped == Exchange::kNotSupported) {
@@ -67,15 +100,20 @@ InstallOutcome ReplacingBackup(const std::string& input, const std::string& work
 }  // namespace
 
 InstallOutcome InstallWithBackup(const std::string& input, const std::string& work, const std::string& backup,
-                                 const std::function<bool()>& may_replace_backup) {
+                                 const FileState& read,
+                                 const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup) {
+  if (!StillAsRead(input, read)) return InstallOutcome::kChanged;
   EntryKind kind = ExactEntryKind(backup);
-  if (kind == EntryKind::kNone) return WithNewBackup(input, work, backup);
-  if (!may_replace_backup()) return InstallOutcome::kBackupKept;
+  if (kind == EntryKind::kNone) return WithNewBackup(input, work, backup, read);
+  if (!may_replace_backup(ExactFileState(backup))) return InstallOutcome::kBackupKept;
   // Only a file or a link is a backup to replace.
   if (kind != EntryKind::kRegular && kind != EntryKind::kSymbolicLink) return InstallOutcome::kNoBackup;
-  return ReplacingBackup(input, work, backup);
+  return ReplacingBackup(input, work, backup, read);
 }
 
-int ReplaceInput(const std::string& input, const std::string& work) { return RenameReplacing(work, input); }
+InstallOutcome ReplaceInput(const std::string& input, const std::string& work, const FileState& read) {
+  if (!StillAsRead(input, read)) return InstallOutcome::kChanged;
+  return RenameReplacing(work, input) == 0 ? InstallOutcome::kInstalled : InstallOutcome::kNotReplaced;
+}
 
 }  // namespace host

@@ -35,6 +35,12 @@ DWORD ReplaceWaiting(const std::string& input, const std::string& work, const st
   });
 }
 
+// The input as it was read: the same file, of the same size and change time.
+bool StillAsRead(const std::string& path, const FileState& read) {
+  std::optional<FileState> now = ExactFileState(path);
+  return now && *now == read;
+}
+
 // The attributes of the input, `original`, on the file installed in its
 // place, where the service has not carried them over itself.
 void KeepAttributes(const std::string& input, DWORD original) {
@@ -49,11 +55,13 @@ void KeepAttributes(const std::string& input, DWORD original) {
 // creation time, attributes), and the input becomes the backup, in one step.
 // Nothing is deleted on the way: a failure leaves every file where it was.
 InstallOutcome InstallWithBackup(const std::string& input, const std::string& work, const std::string& backup,
-                                 const std::function<bool()>& may_replace_backup) {
+                                 const FileState& read,
+                                 const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup) {
   if (IsDeviceName(input) || IsDeviceName(work) || IsDeviceName(backup)) return InstallOutcome::kNoBackup;
+  if (!StillAsRead(input, read)) return InstallOutcome::kChanged;
   EntryKind kind = ExactEntryKind(backup);
   if (kind == EntryKind::kDirectory || kind == EntryKind::kOther) return InstallOutcome::kNoBackup;
-  if (kind != EntryKind::kNone && !may_replace_backup()) return InstallOutcome::kBackupKept;
+  if (kind != EntryKind::kNone && !may_replace_backup(ExactFileState(backup))) return InstallOutcome::kBackupKept;
   DWORD original = AttributesOf(input);
   if (!Exists(original)) return InstallOutcome::kNoBackup;
   // The service refuses a read-only file to replace, and a read-only backup
@@ -101,8 +109,9 @@ std::string MakeFreeNameBeside(const std::string& path) {
 // first installation gives them, and waits as long for a holder. The input
 // goes to a name of its own for the step (the service fails without one
 // under wine), which is removed once the work file has taken its place.
-int ReplaceInput(const std::string& input, const std::string& work) {
-  if (IsDeviceName(input) || IsDeviceName(work)) return -1;
+namespace {
+
+int ReplaceInPlace(const std::string& input, const std::string& work) {
   DWORD original = AttributesOf(input);
   // Nothing there to keep: the work file only takes the name.
   if (!Exists(original)) return RenameReplacing(work, input);
@@ -127,6 +136,15 @@ int ReplaceInput(const std::string& input, const std::string& work) {
   KeepAttributes(input, original);
   DeleteEntry(former);
   return 0;
+}
+
+}  // namespace
+
+// Only while the input is still the file read, as it was read.
+InstallOutcome ReplaceInput(const std::string& input, const std::string& work, const FileState& read) {
+  if (IsDeviceName(input) || IsDeviceName(work)) return InstallOutcome::kNotReplaced;
+  if (!StillAsRead(input, read)) return InstallOutcome::kChanged;
+  return ReplaceInPlace(input, work) == 0 ? InstallOutcome::kInstalled : InstallOutcome::kNotReplaced;
 }
 
 }  // namespace host

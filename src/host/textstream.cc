@@ -266,4 +266,6 @@ bool TextStream::Close() {
   return written;
 }
 
+std::optional<FileState> TextStream::State() const { return StateOfOpen(file_); }
+
 }  // namespace host

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/fileops.h"
 #include "host/hostio.h"
 
 namespace host {
@@ -87,6 +89,9 @@ class TextStream {
   // file already open, never through its path, which may name another file
   // by now; this stream reads on where it was. It must not outlive this one.
   std::unique_ptr<TextStream> ReadAgain() const;
+
+  // The file's identity, size and change time as they are now (fileops.h).
+  std::optional<FileState> State() const;
 
   // False when the stream could not take the line; being buffered, a failure
   // may show on a later line than the one that caused it.

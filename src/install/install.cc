@@ -29,8 +29,8 @@ std::string WorkFilePath(const std::string& path, const Options& options) {
 // A path as the messages show it: upper-cased, but with the extension the
 // program gave it (FOO.bak, FOO.cnv).
 std::string ShownPath(const std::string& path) {
-  host::PathParts parts = host::fnsplit(UpperCase(path));
-  parts.ext = host::fnsplit(path).ext;
+  host::PathParts parts = host::fnsplit(ShownName(path));
+  parts.ext = ShownAsSpelled(host::fnsplit(path).ext);
   return host::fnmerge(parts);
 }
 
@@ -87,7 +87,7 @@ void PrintSummary(long changesmade, const Options& options) {
 }
 
 std::string LeftUnchanged(const std::string& infile, const std::string& why) {
-  return "File " + UpperCase(infile) + " left unchanged: " + why + "\n";
+  return "File " + ShownName(infile) + " left unchanged: " + why + "\n";
 }
 
 bool IsBackupThere(const std::string& backup) {
@@ -96,9 +96,23 @@ bool IsBackupThere(const std::string& backup) {
   return kind != host::EntryKind::kNone && kind != host::EntryKind::kDirectory;
 }
 
+// The file a backup this run made was made from, as the report shows it,
+// where the entry at `backup` is such a backup: known by its name, or by
+// what it is (`found`, the entry's state).
+std::optional<std::string> MadeThisRunFrom(const BackupLedger& ledger, const std::string& backup,
+                                           const std::optional<host::FileState>& found) {
+  auto made = ledger.backupsmade.find(host::PathKey(backup));
+  if (made != ledger.backupsmade.end()) return made->second;
+  // Some network file systems give every file the ID 0: no identity at all.
+  if (!found || found->identity.file == 0) return std::nullopt;
+  auto same = ledger.backupidentities.find({found->identity.volume, found->identity.file});
+  if (same == ledger.backupidentities.end()) return std::nullopt;
+  return same->second;
+}
+
 // A backup that an earlier run (or anyone before this one) left at `backup`.
 bool IsBackupFromBefore(const BackupLedger& ledger, const std::string& backup) {
-  return ledger.backupsmade.count(host::PathKey(backup)) == 0 && IsBackupThere(backup);
+  return IsBackupThere(backup) && !MadeThisRunFrom(ledger, backup, host::ExactFileState(backup));
 }
 
 // The backup path of the other naming: NAME.ext.bak for NAME.bak, and the
@@ -119,18 +133,21 @@ std::optional<std::string> UnfinishedConversionWarning(const BackupLedger& ledge
   host::EntryKind work = host::ExactEntryKind(WorkFilePath(infile, options));
   if (work != host::EntryKind::kRegular && work != host::EntryKind::kSymbolicLink) return std::nullopt;
   if (!IsBackupFromBefore(ledger, backup)) return std::nullopt;
-  return LeftUnchanged(infile, "its work file " + WorkFilePath(UpperCase(infile), options) + " and backup " +
-                                   BackupPath(UpperCase(infile), options) +
+  return LeftUnchanged(infile, "its work file " + WorkFilePath(ShownName(infile), options) + " and backup " +
+                                   BackupPath(ShownName(infile), options) +
                                    " may be left from a conversion that did not finish.");
+}
+
+std::string MadeThisRunWarning(const std::string& infile, const std::string& backup, const std::string& from) {
+  return LeftUnchanged(infile, "its backup " + ShownPath(backup) + " was made earlier in this run, from " + from + ".");
 }
 
 // A backup of this run's making never gets replaced.
 std::optional<std::string> BackupMadeThisRunWarning(const BackupLedger& ledger, const std::string& infile,
                                                     const std::string& backup) {
-  auto made = ledger.backupsmade.find(host::PathKey(backup));
-  if (made == ledger.backupsmade.end()) return std::nullopt;
-  return LeftUnchanged(infile, "its backup " + ShownPath(backup) + " was made earlier in this run, from " +
-                                   made->second + ".");
+  std::optional<std::string> from = MadeThisRunFrom(ledger, backup, host::ExactFileState(backup));
+  if (!from) return std::nullopt;
+  return MadeThisRunWarning(infile, backup, *from);
 }
 
 // Whether the input's bytes, read through the file the pass has open (or,
@@ -167,9 +184,25 @@ void RemoveWorkFile(const std::string& outfile) {
   if (host::RemoveExact(outfile) != 0) Perr("Cannot remove %s\n", ShownPath(outfile).c_str());
 }
 
-// The work file takes the input's name in one step, no backup made.
-void ReplaceInput(const std::string& infile, const std::string& outfile) {
-  if (host::ReplaceInput(infile, outfile) != 0) CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
+// A file an editor saved while it was converted: its work file goes, and
+// the file stays as it now is.
+bool ChangedWhileConverted(const std::string& infile, const std::string& outfile) {
+  Pwarn("%s", LeftUnchanged(infile, "it changed while it was converted.").c_str());
+  RemoveWorkFile(outfile);
+  return false;
+}
+
+// The work file takes the input's name in one step, no backup made; false
+// where the input is no longer the file read.
+bool InstallInPlace(const std::string& infile, const std::string& outfile, const host::FileState& read) {
+  switch (host::ReplaceInput(infile, outfile, read)) {
+    case host::InstallOutcome::kInstalled:
+      return true;
+    case host::InstallOutcome::kChanged:
+      return ChangedWhileConverted(infile, outfile);
+    default:
+      CannotRename(outfile, ShownPath(outfile), ShownName(infile));
+  }
 }
 
 // Puts the work file in the input's place, the input kept at its backup
@@ -178,32 +211,45 @@ void ReplaceInput(const std::string& infile, const std::string& outfile) {
 // found in the way is replaced only where it holds exactly the input's
 // bytes: that was decided during the pass, and is asked again for a backup
 // that appeared or changed since.
-bool Install(BackupLedger& ledger, const std::string& infile, const PassResult& pass, const std::string& backup) {
+bool Install(BackupLedger& ledger, const std::string& infile, const PassResult& pass, const std::string& backup,
+             const host::FileState& read) {
   const std::string& outfile = pass.outputfile;
   if (host::SameFileExact(infile, backup)) {
     // The backup is a second name of the input (an installation cut short):
     // it holds the input's text already.
-    ReplaceInput(infile, outfile);
+    if (!InstallInPlace(infile, outfile, read)) return false;
   } else {
-    auto may_replace_backup = [&] {
+    // Asked right before the entry at the backup path is swapped out: a
+    // backup this run made is never replaced, whatever name reaches it.
+    auto may_replace_backup = [&](const std::optional<host::FileState>& found) {
+      if (std::optional<std::string> from = MadeThisRunFrom(ledger, backup, found)) {
+        Pwarn("%s", MadeThisRunWarning(infile, backup, *from).c_str());
+        return false;
+      }
       // A directory there is no backup: the installation reports it.
       if (!IsBackupThere(backup) || BackupHoldsTheInput(infile, nullptr, backup)) return true;
       Pwarn("%s", OtherTextWarning(infile, backup).c_str());
       return false;
     };
-    switch (host::InstallWithBackup(infile, outfile, backup, may_replace_backup)) {
+    switch (host::InstallWithBackup(infile, outfile, backup, read, may_replace_backup)) {
       case host::InstallOutcome::kInstalled:
         break;
       case host::InstallOutcome::kBackupKept:
         RemoveWorkFile(outfile);
         return false;
+      case host::InstallOutcome::kChanged:
+        return ChangedWhileConverted(infile, outfile);
       case host::InstallOutcome::kNoBackup:
-        CannotRename(outfile, UpperCase(infile), ShownPath(backup));
+        CannotRename(outfile, ShownName(infile), ShownPath(backup));
       case host::InstallOutcome::kNotReplaced:
-        CannotRename(outfile, ShownPath(outfile), UpperCase(infile));
+        CannotRename(outfile, ShownPath(outfile), ShownName(infile));
     }
   }
   ledger.backupsmade[host::PathKey(backup)] = ShownName(infile);
+  std::optional<host::FileState> made = host::ExactFileState(backup);
+  if (made && made->identity.file != 0) {
+    ledger.backupidentities[{made->identity.volume, made->identity.file}] = ShownName(infile);
+  }
   return true;
 }
 
@@ -216,8 +262,8 @@ bool Install(BackupLedger& ledger, const std::string& infile, const PassResult& 
 // the input.
 std::optional<std::string> InstallWouldFail(const std::string& infile, const PassResult& pass,
                                             const std::string& backup, const Options& options) {
-  std::string cannot_replace = "Cannot rename " + ShownPath(WorkFilePath(infile, options)) + " to " + UpperCase(infile);
-  std::string cannot_back_up = "Cannot rename " + UpperCase(infile) + " to " + ShownPath(backup);
+  std::string cannot_replace = "Cannot rename " + ShownPath(WorkFilePath(infile, options)) + " to " + ShownName(infile);
+  std::string cannot_back_up = "Cannot rename " + ShownName(infile) + " to " + ShownPath(backup);
   bool input_movable = host::MayRenameOrReplace(infile);
   // As for a file converted in place and a backup that is a second name of
   // the input: the work file only replaces the input.
@@ -269,7 +315,7 @@ InstallDecision Installer::Decide(const std::string& infile, const PassFacts& fa
       std::optional<bool> holds = holdswrap_ ? holdswrap_(sibling) : std::nullopt;
       if (!holds || *holds) {
         return LeftAsItIs(LeftUnchanged(infile, "its backup " + ShownPath(backup) +
-                                                    " may hold the former content of " + UpperCase(sibling) + "."));
+                                                    " may hold the former content of " + ShownName(sibling) + "."));
       }
     }
   }
@@ -311,10 +357,15 @@ FileOutcome Installer::RenameFiles(const std::string& infile, const PassResult& 
     std::string backup = BackupPath(infile, options_);
     // An interruption waits until the file is installed or back as it was.
     host::InterruptGuard installing;
+    // Saved by an editor while it was read: the result would mix its texts.
+    if (pass.changedwhileread || !pass.inputstate) {
+      ChangedWhileConverted(infile, pass.outputfile);
+      return FileOutcome::kLeftUnchanged;
+    }
     if (in_place) {
       // The backup found is the file's first original: it stays as it is.
-      ReplaceInput(infile, pass.outputfile);
-    } else if (!Install(ledger, infile, pass, backup)) {
+      if (!InstallInPlace(infile, pass.outputfile, *pass.inputstate)) return FileOutcome::kLeftUnchanged;
+    } else if (!Install(ledger, infile, pass, backup, *pass.inputstate)) {
       return FileOutcome::kLeftUnchanged;
     }
     PrintSummary(pass.changesmade, options_);

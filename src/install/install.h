@@ -2,6 +2,7 @@
 // put in its place, or the work file discarded.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -29,6 +30,11 @@ struct BackupLedger {
   // later file never replaces one, each with the file it was made from as
   // the report shows it; held as host::PathKey gives them.
   std::map<std::string, std::string> backupsmade;
+  // The same backups by what they are (host::FileState::SameFile), so that
+  // one is known whatever name reaches it: on a file system that folds
+  // letter case beyond what the names tell (é.bak is É.bak), or that the
+  // folding test misjudged. A backup only predicted under -l has none.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> backupidentities;
   // For each directory whose files were asked whether they share a backup:
   // its ordinary files by name before the extension, in search order.
   using FilesByStem = std::unordered_map<std::string, std::vector<std::string>>;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/report.h"
+#include "host/fileops.h"
 #include "common/sidefile.h"
 #include "support/capture.h"
 #include "support/scratch.h"
@@ -47,9 +48,11 @@ class RenameFilesTest : public testing::Test {
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-  // Installs `work`, the work file of a pass over `input` that found pass_.
+  // Installs `work`, the work file of a pass over `input` that found pass_,
+  // the input read as it is now unless the test says otherwise.
   FileOutcome Install(const std::string& input, const std::string& work) {
     pass_.outputfile = work;
+    if (!read_as_) pass_.inputstate = host::ExactFileState(input);
     return installer_->RenameFiles(input, pass_);
   }
 
@@ -93,6 +96,7 @@ class RenameFilesTest : public testing::Test {
   Options options_;
   PassResult pass_;
   std::optional<Installer> installer_;
+  bool read_as_ = false;  // pass_.inputstate set by the test
 };
 
 struct Outcome {
@@ -118,6 +122,48 @@ TEST_P(OutcomeTest, PrintsTheSummaryAndInstallsOrDiscards) {
     // file of that name is the user's.
     EXPECT_EQ(Files(), (Map{{"Foo.c", "old\r\n"}, {"Foo.cnv", "new\r\n"}}));
   }
+}
+
+// An editor saved the file while it was converted: the work file goes and
+// the file stays as it now is, whether it was saved in place (its size and
+// change time differ) or anew under its name (another file), or whether the
+// pass itself saw it change while it read it.
+TEST_F(RenameFilesTest, AFileChangedSinceItWasReadIsLeftUnchanged) {
+  for (int how = 0; how < 3; ++how) {
+    SetUp();
+    pass_.changesmade = 1;
+    read_as_ = true;
+    pass_.inputstate = host::ExactFileState(input_);
+    if (how == 0) WriteFile(input_, "edited in place\r\n");
+    if (how == 1) {
+      WriteFile(Path("saved.tmp"), "old\r\n");
+      fs::rename(Path("saved.tmp"), input_);
+    }
+    pass_.changedwhileread = how == 2;
+    EXPECT_EQ(Rename(input_, work_), "Warning -File " + UpperCase(input_) +
+                                          " left unchanged: it changed while it was converted.\n") << how;
+    std::string now = how == 0 ? "edited in place\r\n" : "old\r\n";
+    EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"Foo.c", now}})) << how;
+  }
+}
+
+// A backup this run made is known by what it is, not only by its name: a
+// later file whose backup path reaches it under another name (a second
+// name here; on a file system folding beyond ASCII, é.bak for É.bak) leaves
+// it as it is.
+TEST_F(RenameFilesTest, ABackupThisRunMadeIsKnownWhateverNameReachesIt) {
+  pass_.changesmade = 1;
+  EXPECT_EQ(Rename(input_, work_), "1 change(s) made.\n");
+  std::string other = Path("Bar.c"), other_work = Path("Bar.cnv");
+  WriteFile(other, "bar\r\n");
+  WriteFile(other_work, "converted bar\r\n");
+  fs::create_hard_link(backup_, Path("Bar.bak"));
+  EXPECT_EQ(Convert(other, other_work), "Warning -File " + UpperCase(other) + " left unchanged: its backup " +
+                                            UpperCase(Path("Bar")) + ".bak was made earlier in this run, from " +
+                                            UpperCase(input_) + ".\n");
+  EXPECT_EQ(ReadFile(backup_), "old\r\n");
+  EXPECT_EQ(ReadFile(other), "bar\r\n");
+  EXPECT_FALSE(fs::exists(other_work));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, OutcomeTest,

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "host/fileops.h"
 #include "install/install.h"
 #include "support/capture.h"
 #include "support/scratch.h"
@@ -49,6 +50,7 @@ TEST_P(RenameFilesWindowsTest, TheInstalledFileKeepsTheAttributesOfTheInput) {
   PassResult pass;
   pass.changesmade = 1;
   pass.outputfile = work;
+  pass.inputstate = host::ExactFileState(input);  // as the pass read it
   testsupport::ConsoleCapture console;
   const Options options{};
   Installer(options, WrapTest{}).RenameFiles(input, pass);

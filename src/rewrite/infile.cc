@@ -326,6 +326,7 @@ PassResult FilePass::ProcessInfile(const std::string& filename) {
   ringatstart_ = ring;
   infile = host::TextStream::OpenListedForReading(filename);
   if (!infile) Perr("Cannot open input file %s\n", ShownName(filename).c_str());
+  result.inputstate = infile->State();
 
   {
     KeptLines kept(*this, *infile);
@@ -342,6 +343,7 @@ PassResult FilePass::ProcessInfile(const std::string& filename) {
     if (infile->ReadFailed()) Perr("Cannot read input file %s\n", ShownName(filename).c_str());
     DecideAgain(line_number, true);
   }
+  result.changedwhileread = !result.inputstate || infile->State() != result.inputstate;
   infile->Close();
   infile.reset();
   bool written = !outfile || outfile->Close();

@@ -64,6 +64,11 @@ struct PassResult {
   // How the rules want the file installed; a file they keep as it is got no
   // work file.
   InstallDecision decision;
+  // The input's identity, size and change time when it was opened, and
+  // whether they were other once it had been read whole (an editor saved
+  // it meanwhile): such a file is not installed.
+  std::optional<host::FileState> inputstate;
+  bool changedwhileread = false;
 };
 
 // One file's pass. It owns the file's streams, the text held back before the

@@ -11,7 +11,10 @@
 #               longer than PATH_MAX; during an installation it waits until
 #               the installation is done
 #   read_again  a file saved anew (a new file renamed over it) while the run
-#               holds its first MiB back is converted as it was read
+#               holds its first MiB back is left unchanged: the saved text
+#               stays at its path, with no backup and no work file
+#   changed     the same for a file saved in place (its bytes rewritten)
+#               while its work file is written
 #
 # Exits 77 (skipped) where the library cannot stop the program, or where the
 # file system keeps no access control lists (private).
@@ -179,19 +182,32 @@ interrupt)
   fi
   ;;
 
-read_again)
-  # The include comes after more than 1 MiB of text held back: the work file
-  # is made then, and what was held back is read again.
-  big_file big.c old last
-  big_file ../saved.c new last
-  cp big.c ../big.orig
-  start_stopping open big.cnv big.c
+read_again | changed)
+  # read_again: the include comes after more than 1 MiB of text held back:
+  # the work file is made then, and the file is saved anew by rename.
+  # changed: the include comes first, and the file is saved in place while
+  # its work file is written.
+  if [ "$scenario" = read_again ]; then
+    big_file big.c old last
+    big_file ../saved.c new last
+    start_stopping open big.cnv big.c
+  else
+    big_file big.c old first
+    big_file ../saved.c new first
+    AT=2 start_stopping write big.cnv big.c
+  fi
   stopped || { echo "$scenario: the run did not stop at the work file"; exit 1; }
-  mv ../saved.c big.c  # an editor saves the file anew
+  if [ "$scenario" = read_again ]; then
+    cp ../saved.c ../saved.copy && mv ../saved.c big.c  # an editor saves the file anew
+  else
+    cp ../saved.c ../saved.copy && cat ../saved.c > big.c  # an editor writes the file over
+  fi
   go_on
-  [ "$status" = 0 ] || fail "status $status"
-  expected=$(converted_text ../big.orig)
-  [ "$(cat big.c)" = "$expected" ] || fail "the result is not the conversion of the text read"
+  [ "$status" = 3 ] || fail "status $status"
+  grep -qx 'Warning -File BIG.C left unchanged: it changed while it was converted.' "$work/console" ||
+    fail "console: $(tail -n 3 "$work/console")"
+  cmp -s big.c ../saved.copy || fail "big.c is not the text saved"
+  [ "$(ls | tr '\n' ' ')" = "big.c " ] || fail "files afterwards: $(ls | tr '\n' ' ')"
   ;;
 
 *)
