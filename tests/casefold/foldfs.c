@@ -1,7 +1,8 @@
 /* A file system for tests that finds names without regard to letter case,
  * as vfat, exFAT or an ext4 casefold folder does: a FUSE pass-through to a
  * backing directory in which each component of a path is looked up as
- * spelled, else in any ASCII letter case. A name created where another
+ * spelled, else in any letter case: ASCII, and the Latin-1 letters of UTF-8
+ * (é and É are one name, as on ext4 casefold, exFAT or SMB). A name created where another
  * spelling exists is that other entry. Hard links and renames pass through.
  *
  *   foldfs BACKING_DIR MOUNT_POINT [FUSE options]
@@ -26,7 +27,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/time.h>
@@ -38,6 +38,34 @@ static int no_exchange;
 static int no_noreplace;
 static int distinct_inodes;
 static int list_both;
+
+/* One character of a name, folded: an ASCII letter in lower case, a
+ * Latin-1 letter of UTF-8 (C3 80..9E, but the sign C3 97) as its lower case
+ * (C3 A0..BE). Returns the bytes it took. */
+static int fold_next(const unsigned char* s, unsigned* folded) {
+  if (s[0] == 0xC3 && s[1] >= 0x80 && s[1] <= 0x9E && s[1] != 0x97) {
+    *folded = 0xC300u | (unsigned)(s[1] + 0x20);
+    return 2;
+  }
+  if (s[0] == 0xC3 && s[1] != 0) {
+    *folded = 0xC300u | s[1];
+    return 2;
+  }
+  *folded = (unsigned)(s[0] >= 'A' && s[0] <= 'Z' ? s[0] - 'A' + 'a' : s[0]);
+  return 1;
+}
+
+static int fold_equal(const char* a, const char* b) {
+  const unsigned char* p = (const unsigned char*)a;
+  const unsigned char* q = (const unsigned char*)b;
+  while (*p != 0 && *q != 0) {
+    unsigned x, y;
+    p += fold_next(p, &x);
+    q += fold_next(q, &y);
+    if (x != y) return 0;
+  }
+  return *p == *q;
+}
 
 /* The backing path of `path`: every component as spelled where it exists,
  * else the first entry spelled otherwise, else as given. */
@@ -64,7 +92,7 @@ static int map(const char* path, char* out) {
     struct dirent* entry = NULL;
     if (dir != NULL) {
       while ((entry = readdir(dir)) != NULL) {
-        if (strcasecmp(entry->d_name, name) == 0) {
+        if (fold_equal(entry->d_name, name)) {
           found = entry->d_name;
           break;
         }

@@ -8,6 +8,9 @@
 #       converts FOO.C and leaves foo.h as it is (status 3); also where the
 #       file system gives each spelling an inode number of its own, and
 #       where it lists each name in both letter cases.
+#   run.sh PROGRAM FOLDFS non_ascii
+#       É.h and é.c share one backup, which only the file system tells: the
+#       second of them is left unchanged, the first one's backup kept.
 #   run.sh PROGRAM FOLDFS no_links | no_exchange | no_noreplace
 #       the same file system refusing hard links (as vfat does), or only
 #       refusing to swap two names, or refusing hard links and renames that
@@ -53,6 +56,27 @@ fi
 mounted=1
 wrapped='#ifdef __MSDOS__\r\n#include <io.h>\r\n#else\r\n#include <unistd.h>\r\n#endif\r\n'
 failed=0
+
+if [ "$scenario" = non_ascii ]; then
+  # É.h and é.c share one backup, É.bak being é.bak, which no ASCII rule of
+  # names tells: the backup the run made first is known by what it is.
+  printf '#include <unistd.h>\n/* e.c */\n' > "$work/mnt/é.c"
+  printf '#include <unistd.h>\n/* E.h */\n' > "$work/mnt/É.h"
+  cp "$work/mnt/é.c" "$work/mnt/É.h" "$work/expected/"
+  cmp -s "$work/mnt/É.C" "$work/expected/é.c" || { echo "casefold: foldfs does not fold é and É"; exit 1; }
+  (cd "$work/mnt" && exec "$work/prog/incwrap" '*.?' < /dev/null > "$work/console")
+  status=$?
+  [ "$status" = 3 ] || { echo "casefold: $scenario: status $status, expected 3"; failed=1; }
+  grep -q '^Warning -File .* left unchanged: its backup .* was made earlier in this run' "$work/console" ||
+    { echo "casefold: $scenario: console:"; cat "$work/console"; failed=1; }
+  names=$(cd "$work/back" && LC_ALL=C ls -A | tr '\n' ' ')
+  # É.h comes first in the search (upper-cased, É before é), so it is converted.
+  [ "$names" = "É.bak É.h é.c " ] || { echo "casefold: $scenario: files afterwards: $names"; failed=1; }
+  cmp -s "$work/mnt/É.bak" "$work/expected/É.h" || { echo "casefold: $scenario: É.bak is not the original of É.h"; failed=1; }
+  cmp -s "$work/back/é.c" "$work/expected/é.c" || { echo "casefold: $scenario: é.c changed"; failed=1; }
+  [ "$failed" = 0 ] && echo "casefold: $scenario: ok"
+  exit "$failed"
+fi
 
 if [ "$scenario" = no_links ] || [ "$scenario" = no_exchange ] || [ "$scenario" = no_noreplace ]; then
   printf '#include <unistd.h>\n/* bar.c */\n' > "$work/mnt/bar.c"
