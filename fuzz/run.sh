@@ -12,7 +12,13 @@ seconds=$2
 shift 2
 source_dir=$(realpath "$(dirname "$0")")
 targets=("$@")
-[ "${#targets[@]}" -gt 0 ] || targets=(convert convtable wrapper cmdline wildcard)
+if [ "${#targets[@]}" -eq 0 ]; then
+  # Every target the build makes: one for each NAME_fuzz.cc beside this script.
+  for source in "$source_dir"/*_fuzz.cc; do
+    name=$(basename "$source" _fuzz.cc)
+    targets+=("$name")
+  done
+fi
 
 mkdir -p "$build/fuzz-findings"
 for target in "${targets[@]}"; do

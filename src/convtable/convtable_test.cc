@@ -8,6 +8,7 @@
 
 #include "common/report.h"
 #include "support/capture.h"
+#include "support/onlyon.h"
 #include "support/scratch.h"
 
 namespace {
@@ -261,6 +262,7 @@ TEST_F(ReadConversionFileTest, LongLinesAreReadWhole) {
 }
 
 TEST_F(ReadConversionFileTest, ReadErrorEndsTheRun) {
+  SKIP_UNLESS_LINUX("a read error is made by reading /proc/self/mem");
   // Reading a process's memory at offset 0 fails with an I/O error.
   fs::create_symlink("/proc/self/mem", dir_ / "mem.txt");
   Captured outcome = Read((dir_ / "mem.txt").string());

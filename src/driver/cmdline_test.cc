@@ -10,6 +10,7 @@
 
 #include "common/report.h"
 #include "support/capture.h"
+#include "support/onlyon.h"
 
 namespace {
 
@@ -422,6 +423,7 @@ TEST(VersionAskedTest, OnlyAmongTheOptions) {
 // The program's own path is the running executable's full path, so the
 // support files beside it are found from any directory.
 TEST(ParseArgumentsTest, ProgramPathIsTheRunningExecutable) {
+  SKIP_UNLESS_LINUX("a Linux path; cmdline_windows_test.cc has the Windows one");
   char name[] = "driver_tests";
   char input[] = "a.c";
   char* argv[] = {name, input, nullptr};

@@ -12,6 +12,7 @@
 #include "host/fileops.h"
 #include "common/sidefile.h"
 #include "support/capture.h"
+#include "support/onlyon.h"
 #include "support/scratch.h"
 
 namespace {
@@ -190,6 +191,7 @@ TEST_F(RenameFilesTest, ABackupOfAnEarlierRunIsReplacedEvenReadOnly) {
 
 // The pass gives the work file the input's permissions as it makes it.
 TEST_F(RenameFilesTest, TheInstalledFileKeepsThePermissionBitsOfTheInput) {
+  SKIP_UNLESS_LINUX("permission bits; install_windows_test.cc has the Windows attributes");
   for (fs::perms mode : {fs::perms(0640), fs::perms(0755), fs::perms(0604)}) {
     SetUp();
     fs::permissions(input_, mode);
@@ -276,6 +278,7 @@ TEST_F(RenameFilesTest, AnInputThatCannotBeMovedAwayEndsTheRunAsItWas) {
 }
 
 TEST_F(RenameFilesTest, AWorkFileThatCannotBeInstalledLeavesTheInputAsItWas) {
+  SKIP_UNLESS_LINUX("permission bits, and the Linux installation's own failure (Windows installs through the system's replace service)");
   // The input moves to its backup path, then the work file cannot follow:
   // here it is gone by the time it is installed.
   fs::remove(work_);
@@ -302,6 +305,7 @@ struct Neighbour {
 class NeighbourTest : public RenameFilesTest, public testing::WithParamInterface<Neighbour> {};
 
 TEST_P(NeighbourTest, ABackupFoundBeforeTheRunIsKeptForAFileOfTheSameNameThatHoldsAWrap) {
+  SKIP_UNLESS_LINUX("names differing only in letter case or by a final dot are different files");
   WriteFile(backup_, "older\r\n");
   WriteFile(Path(GetParam().name), "wrapped\r\n");
   pass_.changesmade = 1;
@@ -336,6 +340,7 @@ TEST_F(RenameFilesTest, TheWarningNamesTheFirstSharingFileThatHoldsAWrap) {
 }
 
 TEST_F(RenameFilesTest, ADirectoryOrALinkToOneSharesNoBackup) {
+  SKIP_UNLESS_LINUX("symbolic links");
   WriteFile(backup_, "older\r\n");
   fs::create_directory(Path("Foo.d"));
   fs::create_directory_symlink("Foo.d", Path("Foo.l"));
@@ -346,6 +351,7 @@ TEST_F(RenameFilesTest, ADirectoryOrALinkToOneSharesNoBackup) {
 }
 
 TEST_F(RenameFilesTest, ALinkToAnOrdinaryFileSharesTheBackup) {
+  SKIP_UNLESS_LINUX("symbolic links");
   WriteFile(backup_, "older\r\n");
   WriteFile(Path("elsewhere.txt"), "wrapped\r\n");
   fs::create_symlink("elsewhere.txt", Path("Foo.h"));
@@ -360,6 +366,7 @@ TEST_F(RenameFilesTest, ALinkToAnOrdinaryFileSharesTheBackup) {
 // A link at the backup path found before the run is replaced as a backup
 // file is: the link goes, never what it points to.
 TEST_F(RenameFilesTest, ALinkAtTheBackupPathIsReplacedNotItsTarget) {
+  SKIP_UNLESS_LINUX("symbolic links");
   // What it leads to holds the input's bytes.
   WriteFile(Path("target.txt"), "old\r\n");
   fs::create_symlink("target.txt", backup_);
@@ -378,6 +385,7 @@ namespace {
 // Where the last step of an installation fails, everything is as it was
 // before it began: the input, an older backup, and no other name left.
 TEST_F(RenameFilesTest, AFailedInstallationLeavesAnOlderBackupAsItWas) {
+  SKIP_UNLESS_LINUX("the Linux installation's own failure (Windows installs through the system's replace service)");
   for (bool older_backup : {false, true}) {
     SetUp();
     // One it may replace: it holds the input's text.
@@ -411,6 +419,7 @@ TEST_F(RenameFilesTest, AFileHoldingAWrapKeepsTheFirstOriginal) {
 // What a kill between the link and the last rename leaves: the backup a
 // second name of the input. The next run installs the work file over it.
 TEST_F(RenameFilesTest, ABackupThatIsASecondNameOfTheInputIsKept) {
+  SKIP_UNLESS_LINUX("hard links");
   fs::create_hard_link(input_, backup_);
   WriteFile(Path("Foo.h"), "other\r\n");
   pass_.changesmade = 1;
@@ -426,6 +435,7 @@ namespace {
 // Nothing is changed by name on a backup: a read-only older backup with a
 // second name elsewhere keeps its mode and text there when it is replaced.
 TEST_F(RenameFilesTest, ReplacingABackupChangesNoOtherNameOfIt) {
+  SKIP_UNLESS_LINUX("hard links");
   WriteFile(backup_, "old\r\n");
   fs::create_directory(Path("elsewhere"));
   fs::create_hard_link(backup_, Path("elsewhere/kept"));

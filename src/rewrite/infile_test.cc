@@ -11,6 +11,7 @@
 
 #include "common/report.h"
 #include "support/capture.h"
+#include "support/onlyon.h"
 #include "support/scratch.h"
 
 namespace {
@@ -219,6 +220,7 @@ TEST_F(LineTest, NumbersComeFromTheCaller) {
 }
 
 TEST_F(LineTest, AFailedWriteEndsTheRun) {
+  SKIP_UNLESS_LINUX("a full disk is made by a limit on the size of the process's files");
   // Room for the captured console, not for the line.
   testsupport::FileSizeLimit full(4096);
   SetSigningPath("/bin/incwrap");

@@ -8,6 +8,7 @@
 
 #include "common/report.h"
 #include "support/capture.h"
+#include "support/onlyon.h"
 #include "support/scratch.h"
 
 namespace {
@@ -168,6 +169,7 @@ TEST_F(ReadWrapperFileTest, NoWrapperLinesGivesZero) {
 }
 
 TEST_F(ReadWrapperFileTest, FatalErrorsNameTheFile) {
+  SKIP_UNLESS_LINUX("a read error is made by reading /proc/self/mem");
   fs::create_symlink("/proc/self/mem", dir_ / "mem.txt");  // reading it fails with an I/O error
   fs::create_directory(dir_ / "folder.txt");
   const struct {

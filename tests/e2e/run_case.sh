@@ -11,6 +11,8 @@
 #                     (default: none)
 #
 # A case folder holds:
+#   why      one line saying why the case exists: what it shows and, where
+#            it guards a fixed fault, which one
 #   args     the arguments, one to a line; @RUNDIR@ stands for the working
 #            directory as the host writes it (optional)
 #   only_on  the one host the case can hold on, on its first line, and why
@@ -57,6 +59,11 @@ case_dir=$(realpath "$2")
 name=$(basename "$case_dir")
 host=${INCWRAP_HOST:-linux}
 read -r -a launcher <<< "${INCWRAP_LAUNCHER:-}"
+
+if [ ! -s "$case_dir/why" ] || [ "$(wc -l < "$case_dir/why")" != 1 ]; then
+  echo "$name: the case has no one-line why file saying why it exists" >&2
+  exit 1
+fi
 
 if [ -f "$case_dir/only_on" ]; then
   only_on=$(head -n 1 "$case_dir/only_on")
