@@ -33,6 +33,8 @@ void HostConsole::Write(const char* data, std::size_t size) { host::console::Wri
 
 bool HostConsole::Flush() { return host::console::Flush(); }
 
+void HostConsole::PartDone() { host::console::PartDone(); }
+
 void HostConsole::PrintV(const char* format, va_list args) { host::console::PrintV(format, args); }
 
 Console& TheConsole() {

@@ -13,6 +13,9 @@ class Console {
   // Hands what is buffered on. False when any of the report, earlier text
   // included, could not be written.
   virtual bool Flush() = 0;
+  // One file's part of the report is complete: where the host shows the
+  // report as it goes (a console), it is shown now.
+  virtual void PartDone() {}
   virtual void PrintV(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
   void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };
@@ -22,6 +25,7 @@ class HostConsole final : public Console {
  public:
   void Write(const char* data, std::size_t size) override;
   bool Flush() override;
+  void PartDone() override;
   void PrintV(const char* format, va_list args) override __attribute__((format(printf, 2, 0)));
 };
 

@@ -317,6 +317,7 @@ int Run(int given_argc, char** given_argv) {
     long changesmade = 0;
     FileOutcome outcome = ConvertFile(file, listed, visited, folder, line.options, support, ring, installer, changesmade);
     totals.Count(outcome, changesmade);
+    TheConsole().PartDone();
   }
   totals.PrintTotal(line.options.ListOnly);
   return totals.ExitStatus();

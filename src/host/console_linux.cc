@@ -16,6 +16,9 @@ void PrintV(const char* format, va_list args) { std::vprintf(format, args); }
 
 void Write(const char* data, std::size_t size) { std::fwrite(data, 1, size, stdout); }
 
+// The C library writes a terminal line by line already.
+void PartDone() {}
+
 bool Flush() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
 
 }  // namespace host::console

@@ -1,6 +1,8 @@
 // The report on Windows. The C runtime writes a console unbuffered, one
 // system call per byte; here the text is held in a buffer of its own and
-// handed on in large pieces. Lines end in CR LF. A console is given the text
+// handed on in large pieces: to a file or pipe 64 KiB at a time, to a
+// console each file's part when the file is done (PartDone), so that a long
+// run shows its progress. Lines end in CR LF. A console is given the text
 // as UTF-16 (WriteConsoleW), so that names read right whatever its code
 // page; a file or pipe gets the UTF-8 in which the program holds names.
 #include <windows.h>
@@ -132,6 +134,12 @@ void Write(const char* data, std::size_t size) {
   Report& report = TheReport();
   report.text.append(data, size);
   if (report.text.size() >= hostio::kStreamBuffer) Send(false);
+}
+
+void PartDone() {
+  HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (out != nullptr && out != INVALID_HANDLE_VALUE && ::GetConsoleMode(out, &mode)) Send(true);
 }
 
 bool Flush() {

@@ -63,5 +63,13 @@ TEST_F(ConsoleWindowsTest, AReportThatCannotBeWrittenFailsTheFlush) {
   ::CloseHandle(writer);
 }
 
+TEST_F(ConsoleWindowsTest, AFileOrPipeWaitsForAFullBufferWhenAFileIsDone) {
+  console::Print("\nFOO.C:\n1 change(s) made.\n");
+  console::PartDone();
+  EXPECT_EQ(Written(), "");
+  EXPECT_TRUE(console::Flush());
+  EXPECT_EQ(Written(), "\r\nFOO.C:\r\n1 change(s) made.\r\n");
+}
+
 }  // namespace
 }  // namespace host
