@@ -3,7 +3,7 @@
 #include <cstdarg>
 
 #include "common/console.h"
-#include "host/wildcard.h"
+#include "host/lettercase.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void Pwarn(const char* warnmsg, ...) {
   va_end(args);
 }
 
-std::string UpperCase(const std::string& intext) { return host::AsciiUpper(intext); }
+std::string UpperCase(const std::string& intext) { return host::UpperCaseName(intext); }
 
 std::string ShownName(const std::string& path) { return ShownAsSpelled(UpperCase(path)); }
 

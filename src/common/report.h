@@ -22,7 +22,8 @@ const std::string& SigningPath();
 // Prints "Warning -" directly followed by the formatted message.
 void Pwarn(const char* warnmsg, ...) __attribute__((format(printf, 1, 2)));
 
-// Letters a to z become A to Z; every other byte is kept.
+// Letters upper-cased as the host shows names (host::UpperCaseName): a to z
+// on Linux, every letter that has an upper case on Windows.
 std::string UpperCase(const std::string& intext);
 
 // A name or path as the report shows it: upper-cased, with each control

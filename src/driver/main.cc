@@ -213,7 +213,7 @@ class CurrentFolder {
 
   void Enter(const ListedFile& file) {
     std::string top = file.spec.drive + file.spec.dir;
-    std::size_t slash = file.found_path.rfind('/');
+    std::size_t slash = file.found_path.rfind(host::kHostSeparator);
     std::string below = slash == std::string::npos ? std::string() : file.found_path.substr(0, slash + 1);
     if (folder_ && file.top == top_folder_ && below == below_) return;
     lock_.reset();

@@ -12,4 +12,9 @@ namespace host {
 // at counts as telling case apart.
 bool FoldsCase(const std::string& dir);
 
+// A name upper-cased as the report shows it. On Windows every letter that
+// has an upper case, by the table the file system folds names with; on
+// Linux, where names are bytes in no known encoding, a to z only.
+std::string UpperCaseName(const std::string& name);
+
 }  // namespace host

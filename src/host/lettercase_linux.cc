@@ -20,6 +20,7 @@
 
 #include "host/host_linux_paths.h"
 #include "host/lettercase.h"
+#include "host/wildcard.h"
 
 #ifndef FS_CASEFOLD_FL
 #define FS_CASEFOLD_FL 0x40000000
@@ -120,5 +121,7 @@ bool FoldsCase(const std::string& dir) {
   answers[dir] = folds;
   return folds;
 }
+
+std::string UpperCaseName(const std::string& name) { return AsciiUpper(name); }
 
 }  // namespace host

@@ -18,6 +18,15 @@ std::string fnmerge(const PathParts& parts);
 
 bool IsSeparator(char c);
 
+// The separator this host puts between the folders of a path it joins
+// itself (a tree search's subfolders): its own, so that a path shown on
+// Windows never mixes '\' and '/'.
+#ifdef _WIN32
+constexpr char kHostSeparator = '\\';
+#else
+constexpr char kHostSeparator = '/';
+#endif
+
 // Whether the path begins with a drive ("C:").
 inline bool HasDrive(const std::string& path) { return path.size() >= 2 && path[1] == ':'; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/path.h"
 #include "host/wildcard.h"
 
 namespace host {
@@ -17,7 +18,7 @@ std::vector<std::string> WalkTree(const std::string& pattern,
   while (!pending.empty()) {
     std::string below = std::move(pending.back());
     pending.pop_back();
-    std::string prefix = below.empty() ? below : below + "/";
+    std::string prefix = below.empty() ? below : below + kHostSeparator;
     TreeLevel level;
     LevelRead read = read_level(below, prefix, level);
     if (read == LevelRead::kUnreadable) unreadable(below);
