@@ -45,6 +45,7 @@ TEST_F(ReportTest, PwarnPrintsTheMessageRightAfterTheHyphenAndReturns) {
             "Warning -Line 3 appears to have been wrapped previously");
 }
 
+// Also on Windows for bytes that are no UTF-8, which no name there holds.
 TEST(UpperCaseTest, OnlyAsciiLettersChange) {
   struct {
     std::string in, out;
@@ -67,8 +68,13 @@ TEST(ShownNameTest, ControlCharactersShowAsQuestionMarks) {
       {"new\nline.c", "NEW?LINE.C"},
       {"tab\there\r.c", "TAB?HERE?.C"},
       {std::string("\x01\x1f\x7f\0.c", 6), "????.C"},
+#ifdef _WIN32
+      // Letters of other scripts (UTF-8) upper-cased as the file system folds them.
+      {"\xC3\xA9t\xC3\xA9.c", "\xC3\x89T\xC3\x89.C"},
+#else
       // Bytes above 127 are letters of other scripts (UTF-8): kept.
       {"\xC3\xA9t\xC3\xA9.c", "\xC3\xA9T\xC3\xA9.C"},
+#endif
   };
   for (const auto& c : cases) EXPECT_EQ(ShownName(c.in), c.out) << c.in;
 }
