@@ -10,10 +10,11 @@
 // conditionals deep with chance --nested (left alone, with a warning, at
 // -d=1), one already wrapped by an earlier run with chance --wrapped (the
 // wrap of the bundled WRAPPER.TXT; left alone at -d=1) and else an unlisted
-// header. Every such file has at
-// least one plain listed include, so it changes. The body is ordinary code with
-// comments, #define lines, balanced #ifdef blocks and now and then a line
-// longer than 254 characters. Lines end in LF.
+// header. Every such file has at least one plain listed include, so it
+// changes; --none 0 makes the variant with listed includes in every file,
+// where every file changes. The body is ordinary code with comments, #define
+// lines, balanced #ifdef blocks and now and then a line longer than 254
+// characters. Lines end in LF.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -19,6 +19,12 @@ Sections:
              files (GNU time's %M)
   syscalls   system calls per file (strace -f -c), the difference of runs over
              300 and 100 files, so start-up costs drop out
+  callgrind  instructions per input byte of whole runs over the 20 x 100,000
+             corpus (valgrind's callgrind): repeatable where times are not
+
+The floor is ../shared/perf/floor.c beside the repository (or $INCWRAP_FLOOR),
+compiled with cc -O2 when present: the baseline program is our own copy of its
+work, and both are run so that they can be seen to agree.
 
 The full table goes to standard output and to BUILD/bench/results.md;
 progress goes to standard error. A benchmark, not a test: it never fails on
@@ -37,6 +43,15 @@ import time
 
 SEED = 20261212
 SHARES = ["--none", "0.5", "--listed", "0.4", "--nested", "0.1", "--wrapped", "0.1"]
+# The same with listed includes in every file: every file changes.
+EVERY = ["--none", "0", "--listed", "0.4", "--nested", "0.1", "--wrapped", "0.1"]
+MIXES = (("mix", SHARES), ("every file", EVERY))
+# The targets of issue 26.
+TARGET_FLOOR = 1.3  # incwrap CPU / floor CPU, at most
+TARGET_SED = 0.5  # incwrap CPU / sed -i.bak CPU, at most
+TARGET_PER_BYTE = 2.0  # instructions per input byte, 20 x 100,000, at most
+TARGET_CHANGED = 14  # system calls per changed file, at most
+TARGET_UNCHANGED = 6  # and per unchanged file
 OPTIONS = ["-d=1"]  # so that already-wrapped includes reach the wrap test
 
 
@@ -57,7 +72,20 @@ class Bench:
             if not os.access(tool, os.X_OK):
                 sys.exit(f"{tool} is missing: run `make bench`")
         os.makedirs(self.corpus_dir, exist_ok=True)
+        self.floor = self.build_floor()
         self.clear()
+
+    def build_floor(self):
+        """The floor program compiled from floor.c, or None where there is none."""
+        here = os.path.dirname(os.path.abspath(__file__))
+        source = os.environ.get("INCWRAP_FLOOR") or os.path.join(here, "..", "..", "shared", "perf", "floor.c")
+        if not os.path.exists(source):
+            log(f"{source} not found: no floor.c beside the baseline")
+            return None
+        program = os.path.join(self.build, "bench", "floor")
+        compiler = os.environ.get("CC", "cc")
+        subprocess.run([compiler, "-O2", "-o", program, source], check=True)
+        return program
 
     # --- corpora -----------------------------------------------------------
 
@@ -98,6 +126,8 @@ class Bench:
             return [self.incwrap, "*.c"] + OPTIONS, tree
         if tool == "baseline":
             return ([self.baseline, "Sub"], root) if layout == "sub" else ([self.baseline, "."], tree)
+        if tool == "floor":
+            return [self.floor], tree
         if tool == "sed":
             names = sorted(n for n in os.listdir(tree) if n.endswith(".c"))
             return ["sed", "-i.bak", "s|^#include <unistd.h>$|#include <io.h>|"] + names, tree
@@ -139,20 +169,55 @@ class Bench:
 
     # --- sections ------------------------------------------------------------
 
+    def tools(self):
+        return ["incwrap", "baseline", "sed", "cp"] + (["floor"] if self.floor else [])
+
     def workloads(self):
-        reps = 5 if self.quick else 15
+        reps = 3 if self.quick else 11
         rows = []
-        for label, files, lines in (("200 x 2,000", 200, 2000), ("2,000 x 200", 2000, 200),
-                                    ("20 x 100,000", 20, 100000)):
-            template = self.corpus(f"w{files}x{lines}", files, lines)
-            log(f"workload {label}: {reps} rounds")
-            results = self.paired(template, ["incwrap", "baseline", "sed", "cp"], ["flat"], reps)
-            rows.append((label, {t: results[(t, "flat")] for t in ("incwrap", "baseline", "sed", "cp")}))
+        for mix, shares in MIXES:
+            for label, files, lines in (("200 x 2,000", 200, 2000), ("2,000 x 200", 2000, 200),
+                                        ("20 x 100,000", 20, 100000)):
+                suffix = "" if shares is SHARES else "_every"
+                template = self.corpus(f"w{files}x{lines}{suffix}", files, lines, shares=shares)
+                log(f"workload {label}, {mix}: {reps} rounds")
+                results = self.paired(template, self.tools(), ["flat"], reps)
+                rows.append((f"{label}, {mix}", {t: results[(t, "flat")] for t in self.tools()}))
         return rows
+
+    def callgrind(self):
+        """Instructions per input byte of whole runs over the 20 x 100,000 corpora."""
+        if shutil.which("valgrind") is None or shutil.which("faketime") is None:
+            log("valgrind or faketime not found: no instruction counts")
+            return None
+        out = []
+        tools = ["incwrap", "baseline"] + (["floor"] if self.floor else [])
+        for mix, shares in MIXES[:1] if self.quick else MIXES:
+            suffix = "" if shares is SHARES else "_every"
+            template = self.corpus(f"w20x100000{suffix}", 20, 100000, shares=shares)
+            size = sum(os.path.getsize(os.path.join(template, n)) for n in os.listdir(template))
+            counts = {}
+            for tool in tools:
+                log(f"callgrind {tool}, 20 x 100,000, {mix}")
+                counts[tool] = self.instructions(tool, template)
+            out.append((mix, size, counts))
+        return out
+
+    def instructions(self, tool, template):
+        root, tree = self.fresh_copy(template, "flat")
+        argv, cwd = self.command(tool, "flat", root, tree)
+        result = subprocess.run(["faketime", "2026-12-12 12:00:00", "valgrind", "--tool=callgrind",
+                                 "--callgrind-out-file=/dev/null"] + argv, cwd=cwd, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True, check=True)
+        self.clear()
+        for line in result.stderr.splitlines():
+            if "Collected :" in line:
+                return int(line.split(":")[-1])
+        sys.exit(f"no instruction count from callgrind for {tool}")
 
     def scaling(self):
         sizes = [1000, 10000] if self.quick else [1000, 10000, 100000]
-        reps = {1000: 9, 10000: 5, 100000: 2}
+        reps = {1000: 3, 10000: 2} if self.quick else {1000: 9, 10000: 5, 100000: 2}
         rows = {}
         for n in sizes:
             template = self.corpus(f"small{n}", n, 40)
@@ -254,37 +319,72 @@ def machine_lines(build, load_before):
     ]
 
 
-def table(bench, load_before, work, scale, big, calls):
+def table(bench, load_before, work, scale, big, calls, cg):
     out = []
     add = out.append
     targets = []
-    add("## Workloads (ms: median [min-max]; ratios: median of paired runs [min-max])")
+    floor = bench.floor is not None
+    head = "| workload | incwrap | baseline | " + ("floor.c | " if floor else "") + "sed -i.bak | cp -r | " \
+        "incwrap/baseline | incwrap/sed | " + ("baseline/floor.c |" if floor else "")
+    rule = "|---" * (head.count("|") - 1) + "|"
+    add("## Workloads (CPU ms, user + system: median [min-max]; ratios: median of paired runs [min-max])")
     add("")
-    add("| workload | incwrap | baseline | sed -i.bak | cp -r | incwrap/baseline | incwrap/sed | incwrap/cp |")
-    add("|---|---|---|---|---|---|---|---|")
+    add("The baseline does the floor's work (floor.c beside it for the check); the targets are")
+    add(f"incwrap/baseline at most {TARGET_FLOOR} and incwrap/sed at most {TARGET_SED}, in CPU time.")
+    add("")
+    add(head)
+    add(rule)
+    for label, results in work:
+        cpu = {t: [r[1] for r in runs] for t, runs in results.items()}
+        rb = ratios(cpu["incwrap"], cpu["baseline"])
+        rs = ratios(cpu["incwrap"], cpu["sed"])
+        row = f"| {label} | {spread(cpu['incwrap'])} | {spread(cpu['baseline'])} | "
+        if floor:
+            row += f"{spread(cpu['floor'])} | "
+        row += f"{spread(cpu['sed'])} | {spread(cpu['cp'])} | {spread(rb, 1, 2)} | {spread(rs, 1, 2)} |"
+        if floor:
+            row += f" {spread(ratios(cpu['baseline'], cpu['floor']), 1, 2)} |"
+        add(row)
+        targets.append((f"{label}: CPU at most {TARGET_FLOOR} x the floor (baseline)",
+                        f"{statistics.median(rb):.2f}", statistics.median(rb) <= TARGET_FLOOR))
+        targets.append((f"{label}: CPU at most {TARGET_SED} x sed -i.bak", f"{statistics.median(rs):.2f}",
+                        statistics.median(rs) <= TARGET_SED))
+    add("")
+    add("Wall time of the same runs (ms), noisy on a shared machine:")
+    add("")
+    add(head)
+    add(rule)
     for label, results in work:
         walls = {t: [r[0] for r in runs] for t, runs in results.items()}
-        rb = ratios(walls["incwrap"], walls["baseline"])
-        rs = ratios(walls["incwrap"], walls["sed"])
-        rc = ratios(walls["incwrap"], walls["cp"])
-        add(f"| {label} | {spread(walls['incwrap'])} | {spread(walls['baseline'])} | {spread(walls['sed'])} | "
-            f"{spread(walls['cp'])} | {spread(rb, 1, 2)} | {spread(rs, 1, 2)} | {spread(rc, 1, 2)} |")
-        targets.append((f"{label}: at most 1.3 x baseline", f"{statistics.median(rb):.2f}",
-                        statistics.median(rb) <= 1.3))
-        cpu = {t: [r[1] for r in runs] for t, runs in results.items()}
-        rs_cpu = statistics.median(ratios(cpu["incwrap"], cpu["sed"]))
-        targets.append((f"{label}: at least 2 x faster than sed -i.bak (CPU)", f"{1 / rs_cpu:.2f} x faster",
-                        rs_cpu <= 0.5))
-    add("")
-    add("CPU time (user + system) of the same runs, steadier than wall time on a shared machine:")
-    add("")
-    add("| workload | incwrap | baseline | sed -i.bak | cp -r | incwrap/baseline | incwrap/sed | incwrap/cp |")
-    add("|---|---|---|---|---|---|---|---|")
-    for label, results in work:
-        cpu = {t: [r[1] for r in runs] for t, runs in results.items()}
-        add(f"| {label} | {spread(cpu['incwrap'])} | {spread(cpu['baseline'])} | {spread(cpu['sed'])} | "
-            f"{spread(cpu['cp'])} | {spread(ratios(cpu['incwrap'], cpu['baseline']), 1, 2)} | "
-            f"{spread(ratios(cpu['incwrap'], cpu['sed']), 1, 2)} | {spread(ratios(cpu['incwrap'], cpu['cp']), 1, 2)} |")
+        row = f"| {label} | {spread(walls['incwrap'])} | {spread(walls['baseline'])} | "
+        if floor:
+            row += f"{spread(walls['floor'])} | "
+        row += (f"{spread(walls['sed'])} | {spread(walls['cp'])} | "
+                f"{spread(ratios(walls['incwrap'], walls['baseline']), 1, 2)} | "
+                f"{spread(ratios(walls['incwrap'], walls['sed']), 1, 2)} |")
+        if floor:
+            row += f" {spread(ratios(walls['baseline'], walls['floor']), 1, 2)} |"
+        add(row)
+    if cg:
+        add("")
+        add("## Instructions per input byte (callgrind, whole run, 20 x 100,000)")
+        add("")
+        add("| corpus | bytes | incwrap | baseline | " + ("floor.c | baseline/floor.c |" if floor else ""))
+        add("|---|---|---|---|" + ("---|---|" if floor else ""))
+        for mix, size, counts in cg:
+            def cell(tool):
+                return f"{counts[tool] / 1e6:.1f} M, {counts[tool] / size:.2f}/byte"
+            row = f"| {mix} | {size:,} | {cell('incwrap')} | {cell('baseline')} |"
+            if floor:
+                row += f" {cell('floor')} | {counts['baseline'] / counts['floor']:.3f} |"
+            add(row)
+            per_byte = counts["incwrap"] / size
+            targets.append((f"instructions per input byte, 20 x 100,000, {mix}: at most {TARGET_PER_BYTE}",
+                            f"{per_byte:.2f}", per_byte <= TARGET_PER_BYTE))
+            if floor:
+                agree = counts["baseline"] / counts["floor"]
+                targets.append((f"baseline within 10 % of floor.c ({mix}, instructions)", f"{agree:.3f}",
+                                abs(agree - 1) <= 0.1))
     add("")
     add("## Scaling (40-line files; us per file: median [min-max]; peak RSS of incwrap)")
     add("")
@@ -335,9 +435,10 @@ def table(bench, load_before, work, scale, big, calls):
             unchanged = sum(calls[(tool, layout, "unchanged")].values())
             add(f"| {tool} | {'Sub' if layout == 'sub' else 'flat'} | {changed:.1f} | {unchanged:.1f} |")
             if tool == "incwrap":
-                targets.append((f"syscalls per changed file ({layout}) at most 12", f"{changed:.1f}", changed <= 12))
-                targets.append((f"syscalls per unchanged file ({layout}) at most 6", f"{unchanged:.1f}",
-                                unchanged <= 6))
+                targets.append((f"syscalls per changed file ({layout}) at most {TARGET_CHANGED}", f"{changed:.1f}",
+                                changed <= TARGET_CHANGED))
+                targets.append((f"syscalls per unchanged file ({layout}) at most {TARGET_UNCHANGED}",
+                                f"{unchanged:.1f}", unchanged <= TARGET_UNCHANGED))
         add("")
         for tool, layout in (("incwrap", "flat"), ("incwrap", "sub")):
             for kind in ("changed", "unchanged"):
@@ -367,7 +468,8 @@ def main():
     scale = bench.scaling()
     big = bench.big_file()
     calls = bench.syscalls()
-    text = "\n".join(table(bench, load_before, work, scale, big, calls))
+    cg = bench.callgrind()
+    text = "\n".join(table(bench, load_before, work, scale, big, calls, cg))
     print(text)
     with open(os.path.join(bench.build, "bench", "results.md"), "w") as f:
         f.write(text + "\n")
