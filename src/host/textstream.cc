@@ -75,14 +75,15 @@ std::size_t TextStream::NextByte(char c, std::size_t& at) {
 bool TextStream::Fill() {
   cr_at_ = ctrl_z_at_ = kUnknown;
   plain_end_ = 0;
-  if (in_.empty()) in_.resize(hostio::kStreamBuffer);
+  if (in_.empty()) in_.resize(hostio::kStreamBuffer + kSlack);
   if (in_begin_ > 0) {
     std::memmove(in_.data(), in_.data() + in_begin_, in_end_ - in_begin_);
     in_end_ -= in_begin_;
     in_begin_ = 0;
   }
-  long got = read_at_ < 0 ? hostio::Read(file_, in_.data() + in_end_, in_.size() - in_end_)
-                          : hostio::ReadAt(file_, in_.data() + in_end_, in_.size() - in_end_, read_at_);
+  std::size_t room = in_.size() - kSlack - in_end_;
+  long got = read_at_ < 0 ? hostio::Read(file_, in_.data() + in_end_, room)
+                          : hostio::ReadAt(file_, in_.data() + in_end_, room, read_at_);
   if (got > 0) {
     if (read_at_ >= 0) read_at_ += got;
     // A short read is not taken for the end: some file systems give less
@@ -131,6 +132,23 @@ bool TextStream::TakeLineEnd(std::size_t end, bool newline) {
   if (!newline || plain_end_ != end - 2 || cr != end - 2) return false;
   // The newline takes the carriage return's place: the line stays in place.
   in_[end - 2] = '\n';
+  return true;
+}
+
+// Whether plain text (see plain_end_) follows the read position, for
+// GetLines; finds where it ends.
+bool TextStream::PlainTextAhead() {
+  if (ctrl_z_data_ != 0 || file_ == hostio::kNoFile || at_end_ || read_failed_ || in_begin_ == in_end_) return false;
+  plain_end_ = std::min(NextByte('\r', cr_at_), NextByte(kCtrlZ, ctrl_z_at_));
+  return plain_end_ > in_begin_;
+}
+
+// Room in the write buffer for `text` bytes of lines as read, each newline
+// made CR LF, and the 16 bytes GetLines may store past them.
+bool TextStream::RoomForLines(std::size_t text) {
+  if (file_ == hostio::kNoFile || write_failed_) return false;
+  std::size_t most = out_used_ + 2 * text + kSlack;
+  if (out_.size() < most) out_.resize(most);
   return true;
 }
 

@@ -14,6 +14,10 @@
 #include "host/fileops.h"
 #include "host/hostio.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace host {
 
 // A text stream as on DOS, where any byte may be data: reading drops a
@@ -78,6 +82,21 @@ class TextStream {
     in_begin_ = end;
     return true;
   }
+  // A run of whole lines from the read position on, for a pass that copies
+  // most lines as they are: each lies in the buffer as read (no carriage
+  // return, no Ctrl-Z), ends in a newline and is at most kLinePiece
+  // characters long with it, so that GetLine would hand each on whole. A
+  // line holding a '#' is first shown to `watch(before, line)`, with the
+  // run's lines since the last line shown (`before`); it returns false to
+  // end the run before the line. With `out`, the run is written there, each
+  // newline as CR LF. The run is a view as GetLine's are; `lines`: how many
+  // it holds. It ends where the buffer's whole plain lines end: GetLine goes
+  // on from there.
+  template <class Watch>
+  std::string_view GetLines(TextStream* out, long& lines, Watch&& watch);
+  // After GetLines wrote to this stream: false when the text could not be
+  // written.
+  bool FlushWhenFull() { return out_used_ < hostio::kStreamBuffer || Flush(); }
   // The hook for GetLine's views: whoever keeps them takes copies here.
   void OnLinesMoving(std::function<void()> hook) { lines_moving_ = std::move(hook); }
   // Reads the whole line, up to and with the next newline, whatever its
@@ -135,6 +154,8 @@ class TextStream {
   bool GetLineInPieces(std::string& line);
   bool GetLineMoving(std::string_view& line);
   bool TakeLineEnd(std::size_t end, bool newline);
+  bool PlainTextAhead();
+  bool RoomForLines(std::size_t text);
   bool PutLineAsReadSlowly(std::string_view line);
   std::size_t NextByte(char c, std::size_t& at);
   void TakeCarriageReturn(std::string& line);
@@ -144,6 +165,9 @@ class TextStream {
   hostio::File file_;
   bool owns_file_ = true;
   long long read_at_ = -1;  // where reads at an offset of their own go on; -1: none
+  // Bytes past the text read, so that 16 bytes can be loaded from any
+  // place in it.
+  static constexpr std::size_t kSlack = 16;
   std::vector<char> in_;  // read ahead: in_[in_begin_, in_end_) is unread
   std::size_t in_begin_ = 0;
   std::size_t in_end_ = 0;
@@ -165,5 +189,107 @@ class TextStream {
   std::size_t out_used_ = 0;
   bool write_failed_ = false;
 };
+
+namespace textstream {
+
+// The newlines of the text [begin, limit) in order, and for each whether the
+// line it ends holds a '#'. The text is looked at 16 bytes at a time, each
+// byte once; loads may reach 15 bytes past `limit`.
+class LineEnds {
+ public:
+  LineEnds(const char* begin, const char* limit) : block_(begin), limit_(limit) { Load(); }
+
+  // The next newline, or nullptr at `limit`.
+  [[gnu::always_inline]] const char* Next(bool& hash) {
+#if defined(__SSE2__)
+    while (newlines_ == 0) {
+      carry_ |= hashes_;
+      block_ += 16;
+      if (block_ >= limit_) return nullptr;
+      Load();
+    }
+    unsigned at = static_cast<unsigned>(__builtin_ctz(newlines_));
+    const char* end = block_ + at;
+    if (end >= limit_) return nullptr;
+    unsigned upto = (2u << at) - 1;
+    hash = (carry_ | (hashes_ & upto)) != 0;
+    carry_ = 0;
+    hashes_ &= ~upto;
+    newlines_ &= newlines_ - 1;
+    return end;
+#else
+    const char* end = static_cast<const char*>(std::memchr(block_, '\n', static_cast<std::size_t>(limit_ - block_)));
+    if (end == nullptr) return nullptr;
+    hash = std::memchr(block_, '#', static_cast<std::size_t>(end - block_)) != nullptr;
+    block_ = end + 1;
+    return end;
+#endif
+  }
+
+ private:
+  [[gnu::always_inline]] void Load() {
+#if defined(__SSE2__)
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block_));
+    hashes_ = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('#'))));
+    newlines_ = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+#endif
+  }
+
+  const char* block_;  // SSE2: the block looked at; else where the next line starts
+  const char* limit_;
+  unsigned newlines_ = 0, hashes_ = 0;  // of the block, those not yet handed on
+  unsigned carry_ = 0;  // '#' bytes in the blocks before, in the line being read
+};
+
+// Copies `size` bytes; with SSE2 16 at a time, up to 15 more than asked
+// read and written.
+[[gnu::always_inline]] inline void CopyLine(char* to, const char* from, std::size_t size) {
+#if defined(__SSE2__)
+  for (std::size_t at = 0; at < size; at += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+  }
+#else
+  std::memcpy(to, from, size);
+#endif
+}
+
+}  // namespace textstream
+
+template <class Watch>
+std::string_view TextStream::GetLines(TextStream* out, long& lines, Watch&& watch) {
+  lines = 0;
+  if (!PlainTextAhead()) return {};
+  const char* begin = in_.data() + in_begin_;
+  char* to = nullptr;
+  if (out != nullptr) {
+    if (!out->RoomForLines(plain_end_ - in_begin_)) return {};
+    to = out->out_.data() + out->out_used_;
+  }
+  textstream::LineEnds ends(begin, in_.data() + plain_end_);
+  const char* line = begin;
+  const char* watched = begin;  // the end of the last line shown to `watch`
+  bool hash = false;
+  while (const char* end = ends.Next(hash)) {
+    std::size_t size = static_cast<std::size_t>(end - line);
+    if (size >= kLinePiece) break;  // a line GetLine hands on in pieces
+    if (hash) {
+      std::string_view before(watched, static_cast<std::size_t>(line - watched));
+      watched = line;
+      if (!watch(before, std::string_view(line, size + 1))) break;
+      watched = end + 1;
+    }
+    if (to != nullptr) {
+      textstream::CopyLine(to, line, size);
+      to += size;
+      *to++ = '\r';
+      *to++ = '\n';
+    }
+    ++lines;
+    line = end + 1;
+  }
+  if (out != nullptr) out->out_used_ = static_cast<std::size_t>(to - out->out_.data());
+  in_begin_ += static_cast<std::size_t>(line - begin);
+  return std::string_view(begin, static_cast<std::size_t>(line - begin));
+}
 
 }  // namespace host

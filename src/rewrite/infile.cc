@@ -67,6 +67,28 @@ class FilePass::KeptLines {
     if (fresh_ < newest_.size()) ++fresh_;
   }
 
+  // As AddToHistory for each of the `lines` lines of `run`: only the newest
+  // ones, which the ring has room for, are looked for, from its end.
+  void AddRunToHistory(std::string_view run, long lines) {
+    std::size_t slots = newest_.size();
+    if (slots == 0 || lines == 0) return;
+    HistoryRing& ring = pass_.ring;
+    ring.compareline = static_cast<int>((static_cast<std::size_t>(ring.compareline) +
+                                         static_cast<std::size_t>(lines) % slots) % slots);
+    std::size_t take = std::min(slots, static_cast<std::size_t>(lines));
+    std::size_t slot = static_cast<std::size_t>(ring.compareline);
+    const char* first = run.data();
+    const char* end = first + run.size();  // just past the newline of the line to take
+    for (std::size_t i = 0; i < take; ++i) {
+      const char* start = end - 1;
+      while (start != first && start[-1] != '\n') --start;
+      newest_[slot] = std::string_view(start, static_cast<std::size_t>(end - start));
+      end = start;
+      slot = slot == 0 ? slots - 1 : slot - 1;
+    }
+    fresh_ = std::min(slots, fresh_ + take);
+  }
+
   // As HoldBack; lines that follow each other in the buffer make one run.
   void HoldBack(std::string_view line) {
     if (!heldback_.empty() && line.data() == heldback_.data() + heldback_.size()) {
@@ -275,37 +297,82 @@ void FilePass::WriteLineAsRead(std::string_view line, KeptLines* kept) {
     WriteOutputLine(line);
   } else if (outfile) {
     if (!outfile->PutLineAsRead(line)) Perr("Out of disk space.\n");
-  } else if (!options_.ListOnly && result.decision.how != Installation::kLeftUnchanged && !heldbackdropped_) {
+  } else if (HoldingBack()) {
     kept->HoldBack(line);
   }
+}
+
+bool FilePass::HoldingBack() const {
+  return !options_.ListOnly && result.decision.how != Installation::kLeftUnchanged && !heldbackdropped_;
+}
+
+// The directive test of a line: where an include line's word "include"
+// starts, else npos, after counting an #if or #endif line. A directive that
+// starts inside a comment (`commented`) is no directive: an include there is
+// left as it is, an #if or #endif there is not counted. Only the line's
+// first bytes are looked at.
+std::size_t FilePass::IncludeWordOrCount(std::string_view line, bool commented) {
+  // Most lines start with something else than a directive or blanks.
+  bool may_be_directive = !line.empty() && (line[0] == '#' || line[0] == ' ' || line[0] == '\t');
+  if (!may_be_directive) return std::string_view::npos;
+  std::size_t p = SkipWhiteSpace(line, 0);
+  if (p >= line.size() || line[p] != '#') return std::string_view::npos;
+  p = SkipWhiteSpace(line, p + 1);
+  if (StartsWith(line, p, "include")) return p;
+  if (!commented && StartsWith(line, p, "endif")) {
+    --ifcount;
+  } else if (!commented && StartsWith(line, p, "if")) {
+    ++ifcount;
+  }
+  return std::string_view::npos;
 }
 
 // ProcessInfileLine without the line's entry in the history. With `kept`,
 // the line is a view into the input's read buffer.
 void FilePass::PassLine(std::string_view line, long line_number, KeptLines* kept) {
-  // A directive that starts inside a comment is no directive: an include
-  // there is left as it is, an #if or #endif there is not counted.
   bool commented = comments_.InComment();
-  // Most lines start with something else than a directive or blanks.
-  bool may_be_directive = !line.empty() && (line[0] == '#' || line[0] == ' ' || line[0] == '\t');
-  std::size_t p = may_be_directive ? SkipWhiteSpace(line, 0) : 0;
-  if (may_be_directive && p < line.size() && line[p] == '#') {
-    p = SkipWhiteSpace(line, p + 1);
-    if (StartsWith(line, p, "include")) {
-      // What the include line writes comes after everything held back, and
-      // the wrap test reads the ring.
-      if (kept != nullptr) kept->Copy();
-      HandleIncludeLine(line, line_number, p, commented);
-      return;
-    }
-    if (!commented && StartsWith(line, p, "endif")) {
-      --ifcount;
-    } else if (!commented && StartsWith(line, p, "if")) {
-      ++ifcount;
-    }
+  std::size_t word = IncludeWordOrCount(line, commented);
+  if (word != std::string_view::npos) {
+    // What the include line writes comes after everything held back, and
+    // the wrap test reads the ring.
+    if (kept != nullptr) kept->Copy();
+    HandleIncludeLine(line, line_number, word, commented);
+    return;
   }
   comments_.Scan(line);
   WriteLineAsRead(line, kept);
+}
+
+// The lines up to the next include line, or as far as the read buffer
+// holds whole plain lines, in one run (TextStream::GetLines): copied as
+// they are, only the lines holding a '#' looked at one by one. The comment
+// state is followed over the run's text in pieces as long as they come, as
+// far as each such line, which needs it, and to the run's end. Returns how
+// many lines it took.
+long FilePass::PassLines(KeptLines& kept) {
+  host::TextStream* out = outfile.get();
+  long lines = 0;
+  const char* scanned = nullptr;  // the run's text before it is scanned
+  std::string_view run = infile->GetLines(out, lines, [this, &scanned](std::string_view before, std::string_view line) {
+    comments_.Scan(before);
+    scanned = line.data();
+    // An include line ends the run: PassLine takes it.
+    if (IncludeWordOrCount(line, comments_.InComment()) != std::string_view::npos) return false;
+    comments_.Scan(line);
+    scanned = line.data() + line.size();
+    return true;
+  });
+  if (lines == 0) return 0;
+  const char* end = run.data() + run.size();
+  if (scanned == nullptr) scanned = run.data();
+  comments_.Scan(std::string_view(scanned, static_cast<std::size_t>(end - scanned)));
+  if (out != nullptr) {
+    if (!out->FlushWhenFull()) Perr("Out of disk space.\n");
+  } else if (HoldingBack()) {
+    kept.HoldBack(run);
+  }
+  kept.AddRunToHistory(run, lines);
+  return lines;
 }
 
 void FilePass::ProcessInfileLine(std::string_view line, long line_number) {
@@ -332,7 +399,9 @@ PassResult FilePass::ProcessInfile(const std::string& filename) {
     KeptLines kept(*this, *infile);
     long line_number = 0;
     std::string_view line;
-    while (infile->GetLine(line)) {
+    for (;;) {
+      line_number += PassLines(kept);
+      if (!infile->GetLine(line)) break;
       PassLine(line, line_number, &kept);
       kept.AddToHistory(line);
       ++line_number;

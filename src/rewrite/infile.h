@@ -140,7 +140,10 @@ class FilePass {
   void Decide(long lines_before, bool complete);
   void MakeWorkFile(long lines_before, bool complete);
   void HandleIncludeLine(std::string_view line, long line_number, std::size_t word_start, bool commented);
+  std::size_t IncludeWordOrCount(std::string_view line, bool commented);
   void PassLine(std::string_view line, long line_number, KeptLines* kept);
+  long PassLines(KeptLines& kept);
+  bool HoldingBack() const;
   void WriteLineAsRead(std::string_view line, KeptLines* kept);
   bool NamesFileInOwnFolder(const std::string& name) const;
   const VisitedFolder* VisitedFolderWithFile(const std::string& name) const;
