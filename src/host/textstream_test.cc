@@ -203,6 +203,95 @@ TEST_F(TextStreamTest, LinesHandedOnInPlaceStayWholeUntilTheStreamMovesThem) {
   }
 }
 
+// Runs of lines (GetLines) read among single lines (GetLine) hand on the
+// same lines as GetLine alone, write them as PutLine would, and show `watch`
+// every line with a '#' in it, with the text between such lines: across the
+// edges of reads, beside CR LF and Ctrl-Z lines and pieces of long lines, and
+// where `watch` ends a run.
+TEST_F(TextStreamTest, RunsOfLinesAreTheLinesGetLineHandsOn) {
+  std::string body;
+  for (int k = 0; body.size() < 200000; ++k) {
+    switch (k % 11) {
+      case 0: body += "#include <x.h>\n"; break;
+      case 1: body += "  # define A " + std::string(k % 40, 'a') + "\n"; break;
+      case 2: body += std::string(k % 300, 'l') + "\n"; break;  // now and then longer than a piece
+      case 3: body += "cr lf\r\n"; break;
+      case 4: body += "ctrl\x1Az\n"s; break;
+      case 5: body += "mid # hash " + std::string(k % 17, 'h') + "\n"; break;
+      case 6: body += "\n"; break;
+      default: body += std::string(k % 37, 'p') + " plain\n"; break;
+    }
+  }
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"a mix of lines", body + "last"},
+      {"plain lines only", std::string(70000, 'q') + "\n" + "a\nbb\n" + std::string(253, 'm') + "\n" + std::string(254, 'n') + "\n"},
+      {"'#' lines only", "#if\n#endif\n#\n"},
+      {"lines across a read's edge", std::string(65530, 'e') + "\n0123456789abcdef\n#x\nend\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("in.txt", c.bytes);
+    std::unique_ptr<TextStream> one = TextStream::OpenForReading("in.txt");
+    ASSERT_NE(one, nullptr);
+    const std::vector<std::string> expected = ReadLines(*one);
+
+    std::unique_ptr<TextStream> stream = TextStream::OpenForReading("in.txt");
+    std::unique_ptr<TextStream> written = TextStream::OpenForWriting("runs.cnv");
+    std::unique_ptr<TextStream> reference = TextStream::OpenForWriting("lines.cnv");
+    ASSERT_TRUE(stream && written && reference);
+    std::vector<std::string> lines;
+    std::string shown;  // `before` and the lines shown, in order
+    long runs = 0;
+    for (;;) {
+      long count = 0;
+      const char* shown_to = nullptr;
+      std::string_view run = stream->GetLines(written.get(), count, [&](std::string_view before, std::string_view line) {
+        EXPECT_NE(line.find('#'), std::string_view::npos) << line;
+        shown += before;
+        shown_to = line.data();
+        // An include line ends the run.
+        if (line.substr(0, 2) == "#i") return false;
+        shown += line;
+        shown_to = line.data() + line.size();
+        return true;
+      });
+      // The run's lines, and the text after its last line shown.
+      std::size_t at = 0;
+      for (long k = 0; k < count; ++k) {
+        std::size_t end = run.find('\n', at);
+        ASSERT_NE(end, std::string_view::npos);
+        EXPECT_LT(end - at, TextStream::kLinePiece);
+        lines.emplace_back(run.substr(at, end + 1 - at));
+        at = end + 1;
+      }
+      EXPECT_EQ(at, run.size());
+      if (count > 0) ++runs;
+      const char* from = shown_to != nullptr ? shown_to : run.data();
+      shown.append(from, static_cast<std::size_t>(run.data() + run.size() - from));
+      std::string line;
+      if (!stream->GetLine(line)) break;
+      lines.push_back(line);
+      shown += line;
+      EXPECT_TRUE(written->PutLine(line));
+    }
+    EXPECT_EQ(lines, expected);
+    EXPECT_FALSE(stream->ReadFailed());
+    EXPECT_GT(runs, 0);
+    std::string all;
+    for (const std::string& line : expected) {
+      all += line;
+      EXPECT_TRUE(reference->PutLine(line));
+    }
+    EXPECT_EQ(shown, all) << "every byte once, in order";
+    EXPECT_TRUE(written->Close());
+    EXPECT_TRUE(reference->Close());
+    EXPECT_EQ(ReadFile("runs.cnv"), ReadFile("lines.cnv"));
+  }
+}
+
 // Support files: the same text rules, but each line whole.
 TEST_F(TextStreamTest, ReadsWholeLinesOfAnyLength) {
   const std::string x254(254, 'x');
