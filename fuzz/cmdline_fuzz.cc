@@ -23,9 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
-  fuzz::StartRun();
   ProgramName program = ProgramNameOf(argv[0]);
-  SetSigningPath(program.path);
   std::vector<std::string> specifications;
   Options options;
   // Read without printing: a wrong argument would be named on standard error.

@@ -167,7 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteFile(fuzz::Path("WRAPPER.TXT"), kStart + wrapper + kEnd);
   fuzz::WriteFile(fuzz::Path("foo.c"), original);
 
-  const host::PathParts program = fuzz::StartRun();
+  HostConsole console;
+  Reporter report(console);
+  const host::PathParts program = fuzz::StartRun(report);
   std::string conversionfile = fuzz::Path("XLATEHDR");
   std::string wrapperfile = fuzz::Path("WRAPPER");
   Options options;
@@ -179,13 +181,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   long changesmade = 0;
   bool table_read = false;
   try {
-    ConversionTable table = ReadConversionFile(conversionfile, program);
+    ConversionTable table = ReadConversionFile(report, conversionfile, program);
     if (table.empty()) return 0;  // the program stops here
-    WrapperText wrapper = ReadWrapperFile(wrapperfile, program);
+    WrapperText wrapper = ReadWrapperFile(report, wrapperfile, program);
     table_read = !wrapper.lines.empty();
     HistoryRing ring(static_cast<int>(wrapper.lines.size()));
-    Installer installer(options, table, wrapper);
-    FilePass pass(options, table, wrapper, ring, installer.Rule());
+    Installer installer(report, options, table, wrapper);
+    FilePass pass(report, options, table, wrapper, ring, installer.Rule());
     PassResult result = pass.ProcessInfile(fuzz::Path("foo.c"));
     changesmade = result.changesmade;
     installer.RenameFiles(fuzz::Path("foo.c"), result);

@@ -14,11 +14,13 @@ bool IsWord(const std::string& name) { return name.find_first_of(" \t\n\r\v\f") 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::ClearScratch();
   fuzz::WriteFile(fuzz::Path("XLATEHDR.TXT"), std::string(reinterpret_cast<const char*>(data), size));
-  const host::PathParts program = fuzz::StartRun();
+  HostConsole console;
+  Reporter report(console);
+  const host::PathParts program = fuzz::StartRun(report);
   std::string conversionfile = fuzz::Path("XLATEHDR");
   ConversionTable table;
   try {
-    table = ReadConversionFile(conversionfile, program);
+    table = ReadConversionFile(report, conversionfile, program);
   } catch (const ProcessExit& exit) {
     FUZZ_CHECK(exit.status == 1, "a fatal error ends with status 1");
     return 0;

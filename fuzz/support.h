@@ -75,12 +75,13 @@ inline std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The program as it is after its start: its own path, which fatal errors
-// are signed with, names a folder of the scratch directory, where a support
-// file given by a bare name would be looked for. Returns that path's split.
-inline host::PathParts StartRun() {
+// The program as it is after its start: its own path, which the run's
+// fatal errors are signed with through `report`, names a folder of the
+// scratch directory, where a support file given by a bare name would be
+// looked for. Returns that path's split.
+inline host::PathParts StartRun(Reporter& report) {
   std::string progname = Path("prog/incwrap");
-  SetSigningPath(progname);
+  report.SetSigningPath(progname);
   return host::fnsplit(progname);
 }
 

@@ -60,11 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ClearScratch();
   std::vector<std::string> parts = fuzz::Split(data, size, '\xFF', 2);
   fuzz::WriteFile(fuzz::Path("WRAPPER.TXT"), parts[0]);
-  const host::PathParts program = fuzz::StartRun();
+  HostConsole console;
+  Reporter report(console);
+  const host::PathParts program = fuzz::StartRun(report);
   std::string wrapperfile = fuzz::Path("WRAPPER");
   WrapperText wrapper;
   try {
-    wrapper = ReadWrapperFile(wrapperfile, program);
+    wrapper = ReadWrapperFile(report, wrapperfile, program);
   } catch (const ProcessExit& exit) {
     FUZZ_CHECK(exit.status == 1, "a fatal error ends with status 1");
     return 0;

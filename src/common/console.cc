@@ -5,12 +5,6 @@
 
 #include "host/console.h"
 
-namespace {
-
-Console* given = nullptr;
-
-}  // namespace
-
 void Console::PrintV(const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
@@ -36,14 +30,3 @@ bool HostConsole::Flush() { return host::console::Flush(); }
 void HostConsole::PartDone() { host::console::PartDone(); }
 
 void HostConsole::PrintV(const char* format, va_list args) { host::console::PrintV(format, args); }
-
-Console& TheConsole() {
-  static HostConsole host;
-  return given != nullptr ? *given : host;
-}
-
-Console* UseConsole(Console* console) {
-  Console* before = given;
-  given = console;
-  return before;
-}

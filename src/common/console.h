@@ -1,5 +1,5 @@
-// The console the run reports on. main hands in the host's standard output;
-// a test hands in one that keeps what is printed.
+// The console the run reports on. main hands the host's standard output to
+// the run's reporter; a test hands in one that keeps what is printed.
 #pragma once
 
 #include <cstdarg>
@@ -28,10 +28,3 @@ class HostConsole final : public Console {
   void PartDone() override;
   void PrintV(const char* format, va_list args) override __attribute__((format(printf, 2, 0)));
 };
-
-// The console of the run: the one last handed to UseConsole, or standard
-// output where none was.
-Console& TheConsole();
-// `console` must outlive its use; nullptr gives standard output back.
-// Returns the console given before, to be given back after.
-Console* UseConsole(Console* console);

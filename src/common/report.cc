@@ -5,31 +5,21 @@
 #include "common/console.h"
 #include "host/lettercase.h"
 
-namespace {
-
-std::string signing_path;
-
-}  // namespace
-
-void SetSigningPath(const std::string& progname) { signing_path = progname; }
-
-const std::string& SigningPath() { return signing_path; }
-
-void Perr(const char* errmsg, ...) {
-  TheConsole().Print("%s : Error - ", ShownName(signing_path).c_str());
+void Reporter::Perr(const char* errmsg, ...) const {
+  console_.Print("%s : Error - ", ShownName(signing_path_).c_str());
   va_list args;
   va_start(args, errmsg);
-  TheConsole().PrintV(errmsg, args);
+  console_.PrintV(errmsg, args);
   va_end(args);
-  TheConsole().Flush();
+  console_.Flush();
   throw ProcessExit{1};
 }
 
-void Pwarn(const char* warnmsg, ...) {
-  TheConsole().Print("Warning -");
+void Reporter::Pwarn(const char* warnmsg, ...) const {
+  console_.Print("Warning -");
   va_list args;
   va_start(args, warnmsg);
-  TheConsole().PrintV(warnmsg, args);
+  console_.PrintV(warnmsg, args);
   va_end(args);
 }
 

@@ -1,8 +1,10 @@
-// The base every subsystem reports through: the two reporters, the way a run
+// The base every subsystem reports through: the run's reporter, the way a run
 // ends early, and the upper-casing every message applies to names.
 #pragma once
 
 #include <string>
+
+#include "common/console.h"
 
 // Thrown to end the process; main turns it into the exit status after the
 // stack has unwound, so every open file is flushed and closed.
@@ -10,17 +12,34 @@ struct ProcessExit {
   int status;
 };
 
-// The program path fatal errors are signed with, set once by main as the
-// command line is read; empty before.
-void SetSigningPath(const std::string& progname);
-const std::string& SigningPath();
+// Where a run's report goes: its console, and the program path its fatal
+// errors are signed with. main makes one for the run and hands it down; a
+// test makes its own around a console that keeps what is printed.
+class Reporter {
+ public:
+  // `console` must outlive the reporter.
+  explicit Reporter(Console& console) : console_(console) {}
+  Reporter(const Reporter&) = delete;
+  Reporter& operator=(const Reporter&) = delete;
 
-// Prints "<PROGRAM PATH> : Error - " and the formatted message, then ends the
-// run with status 1.
-[[noreturn]] void Perr(const char* errmsg, ...) __attribute__((format(printf, 1, 2)));
+  Console& console() const { return console_; }
 
-// Prints "Warning -" directly followed by the formatted message.
-void Pwarn(const char* warnmsg, ...) __attribute__((format(printf, 1, 2)));
+  // The program path fatal errors are signed with, set by main as the
+  // command line is read; empty before.
+  void SetSigningPath(const std::string& progname) { signing_path_ = progname; }
+  const std::string& SigningPath() const { return signing_path_; }
+
+  // Prints "<PROGRAM PATH> : Error - " and the formatted message, then ends
+  // the run with status 1.
+  [[noreturn]] void Perr(const char* errmsg, ...) const __attribute__((format(printf, 2, 3)));
+
+  // Prints "Warning -" directly followed by the formatted message.
+  void Pwarn(const char* warnmsg, ...) const __attribute__((format(printf, 2, 3)));
+
+ private:
+  Console& console_;
+  std::string signing_path_;
+};
 
 // Letters upper-cased as the host shows names (host::UpperCaseName): a to z
 // on Linux, every letter that has an upper case on Windows.

@@ -9,40 +9,49 @@
 
 namespace {
 
-class ReportTest : public testing::Test {
- protected:
-  void SetUp() override {
-    SetSigningPath("/usr/Local/bin/incwrap");
-  }
-  void TearDown() override { SetSigningPath(""); }
-};
-
-// Runs `report`, which calls Perr, and returns what it printed and the
-// status it ends the run with.
+// Runs `report`, which calls Perr on the reporter it is handed, signed with
+// `signing_path`, and returns what it printed and the status it ends the run
+// with.
 template <typename Report>
-std::pair<std::string, int> FatalError(Report report) {
-  testsupport::Captured captured = testsupport::RunCapturing(report);
+std::pair<std::string, int> FatalError(Report report, const std::string& signing_path = "/usr/Local/bin/incwrap") {
+  testsupport::Captured captured = testsupport::RunCapturing(report, signing_path);
   return {captured.console, captured.ended ? captured.status : -1};
 }
 
-TEST_F(ReportTest, PerrPrintsTheUpperCasedProgramPathAndEndsWithStatusOne) {
-  EXPECT_EQ(FatalError([] { Perr("No input file(s) specified.\n"); }),
+TEST(ReportTest, PerrPrintsTheUpperCasedProgramPathAndEndsWithStatusOne) {
+  EXPECT_EQ(FatalError([](const Reporter& report) { report.Perr("No input file(s) specified.\n"); }),
             std::make_pair(std::string("/USR/LOCAL/BIN/INCWRAP : Error - No input file(s) specified.\n"), 1));
   // No line end is added where the message has none.
-  EXPECT_EQ(FatalError([] { Perr("Cannot read input file %s", "SRC/FOO.C"); }),
+  EXPECT_EQ(FatalError([](const Reporter& report) { report.Perr("Cannot read input file %s", "SRC/FOO.C"); }),
             std::make_pair(std::string("/USR/LOCAL/BIN/INCWRAP : Error - Cannot read input file SRC/FOO.C"), 1));
   // The arguments are printed as given; only the program path is upper-cased.
-  EXPECT_EQ(FatalError([] { Perr("Line %d invalid in file %s", 12, "tab.txt"); }),
+  EXPECT_EQ(FatalError([](const Reporter& report) { report.Perr("Line %d invalid in file %s", 12, "tab.txt"); }),
             std::make_pair(std::string("/USR/LOCAL/BIN/INCWRAP : Error - Line 12 invalid in file tab.txt"), 1));
 }
 
-TEST_F(ReportTest, PwarnPrintsTheMessageRightAfterTheHyphenAndReturns) {
-  testsupport::ConsoleCapture console;
-  Pwarn("Line %d: already within conditional statement\n", 7);
-  Pwarn("Line %d appears to have been wrapped previously", 3);
-  EXPECT_EQ(console.Text(),
+TEST(ReportTest, PwarnPrintsTheMessageRightAfterTheHyphenAndReturns) {
+  testsupport::CapturingReporter capture;
+  capture.report().Pwarn("Line %d: already within conditional statement\n", 7);
+  capture.report().Pwarn("Line %d appears to have been wrapped previously", 3);
+  EXPECT_EQ(capture.console().Text(),
             "Warning -Line 7: already within conditional statement\n"
             "Warning -Line 3 appears to have been wrapped previously");
+}
+
+// Each reporter has its own console and signing path: two at once never
+// print into each other's report, and a test needs to put nothing back.
+TEST(ReportTest, EachReporterReportsOnItsOwnConsoleUnderItsOwnPath) {
+  testsupport::CapturingReporter first("/bin/one");
+  testsupport::CapturingReporter second("/bin/two");
+  testsupport::Captured ended = first.Run([&] {
+    second.report().Pwarn("Line %d: already within conditional statement\n", 2);
+    first.report().Perr("Out of disk space.\n");
+  });
+  EXPECT_TRUE(ended.ended);
+  EXPECT_EQ(ended.console, "/BIN/ONE : Error - Out of disk space.\n");
+  EXPECT_EQ(second.console().Text(), "Warning -Line 2: already within conditional statement\n");
+  second.report().Pwarn("Line %d appears to have been wrapped previously\n", 3);
+  EXPECT_EQ(first.console().Text(), "");
 }
 
 // Also on Windows for bytes that are no UTF-8, which no name there holds.
@@ -79,9 +88,9 @@ TEST(ShownNameTest, ControlCharactersShowAsQuestionMarks) {
   for (const auto& c : cases) EXPECT_EQ(ShownName(c.in), c.out) << c.in;
 }
 
-TEST_F(ReportTest, PerrShowsControlCharactersInTheProgramPathAsQuestionMarks) {
-  SetSigningPath("/opt/two\nlines/incwrap");
-  EXPECT_EQ(FatalError([] { Perr("No input file(s) specified.\n"); }),
+TEST(ReportTest, PerrShowsControlCharactersInTheProgramPathAsQuestionMarks) {
+  EXPECT_EQ(FatalError([](const Reporter& report) { report.Perr("No input file(s) specified.\n"); },
+                       "/opt/two\nlines/incwrap"),
             std::make_pair(std::string("/OPT/TWO?LINES/INCWRAP : Error - No input file(s) specified.\n"), 1));
 }
 

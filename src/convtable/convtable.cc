@@ -32,7 +32,7 @@ bool GetSupportLine(host::TextStream& stream, std::string& line, int& line_numbe
   }
 }
 
-std::unique_ptr<host::TextStream> OpenSupportFile(std::string& name, const char* message,
+std::unique_ptr<host::TextStream> OpenSupportFile(const Reporter& report, std::string& name, const char* message,
                                                  const host::PathParts& program) {
   host::PathParts parts = host::fnsplit(name);
   if (parts.ext.empty()) {
@@ -46,10 +46,11 @@ std::unique_ptr<host::TextStream> OpenSupportFile(std::string& name, const char*
     stream = host::TextStream::OpenForReading(name);
     if (stream) return stream;
   }
-  Perr(message, ShownName(name).c_str());
+  report.Perr(message, ShownName(name).c_str());
 }
 
-Convert ProcessChangesLine(const std::string& line, int line_number, const std::string& filename) {
+Convert ProcessChangesLine(const Reporter& report, const std::string& line, int line_number,
+                           const std::string& filename) {
   Convert entry;
   std::size_t j = SkipWhiteSpace(line, 0);
   entry.UnixName = ReadWord(line, j);
@@ -64,21 +65,21 @@ Convert ProcessChangesLine(const std::string& line, int line_number, const std::
     // without one, a single stray character.
     valid = separator == ':' && line.size() <= j + 1;
   }
-  if (!valid) Perr("Line %d invalid in file %s\n", line_number, ShownName(filename).c_str());
+  if (!valid) report.Perr("Line %d invalid in file %s\n", line_number, ShownName(filename).c_str());
   return entry;
 }
 
-ConversionTable ReadConversionFile(std::string& filename, const host::PathParts& program) {
+ConversionTable ReadConversionFile(const Reporter& report, std::string& filename, const host::PathParts& program) {
   std::unique_ptr<host::TextStream> stream =
-      OpenSupportFile(filename, "Cannot open conversion differences file %s\n", program);
+      OpenSupportFile(report, filename, "Cannot open conversion differences file %s\n", program);
   ConversionTable table;
   int line_number = 0;
   std::string line;
   while (GetSupportLine(*stream, line, line_number)) {
     if (IsSkippedLine(line)) continue;
-    table.push_back(ProcessChangesLine(line, line_number, filename));
+    table.push_back(ProcessChangesLine(report, line, line_number, filename));
   }
-  if (stream->ReadFailed()) Perr("Cannot read conversion differences file %s\n", ShownName(filename).c_str());
+  if (stream->ReadFailed()) report.Perr("Cannot read conversion differences file %s\n", ShownName(filename).c_str());
   stream->Close();
   return table;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/report.h"
 #include "host/textstream.h"
 #include "host/path.h"
 
@@ -41,14 +42,15 @@ bool GetSupportLine(host::TextStream& stream, std::string& line, int& line_numbe
 // Opens a support file: ".TXT" is added to a name without an extension; a
 // bare name missing here is looked for beside the program (the drive and
 // directory of `program`). `name` is left holding the name last tried. Ends
-// the run with `message` when nothing opens.
-std::unique_ptr<host::TextStream> OpenSupportFile(std::string& name, const char* message,
+// the run with `message` through `report` when nothing opens.
+std::unique_ptr<host::TextStream> OpenSupportFile(const Reporter& report, std::string& name, const char* message,
                                                  const host::PathParts& program);
 
 // The table of the conversion differences file `filename`, found as
 // OpenSupportFile finds it.
-ConversionTable ReadConversionFile(std::string& filename, const host::PathParts& program);
+ConversionTable ReadConversionFile(const Reporter& report, std::string& filename, const host::PathParts& program);
 
 // Parses one entry line of the file `filename`; ends the run when the line is
 // not valid.
-Convert ProcessChangesLine(const std::string& line, int line_number, const std::string& filename);
+Convert ProcessChangesLine(const Reporter& report, const std::string& line, int line_number,
+                           const std::string& filename);

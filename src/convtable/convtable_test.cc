@@ -15,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::Captured;
-using testsupport::RunCapturing;
 using testsupport::ScratchDirectory;
 using testsupport::WriteFile;
 
@@ -24,9 +23,6 @@ class SupportFileTest : public testing::Test {
  protected:
   explicit SupportFileTest(ScratchDirectory::Mode mode = ScratchDirectory::kStayOutside)
       : scratch_("convtable", mode) {}
-
-  void SetUp() override { SetSigningPath("/usr/bin/incwrap"); }
-  void TearDown() override { SetSigningPath(""); }
 
   // Writes `bytes` as a file in the test's directory and returns its path.
   std::string Table(const std::string& name, const std::string& bytes) {
@@ -40,8 +36,8 @@ class SupportFileTest : public testing::Test {
   // Reads `path` as the conversion differences file of the run.
   Captured Read(const std::string& path, int* count = nullptr) {
     conversionfile_ = path;
-    return RunCapturing([this, count] {
-      table_ = ReadConversionFile(conversionfile_, Program());
+    return capture_.Run([this, count] {
+      table_ = ReadConversionFile(capture_.report(), conversionfile_, Program());
       if (count != nullptr) *count = static_cast<int>(table_.size());
     });
   }
@@ -51,6 +47,8 @@ class SupportFileTest : public testing::Test {
            UpperCase(conversionfile_) + "\n";
   }
 
+  // The run's reporter, as main makes it; fatal errors are signed so.
+  testsupport::CapturingReporter capture_{"/usr/bin/incwrap"};
   ScratchDirectory scratch_;
   const fs::path dir_ = scratch_.path();
   host::PathParts program_;
@@ -105,7 +103,7 @@ TEST_F(ProcessChangesLineTest, ValidLinesFillTheEntry) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     Convert entry;
-    Captured outcome = RunCapturing([&] { entry = ProcessChangesLine(c.line, 1, conversionfile_); });
+    Captured outcome = capture_.Run([&] { entry = ProcessChangesLine(capture_.report(), c.line, 1, conversionfile_); });
     EXPECT_FALSE(outcome.ended);
     EXPECT_EQ(outcome.console, "");
     EXPECT_EQ(entry.UnixName, c.unix_name);
@@ -133,7 +131,7 @@ TEST_F(ProcessChangesLineTest, InvalidLinesEndTheRunNamingLineAndFile) {
   };
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
-    Captured outcome = RunCapturing([&] { ProcessChangesLine(line, 12, "tables/Xlate.txt"); });
+    Captured outcome = capture_.Run([&] { ProcessChangesLine(capture_.report(), line, 12, "tables/Xlate.txt"); });
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - Line 12 invalid in file TABLES/XLATE.TXT\n");
@@ -141,8 +139,8 @@ TEST_F(ProcessChangesLineTest, InvalidLinesEndTheRunNamingLineAndFile) {
 }
 
 TEST_F(ProcessChangesLineTest, EachLineGivesItsOwnEntry) {
-  Convert first = ProcessChangesLine("a.h : b.h\n", 1, "t.txt");
-  Convert second = ProcessChangesLine("c.h : d.h\n", 2, "t.txt");
+  Convert first = ProcessChangesLine(capture_.report(), "a.h : b.h\n", 1, "t.txt");
+  Convert second = ProcessChangesLine(capture_.report(), "c.h : d.h\n", 2, "t.txt");
   EXPECT_EQ(first.UnixName, "a.h");
   EXPECT_EQ(first.DOSName, "b.h");
   EXPECT_EQ(second.UnixName, "c.h");
@@ -288,8 +286,8 @@ class OpenSupportFileTest : public SupportFileTest {
 
   // Opens `name` and reads its first line; the name is left as the lookup left it.
   Captured Open(std::string& name, std::string* first_line) {
-    return RunCapturing([&] {
-      std::unique_ptr<host::TextStream> stream = OpenSupportFile(name, "Cannot open thing %s", Program());
+    return capture_.Run([&] {
+      std::unique_ptr<host::TextStream> stream = OpenSupportFile(capture_.report(), name, "Cannot open thing %s", Program());
       first_line->clear();
       stream->GetLine(*first_line);
     });
@@ -360,13 +358,13 @@ TEST_F(OpenSupportFileTest, FailureNamesTheNameLastTried) {
 TEST_F(OpenSupportFileTest, TableFoundBesideTheProgramIsNamedByItsFullPath) {
   // A later message names the file as it was found.
   WriteFile(dir_ / "prog" / "XLATEHDR.TXT", "! table\nbad line\n");
-  Captured outcome = RunCapturing([this] { ReadConversionFile(conversionfile_, Program()); });
+  Captured outcome = capture_.Run([this] { ReadConversionFile(capture_.report(), conversionfile_, Program()); });
   EXPECT_EQ(conversionfile_, program_.dir + "XLATEHDR.TXT");
   EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - Line 2 invalid in file " + UpperCase(program_.dir) + "XLATEHDR.TXT\n");
 }
 
 TEST_F(OpenSupportFileTest, MissingTableMessageEndsItsLine) {
-  Captured outcome = RunCapturing([this] { ReadConversionFile(conversionfile_, Program()); });
+  Captured outcome = capture_.Run([this] { ReadConversionFile(capture_.report(), conversionfile_, Program()); });
   EXPECT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.console,
             "/USR/BIN/INCWRAP : Error - Cannot open conversion differences file " + UpperCase(program_.dir) + "XLATEHDR.TXT\n");

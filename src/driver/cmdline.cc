@@ -124,8 +124,8 @@ std::string UsageName(const OptionSpec& option) {
 
 // Says on standard error which argument was wrong, below what the report has
 // printed so far.
-void SayWrongArgument(const UsageError& error) {
-  TheConsole().Flush();
+void SayWrongArgument(Console& console, const UsageError& error) {
+  console.Flush();
   std::fprintf(stderr, "incwrap: %s: %s\n", error.argument.c_str(), error.reason.c_str());
   std::fflush(stderr);
 }
@@ -177,20 +177,21 @@ std::variant<CommandLine, HelpAsked, UsageError> ReadCommandLine(const std::vect
   return line;
 }
 
-CommandLine ParseArguments(int argc, char** argv, const ProgramName& program) {
+CommandLine ParseArguments(const Reporter& report, int argc, char** argv, const ProgramName& program) {
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::variant<CommandLine, HelpAsked, UsageError> read = ReadCommandLine(arguments, program);
-  if (std::holds_alternative<HelpAsked>(read)) Usage(kUsageAsked);
+  if (std::holds_alternative<HelpAsked>(read)) Usage(report, kUsageAsked);
   if (const UsageError* error = std::get_if<UsageError>(&read)) {
-    SayWrongArgument(*error);
-    Usage(kUsageError);
+    SayWrongArgument(report.console(), *error);
+    Usage(report, kUsageError);
   }
   CommandLine& line = std::get<CommandLine>(read);
-  if (line.specifications.empty()) Perr("No input file(s) specified.\n");
+  if (line.specifications.empty()) report.Perr("No input file(s) specified.\n");
   return line;
 }
 
-void Usage(int status) {
+void Usage(const Reporter& report, int status) {
+  Console& console = report.console();
   // The options a run is shaped by, those naming a file last.
   std::string bracket;
   for (bool files : {false, true}) {
@@ -201,19 +202,19 @@ void Usage(int status) {
       bracket += UsageName(option);
     }
   }
-  TheConsole().Print("Usage: %s infile(s) [%s]\n", UpperCase(host::fnsplit(SigningPath()).name).c_str(),
-                     bracket.c_str());
+  console.Print("Usage: %s infile(s) [%s]\n", UpperCase(host::fnsplit(report.SigningPath()).name).c_str(),
+                bracket.c_str());
   std::string shown;
   for (const OptionSpec& option : kOptions) {
     if (option.help == nullptr) continue;
     if (!shown.empty()) shown += " ";
     shown += UsageName(option);
     if (option.help[0] == '\0') continue;
-    TheConsole().Print("\t%s %s\n", shown.c_str(), option.help);
+    console.Print("\t%s %s\n", shown.c_str(), option.help);
     shown.clear();
   }
-  TheConsole().Print("\nWild cards are allowed in the input file spec.\n");
-  TheConsole().Print("The arguments are not case sensitive.\n");
-  TheConsole().Flush();
+  console.Print("\nWild cards are allowed in the input file spec.\n");
+  console.Print("The arguments are not case sensitive.\n");
+  console.Flush();
   throw ProcessExit{status};
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/options.h"
+#include "common/report.h"
 #include "host/path.h"
 
 // The program's own path, and its split.
@@ -76,9 +77,9 @@ std::variant<CommandLine, HelpAsked, UsageError> ReadCommandLine(const std::vect
 ProgramName ProgramNameOf(const char* argv0);
 
 // The command line of the program `program`; ends the run with the usage
-// text or a fatal error where it asks for no run. A wrong argument is first
-// named on standard error, with the reason.
-CommandLine ParseArguments(int argc, char** argv, const ProgramName& program);
+// text or a fatal error, through `report`, where it asks for no run. A wrong
+// argument is first named on standard error, with the reason.
+CommandLine ParseArguments(const Reporter& report, int argc, char** argv, const ProgramName& program);
 
 // True when "--version" stands among the options: the run then prints only
 // its version, before anything else is looked at.
@@ -89,6 +90,6 @@ bool VersionAsked(int argc, char** argv);
 constexpr int kUsageAsked = 0;
 constexpr int kUsageError = 2;
 
-// Prints the usage text, under the name of the program errors are signed
-// with, and ends the run with `status`.
-[[noreturn]] void Usage(int status);
+// Prints the usage text on the console of `report`, under the name of the
+// program its errors are signed with, and ends the run with `status`.
+[[noreturn]] void Usage(const Reporter& report, int status);

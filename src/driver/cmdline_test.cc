@@ -80,11 +80,12 @@ Result Parse(const std::vector<std::string>& args) {
   for (std::string& text : texts) argv.push_back(text.data());
   argv.push_back(nullptr);
 
-  SetSigningPath(Program().path);
   std::optional<CommandLine> line;
   testsupport::Captured captured = testsupport::RunCapturing(
-      [&] { line.emplace(ParseArguments(static_cast<int>(texts.size()), argv.data(), Program())); });
-  SetSigningPath("");
+      [&](const Reporter& report) {
+        line.emplace(ParseArguments(report, static_cast<int>(texts.size()), argv.data(), Program()));
+      },
+      Program().path);
   Result result{Outcome::kParsed, captured.console, {}, {}};
   if (captured.ended) {
     switch (captured.status) {
@@ -427,7 +428,8 @@ TEST(ParseArgumentsTest, ProgramPathIsTheRunningExecutable) {
   char name[] = "driver_tests";
   char input[] = "a.c";
   char* argv[] = {name, input, nullptr};
-  const ProgramName self = ParseArguments(2, argv, ProgramNameOf(name)).program;
+  testsupport::CapturingReporter capture;
+  const ProgramName self = ParseArguments(capture.report(), 2, argv, ProgramNameOf(name)).program;
   EXPECT_EQ(self.path.front(), '/');
   EXPECT_EQ(self.parts.drive, "");
   EXPECT_EQ(self.parts.dir.front(), '/');

@@ -3,6 +3,7 @@
 
 #include "common/report.h"
 #include "driver/cmdline.h"
+#include "support/capture.h"
 
 namespace {
 
@@ -10,7 +11,8 @@ TEST(ParseArgumentsWindowsTest, ProgramPathIsTheRunningExecutable) {
   char name[] = "driver_tests";
   char input[] = "a.c";
   char* argv[] = {name, input, nullptr};
-  const ProgramName self = ParseArguments(2, argv, ProgramNameOf(name)).program;
+  testsupport::CapturingReporter capture;
+  const ProgramName self = ParseArguments(capture.report(), 2, argv, ProgramNameOf(name)).program;
   ASSERT_EQ(self.parts.drive.size(), 2u);
   EXPECT_EQ(self.parts.drive[1], ':');
   EXPECT_EQ(self.parts.dir.front(), '\\');

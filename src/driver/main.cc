@@ -41,21 +41,21 @@ struct SupportFiles {
   WrapperText wrapper;
 };
 
-SupportFiles LoadSupportFiles(const CommandLine& line) {
+SupportFiles LoadSupportFiles(const Reporter& report, const CommandLine& line) {
   // A support file given by a bare name may lie beside the program.
   const host::PathParts& program = line.program.parts;
   // As found: later messages name the file where it was read.
   std::string conversionfile = line.conversionfile;
   std::string wrapperfile = line.wrapperfile;
   SupportFiles support;
-  support.table = ReadConversionFile(conversionfile, program);
+  support.table = ReadConversionFile(report, conversionfile, program);
   if (support.table.empty()) {
-    Perr("No changes requested in conversion differences file %s\n", ShownName(conversionfile).c_str());
+    report.Perr("No changes requested in conversion differences file %s\n", ShownName(conversionfile).c_str());
   }
-  support.wrapper = ReadWrapperFile(wrapperfile, program);
+  support.wrapper = ReadWrapperFile(report, wrapperfile, program);
   // Replacing includes by nothing would delete them.
   if (support.wrapper.lines.empty()) {
-    Perr("No wrapper text in wrapper text file %s\n", ShownName(wrapperfile).c_str());
+    report.Perr("No wrapper text in wrapper text file %s\n", ShownName(wrapperfile).c_str());
   }
   return support;
 }
@@ -73,15 +73,15 @@ std::string ShownDirectory(const host::PathParts& spec, const std::string& below
 // `top`. Each is a path below the specification's directory: a bare name,
 // or with -r one of a subdirectory. With -r, `walked` receives every
 // directory the search reads, as a path below the specification's directory.
-std::vector<std::string> ExpandSpecification(const std::string& specification, const host::PathParts& spec,
-                                             const host::TopFolder& top, const Options& options,
-                                             std::vector<std::string>& walked) {
+std::vector<std::string> ExpandSpecification(const Reporter& report, const std::string& specification,
+                                             const host::PathParts& spec, const host::TopFolder& top,
+                                             const Options& options, std::vector<std::string>& walked) {
   std::vector<std::string> directory;
   if (options.Recurse) {
     directory = host::FindInTree(
         top, specification,
-        [&spec](const std::string& below) {
-          Pwarn("Cannot read directory %s\n", ShownDirectory(spec, below).c_str());
+        [&report, &spec](const std::string& below) {
+          report.Pwarn("Cannot read directory %s\n", ShownDirectory(spec, below).c_str());
         },
         [&walked](const std::string& below) { walked.push_back(below); });
   } else {
@@ -99,13 +99,13 @@ bool HasExtension(const std::string& path, const char* extension) {
 
 // An input named like its own work file or backup would be emptied or
 // removed by its own conversion.
-bool WouldReplaceItself(const std::string& path) {
+bool WouldReplaceItself(const Reporter& report, const std::string& path) {
   if (HasExtension(path, ".CNV")) {
-    Pwarn("File %s left unchanged: it would be its own work file.\n", ShownName(path).c_str());
+    report.Pwarn("File %s left unchanged: it would be its own work file.\n", ShownName(path).c_str());
     return true;
   }
   if (HasExtension(path, ".BAK")) {
-    Pwarn("File %s left unchanged: it would be its own backup.\n", ShownName(path).c_str());
+    report.Pwarn("File %s left unchanged: it would be its own backup.\n", ShownName(path).c_str());
     return true;
   }
   return false;
@@ -114,18 +114,18 @@ bool WouldReplaceItself(const std::string& path) {
 // A link is not converted: its installation would replace the link by a
 // file and make the backup a link, to the backup itself where it leads
 // there. What it leads to is converted where it is a file of the run.
-bool IsSymbolicLink(const std::string& path) {
+bool IsSymbolicLink(const Reporter& report, const std::string& path) {
   if (host::ExactEntryKind(path) != host::EntryKind::kSymbolicLink) return false;
-  Pwarn("File %s left unchanged: it is a symbolic link.\n", ShownName(path).c_str());
+  report.Pwarn("File %s left unchanged: it is a symbolic link.\n", ShownName(path).c_str());
   return true;
 }
 
 // Opening the work file would empty it: it must not be another file this
 // run was asked to convert (FOO.C with FOO.cnv in the list).
-bool WorkFileIsListed(const std::string& path, const std::unordered_set<std::string>& listed,
-                      const Options& options) {
+bool WorkFileIsListed(const Reporter& report, const std::string& path,
+                      const std::unordered_set<std::string>& listed, const Options& options) {
   if (listed.count(host::PathKey(SideFilePath(path, SideFile::kWorkFile, options))) == 0) return false;
-  Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", ShownName(path).c_str(),
+  report.Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", ShownName(path).c_str(),
         SideFilePath(ShownName(path), SideFile::kWorkFile, options).c_str());
   return true;
 }
@@ -164,8 +164,8 @@ struct ListedFile {
 // disk), keeps its first place and path. A specification that matches
 // nothing is only a warning while another one matches. With -r, `visited`
 // receives the folders the searches read, each once, in their order.
-std::vector<ListedFile> ListFiles(const std::vector<std::string>& specifications, const Options& options,
-                                  std::vector<VisitedFolder>& visited) {
+std::vector<ListedFile> ListFiles(const Reporter& report, const std::vector<std::string>& specifications,
+                                  const Options& options, std::vector<VisitedFolder>& visited) {
   std::vector<ListedFile> files;
   std::unordered_set<std::string> seen;
   std::set<std::pair<std::uint64_t, std::uint64_t>> seen_on_disk;
@@ -175,12 +175,12 @@ std::vector<ListedFile> ListFiles(const std::vector<std::string>& specifications
     // Opened once: the files are found and converted through it.
     std::shared_ptr<const host::TopFolder> top = host::TopFolder::Open(spec.drive + spec.dir);
     std::vector<std::string> walked;
-    std::vector<std::string> found = ExpandSpecification(specifications[i], spec, *top, options, walked);
+    std::vector<std::string> found = ExpandSpecification(report, specifications[i], spec, *top, options, walked);
     if (found.empty()) {
       if (files.empty() && i + 1 == specifications.size()) {
-        Perr("Cannot find file(s) %s\n", ShownName(specifications[i]).c_str());
+        report.Perr("Cannot find file(s) %s\n", ShownName(specifications[i]).c_str());
       }
-      Pwarn("Cannot find file(s) %s\n", ShownName(specifications[i]).c_str());
+      report.Pwarn("Cannot find file(s) %s\n", ShownName(specifications[i]).c_str());
     } else {
       spec.dir = DirectoryAsOnDisk(spec);
     }
@@ -209,7 +209,8 @@ std::vector<ListedFile> ListFiles(const std::vector<std::string>& specifications
 // other in a circle. List-only runs change nothing and take none.
 class CurrentFolder {
  public:
-  CurrentFolder(const Options& options, const std::string& progname) : options_(options), progname_(progname) {}
+  CurrentFolder(const Reporter& report, const Options& options, const std::string& progname)
+      : report_(report), options_(options), progname_(progname) {}
 
   void Enter(const ListedFile& file) {
     std::string top = file.spec.drive + file.spec.dir;
@@ -240,7 +241,7 @@ class CurrentFolder {
         if (!options_.ListOnly) host::RemoveExact(dir + name);
         continue;
       }
-      Pwarn("Hidden file %s%s kept: a run that did not finish left it, and it may hold the only copy of a file's "
+      report_.Pwarn("Hidden file %s%s kept: a run that did not finish left it, and it may hold the only copy of a file's "
             "former content.\n",
             ShownName(dir).c_str(), ShownAsSpelled(name).c_str());
     }
@@ -253,6 +254,7 @@ class CurrentFolder {
                  shown.empty() ? "." : ShownName(shown).c_str());
   }
 
+  const Reporter& report_;
   const Options& options_;
   const std::string& progname_;
   std::shared_ptr<const host::TopFolder> top_folder_;
@@ -267,24 +269,24 @@ class CurrentFolder {
 // `changesmade`: the replacements of a file that was passed over.
 // `visited`: the folders of the run's search, where a quoted include may name
 // the project's own header.
-FileOutcome ConvertFile(const ListedFile& file, const std::unordered_set<std::string>& listed,
+FileOutcome ConvertFile(const Reporter& report, const ListedFile& file, const std::unordered_set<std::string>& listed,
                         const std::vector<VisitedFolder>& visited, CurrentFolder& folder, const Options& options,
                         const SupportFiles& support, HistoryRing& ring, Installer& installer, long& changesmade) {
   std::string path = file.Path();
   changesmade = 0;
   // Entered first: what it says of the folder comes before the file's block.
   folder.Enter(file);
-  TheConsole().Print("\n%s:\n", ShownName(path).c_str());
-  if (WouldReplaceItself(path)) return FileOutcome::kOwnName;
-  if (IsSymbolicLink(path)) return FileOutcome::kLeftUnchanged;
-  if (WorkFileIsListed(path, listed, options)) return FileOutcome::kLeftUnchanged;
-  FilePass pass(options, support.table, support.wrapper, ring, installer.Rule(), &visited);
+  report.console().Print("\n%s:\n", ShownName(path).c_str());
+  if (WouldReplaceItself(report, path)) return FileOutcome::kOwnName;
+  if (IsSymbolicLink(report, path)) return FileOutcome::kLeftUnchanged;
+  if (WorkFileIsListed(report, path, listed, options)) return FileOutcome::kLeftUnchanged;
+  FilePass pass(report, options, support.table, support.wrapper, ring, installer.Rule(), &visited);
   PassResult result = pass.ProcessInfile(path);
   changesmade = result.changesmade;
   return installer.RenameFiles(path, result);
 }
 
-int Run(int given_argc, char** given_argv) {
+int Run(Reporter& report, int given_argc, char** given_argv) {
   // The arguments as the program holds names (UTF-8 on Windows).
   std::vector<std::string> arguments = host::Arguments(given_argc, given_argv);
   std::vector<char*> pointers;
@@ -294,40 +296,41 @@ int Run(int given_argc, char** given_argv) {
   char** argv = pointers.data();
   // One line and nothing else, for scripts.
   if (VersionAsked(argc, argv)) {
-    TheConsole().Print("incwrap %s\n", INCWRAP_VERSION);
+    report.console().Print("incwrap %s\n", INCWRAP_VERSION);
     return 0;
   }
-  TheConsole().Print("%s%s\n", kTitle, kOwnerNotice);
+  report.console().Print("%s%s\n", kTitle, kOwnerNotice);
   ProgramName program = ProgramNameOf(argc > 0 ? argv[0] : nullptr);
-  SetSigningPath(program.path);
-  const CommandLine line = ParseArguments(argc, argv, program);
-  const SupportFiles support = LoadSupportFiles(line);
+  report.SetSigningPath(program.path);
+  const CommandLine line = ParseArguments(report, argc, argv, program);
+  const SupportFiles support = LoadSupportFiles(report, line);
   std::vector<VisitedFolder> visited;
-  std::vector<ListedFile> files = ListFiles(line.specifications, line.options, visited);
+  std::vector<ListedFile> files = ListFiles(report, line.specifications, line.options, visited);
   // As the file system tells names apart: on Windows Foo.h's work file
   // Foo.cnv is a listed foo.cnv.
   std::unordered_set<std::string> listed;
   for (const ListedFile& file : files) listed.insert(host::PathKey(file.Path()));
   RunTotals totals;
-  CurrentFolder folder(line.options, line.program.path);
+  CurrentFolder folder(report, line.options, line.program.path);
   // One ring for the whole run, handed from file to file.
   HistoryRing ring(static_cast<int>(support.wrapper.lines.size()));
-  Installer installer(line.options, support.table, support.wrapper, &visited);
+  Installer installer(report, line.options, support.table, support.wrapper, &visited);
   for (const ListedFile& file : files) {
     long changesmade = 0;
-    FileOutcome outcome = ConvertFile(file, listed, visited, folder, line.options, support, ring, installer, changesmade);
+    FileOutcome outcome =
+        ConvertFile(report, file, listed, visited, folder, line.options, support, ring, installer, changesmade);
     totals.Count(outcome, changesmade);
-    TheConsole().PartDone();
+    report.console().PartDone();
   }
-  totals.PrintTotal(line.options.ListOnly);
+  totals.PrintTotal(report.console(), line.options.ListOnly);
   return totals.ExitStatus();
 }
 
 // A failed allocation is a fatal error like any other; the unwinding has
 // given back what the failed step held.
-int OutOfMemory() {
+int OutOfMemory(const Reporter& report) {
   try {
-    Perr("Out of memory.\n");
+    report.Perr("Out of memory.\n");
   } catch (const ProcessExit& exit) {
     return exit.status;
   } catch (const std::bad_alloc&) {
@@ -337,9 +340,9 @@ int OutOfMemory() {
 
 // The report is the run's only account of what it did to each file: a report
 // that could not be written must not pass for a successful run.
-int CheckReportWritten(int status) {
-  if (TheConsole().Flush()) return status;
-  std::fprintf(stderr, "%s : Error - Cannot write to standard output.\n", ShownName(SigningPath()).c_str());
+int CheckReportWritten(const Reporter& report, int status) {
+  if (report.console().Flush()) return status;
+  std::fprintf(stderr, "%s : Error - Cannot write to standard output.\n", ShownName(report.SigningPath()).c_str());
   return 1;
 }
 
@@ -352,16 +355,16 @@ int main(int argc, char** argv) {
   host::HandleSignals();
   // Every report of the run goes here.
   HostConsole console;
-  UseConsole(&console);
+  Reporter report(console);
   int status;
   // A work file a fatal error left open is closed, and so flushed, as the
   // pass that owns it unwinds; nothing is removed.
   try {
-    status = Run(argc, argv);
+    status = Run(report, argc, argv);
   } catch (const ProcessExit& exit) {
     status = exit.status;
   } catch (const std::bad_alloc&) {
-    status = OutOfMemory();
+    status = OutOfMemory(report);
   }
-  return CheckReportWritten(status);
+  return CheckReportWritten(report, status);
 }

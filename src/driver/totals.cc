@@ -22,14 +22,14 @@ void RunTotals::Count(FileOutcome outcome, long changesmade) {
   }
 }
 
-void RunTotals::PrintTotal(bool list_only) const {
+void RunTotals::PrintTotal(Console& console, bool list_only) const {
   if (files < 2) return;
   if (list_only) {
-    TheConsole().Print("\nTotal: %ld file(s), %ld with %ld suggested change(s), %ld without changes, %ld left unchanged.\n",
-                files, converted, changes, without, left);
+    console.Print("\nTotal: %ld file(s), %ld with %ld suggested change(s), %ld without changes, %ld left unchanged.\n",
+                  files, converted, changes, without, left);
   } else {
-    TheConsole().Print("\nTotal: %ld file(s), %ld converted with %ld change(s), %ld without changes, %ld left unchanged.\n",
-                files, converted, changes, without, left);
+    console.Print("\nTotal: %ld file(s), %ld converted with %ld change(s), %ld without changes, %ld left unchanged.\n",
+                  files, converted, changes, without, left);
   }
 }
 

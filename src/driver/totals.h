@@ -2,6 +2,7 @@
 // exit status.
 #pragma once
 
+#include "common/console.h"
 #include "install/install.h"
 
 // The exit status of a run that left a file unchanged because a rule
@@ -20,6 +21,6 @@ struct RunTotals {
 
   void Count(FileOutcome outcome, long changesmade);
   // The total line, after a run that listed more than one file.
-  void PrintTotal(bool list_only) const;
+  void PrintTotal(Console& console, bool list_only) const;
   int ExitStatus() const;
 };

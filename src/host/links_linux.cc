@@ -30,23 +30,31 @@ LinkMade Link(const Location& from, const Location& to) {
   return LinkRefused(errno) ? LinkMade::kNotSupported : LinkMade::kFailed;
 }
 
-// Six letters or digits, different on each call and in each process.
-std::string FreshSuffix() {
-  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  static unsigned long long state = 0;
-  if (state == 0) {
+// Six letters or digits at a time, seeded from the clock and the process:
+// one for each search for a free name, whose tries differ from each other;
+// a name taken meanwhile is only tried again.
+class FreshSuffixes {
+ public:
+  FreshSuffixes() {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    state = static_cast<unsigned long long>(now.tv_nsec) ^ (static_cast<unsigned long long>(::getpid()) << 32) ^
-            static_cast<unsigned long long>(now.tv_sec);
+    state_ = static_cast<unsigned long long>(now.tv_nsec) ^ (static_cast<unsigned long long>(::getpid()) << 32) ^
+             static_cast<unsigned long long>(now.tv_sec);
   }
-  std::string suffix;
-  for (int i = 0; i < 6; ++i) {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    suffix += kLetters[(state >> 33) % (sizeof kLetters - 1)];
+
+  std::string Next() {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string suffix;
+    for (int i = 0; i < 6; ++i) {
+      state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+      suffix += kLetters[(state_ >> 33) % (sizeof kLetters - 1)];
+    }
+    return suffix;
   }
-  return suffix;
-}
+
+ private:
+  unsigned long long state_;
+};
 
 }  // namespace
 
@@ -65,8 +73,9 @@ LinkMade LinkToFreshName(const std::string& from, const std::string& near, std::
   std::string dir = slash == std::string::npos ? std::string() : near.substr(0, slash + 1);
   std::size_t host_slash = beside->name.rfind('/');
   std::string host_dir = host_slash == std::string::npos ? std::string() : beside->name.substr(0, host_slash + 1);
+  FreshSuffixes suffixes;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = ".incwrap." + FreshSuffix();
+    std::string name = ".incwrap." + suffixes.Next();
     LinkMade result = Link(*source, Location{beside->folder, host_dir + name});
     if (result == LinkMade::kFailed && errno == EEXIST) continue;
     if (result == LinkMade::kMade) made = dir + name;

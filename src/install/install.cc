@@ -4,11 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "host/console.h"
 #include "host/fileops.h"
 #include "host/lookup.h"
 #include "host/search.h"
-#include "common/console.h"
 #include "common/report.h"
 #include "common/sidefile.h"
 #include "host/install.h"
@@ -77,12 +75,12 @@ std::vector<std::string> FilesSharingTheBackup(BackupLedger& ledger, const Optio
 }
 
 // The file's summary line: its changes, or suggested changes with -l.
-void PrintSummary(long changesmade, const Options& options) {
+void PrintSummary(const Reporter& report, long changesmade, const Options& options) {
   bool list_only = options.ListOnly;
   if (changesmade > 0) {
-    TheConsole().Print(list_only ? "%ld suggested change(s).\n" : "%ld change(s) made.\n", changesmade);
+    report.console().Print(list_only ? "%ld suggested change(s).\n" : "%ld change(s) made.\n", changesmade);
   } else {
-    TheConsole().Print(list_only ? "No suggested changes.\n" : "No changes made.\n");
+    report.console().Print(list_only ? "No suggested changes.\n" : "No changes made.\n");
   }
 }
 
@@ -173,35 +171,37 @@ InstallDecision LeftAsItIs(std::string warning) {
 
 // Ends the run where the input cannot be installed; the work file goes,
 // everything else is as it was before the file's installation began.
-[[noreturn]] void CannotRename(const std::string& outfile, const std::string& from, const std::string& to) {
+[[noreturn]] void CannotRename(const Reporter& report, const std::string& outfile, const std::string& from,
+                               const std::string& to) {
   host::RemoveExact(outfile);
-  Perr("Cannot rename %s to %s\n", from.c_str(), to.c_str());
+  report.Perr("Cannot rename %s to %s\n", from.c_str(), to.c_str());
 }
 
 // The work file of a file that is left as it was goes; a work file that
 // stayed would stop later runs.
-void RemoveWorkFile(const std::string& outfile) {
-  if (host::RemoveExact(outfile) != 0) Perr("Cannot remove %s\n", ShownPath(outfile).c_str());
+void RemoveWorkFile(const Reporter& report, const std::string& outfile) {
+  if (host::RemoveExact(outfile) != 0) report.Perr("Cannot remove %s\n", ShownPath(outfile).c_str());
 }
 
 // A file an editor saved while it was converted: its work file goes, and
 // the file stays as it now is.
-bool ChangedWhileConverted(const std::string& infile, const std::string& outfile) {
-  Pwarn("%s", LeftUnchanged(infile, "it changed while it was converted.").c_str());
-  RemoveWorkFile(outfile);
+bool ChangedWhileConverted(const Reporter& report, const std::string& infile, const std::string& outfile) {
+  report.Pwarn("%s", LeftUnchanged(infile, "it changed while it was converted.").c_str());
+  RemoveWorkFile(report, outfile);
   return false;
 }
 
 // The work file takes the input's name in one step, no backup made; false
 // where the input is no longer the file read.
-bool InstallInPlace(const std::string& infile, const std::string& outfile, const host::FileState& read) {
+bool InstallInPlace(const Reporter& report, const std::string& infile, const std::string& outfile,
+                    const host::FileState& read) {
   switch (host::ReplaceInput(infile, outfile, read)) {
     case host::InstallOutcome::kInstalled:
       return true;
     case host::InstallOutcome::kChanged:
-      return ChangedWhileConverted(infile, outfile);
+      return ChangedWhileConverted(report, infile, outfile);
     default:
-      CannotRename(outfile, ShownPath(outfile), ShownName(infile));
+      CannotRename(report, outfile, ShownPath(outfile), ShownName(infile));
   }
 }
 
@@ -211,38 +211,38 @@ bool InstallInPlace(const std::string& infile, const std::string& outfile, const
 // found in the way is replaced only where it holds exactly the input's
 // bytes: that was decided during the pass, and is asked again for a backup
 // that appeared or changed since.
-bool Install(BackupLedger& ledger, const std::string& infile, const PassResult& pass, const std::string& backup,
-             const host::FileState& read) {
+bool Install(const Reporter& report, BackupLedger& ledger, const std::string& infile, const PassResult& pass,
+             const std::string& backup, const host::FileState& read) {
   const std::string& outfile = pass.outputfile;
   if (host::SameFileExact(infile, backup)) {
     // The backup is a second name of the input (an installation cut short):
     // it holds the input's text already.
-    if (!InstallInPlace(infile, outfile, read)) return false;
+    if (!InstallInPlace(report, infile, outfile, read)) return false;
   } else {
     // Asked right before the entry at the backup path is swapped out: a
     // backup this run made is never replaced, whatever name reaches it.
     auto may_replace_backup = [&](const std::optional<host::FileState>& found) {
       if (std::optional<std::string> from = MadeThisRunFrom(ledger, backup, found)) {
-        Pwarn("%s", MadeThisRunWarning(infile, backup, *from).c_str());
+        report.Pwarn("%s", MadeThisRunWarning(infile, backup, *from).c_str());
         return false;
       }
       // A directory there is no backup: the installation reports it.
       if (!IsBackupThere(backup) || BackupHoldsTheInput(infile, nullptr, backup)) return true;
-      Pwarn("%s", OtherTextWarning(infile, backup).c_str());
+      report.Pwarn("%s", OtherTextWarning(infile, backup).c_str());
       return false;
     };
     switch (host::InstallWithBackup(infile, outfile, backup, read, may_replace_backup)) {
       case host::InstallOutcome::kInstalled:
         break;
       case host::InstallOutcome::kBackupKept:
-        RemoveWorkFile(outfile);
+        RemoveWorkFile(report, outfile);
         return false;
       case host::InstallOutcome::kChanged:
-        return ChangedWhileConverted(infile, outfile);
+        return ChangedWhileConverted(report, infile, outfile);
       case host::InstallOutcome::kNoBackup:
-        CannotRename(outfile, ShownName(infile), ShownPath(backup));
+        CannotRename(report, outfile, ShownName(infile), ShownPath(backup));
       case host::InstallOutcome::kNotReplaced:
-        CannotRename(outfile, ShownPath(outfile), ShownName(infile));
+        CannotRename(report, outfile, ShownPath(outfile), ShownName(infile));
     }
   }
   ledger.backupsmade[host::PathKey(backup)] = ShownName(infile);
@@ -282,9 +282,9 @@ std::optional<std::string> InstallWouldFail(const std::string& infile, const Pas
 
 }  // namespace
 
-Installer::Installer(const Options& options, const ConversionTable& table, const WrapperText& wrapper,
-                     const std::vector<VisitedFolder>* folders)
-    : Installer(options, [&options, &table, &wrapper, folders](const std::string& path) {
+Installer::Installer(const Reporter& report, const Options& options, const ConversionTable& table,
+                     const WrapperText& wrapper, const std::vector<VisitedFolder>* folders)
+    : Installer(report, options, [&options, &table, &wrapper, folders](const std::string& path) {
         return FilePass::HoldsWrap(path, options, table, wrapper, folders);
       }) {}
 
@@ -334,7 +334,7 @@ FileOutcome Installer::RenameFiles(const std::string& infile, const PassResult& 
   const InstallDecision& decision = pass.decision;
   if (pass.changesmade > 0 && decision.how == Installation::kLeftUnchanged) {
     // No work file was made for it.
-    Pwarn("%s", decision.warning.c_str());
+    report_.Pwarn("%s", decision.warning.c_str());
     return FileOutcome::kLeftUnchanged;
   }
   bool in_place = decision.how == Installation::kInPlace;
@@ -343,9 +343,9 @@ FileOutcome Installer::RenameFiles(const std::string& infile, const PassResult& 
     // its installation cannot be done.
     if (pass.changesmade > 0) {
       std::optional<std::string> failure = InstallWouldFail(infile, pass, BackupPath(infile, options_), options_);
-      if (failure) Perr("%s\n", failure->c_str());
+      if (failure) report_.Perr("%s\n", failure->c_str());
     }
-    PrintSummary(pass.changesmade, options_);
+    PrintSummary(report_, pass.changesmade, options_);
     if (pass.changesmade > 0) {
       // As the real run would have made it, for the files after this one.
       if (!in_place) ledger.backupsmade[host::PathKey(BackupPath(infile, options_))] = ShownName(infile);
@@ -359,19 +359,19 @@ FileOutcome Installer::RenameFiles(const std::string& infile, const PassResult& 
     host::InterruptGuard installing;
     // Saved by an editor while it was read: the result would mix its texts.
     if (pass.changedwhileread || !pass.inputstate) {
-      ChangedWhileConverted(infile, pass.outputfile);
+      ChangedWhileConverted(report_, infile, pass.outputfile);
       return FileOutcome::kLeftUnchanged;
     }
     if (in_place) {
       // The backup found is the file's first original: it stays as it is.
-      if (!InstallInPlace(infile, pass.outputfile, *pass.inputstate)) return FileOutcome::kLeftUnchanged;
-    } else if (!Install(ledger, infile, pass, backup, *pass.inputstate)) {
+      if (!InstallInPlace(report_, infile, pass.outputfile, *pass.inputstate)) return FileOutcome::kLeftUnchanged;
+    } else if (!Install(report_, ledger, infile, pass, backup, *pass.inputstate)) {
       return FileOutcome::kLeftUnchanged;
     }
-    PrintSummary(pass.changesmade, options_);
+    PrintSummary(report_, pass.changesmade, options_);
     return FileOutcome::kConverted;
   }
   // A file without a replacement made no work file: one there is not ours.
-  PrintSummary(0, options_);
+  PrintSummary(report_, 0, options_);
   return FileOutcome::kNoChanges;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/options.h"
+#include "common/report.h"
 #include "convtable/convtable.h"
 #include "rewrite/infile.h"
 #include "wrapper/wrapperfile.h"
@@ -49,11 +50,13 @@ using WrapTest = std::function<std::optional<bool>(const std::string& path)>;
 // it is. One for the whole run: it owns the run's ledger.
 class Installer {
  public:
-  Installer(const Options& options, WrapTest holdswrap) : options_(options), holdswrap_(std::move(holdswrap)) {}
+  // `report` takes the summary lines, warnings and fatal errors.
+  Installer(const Reporter& report, const Options& options, WrapTest holdswrap)
+      : report_(report), options_(options), holdswrap_(std::move(holdswrap)) {}
   // The wrap test of the run's own support files; `folders`, where given,
   // the run's searched folders, as for the pass.
-  Installer(const Options& options, const ConversionTable& table, const WrapperText& wrapper,
-            const std::vector<VisitedFolder>* folders = nullptr);
+  Installer(const Reporter& report, const Options& options, const ConversionTable& table,
+            const WrapperText& wrapper, const std::vector<VisitedFolder>* folders = nullptr);
 
   // How `infile` is to be installed, or the warning that keeps it as it is
   // ("File ... left unchanged: ..."). Asked by the file's pass at its first
@@ -73,6 +76,7 @@ class Installer {
   InstallRule Rule();
 
  private:
+  const Reporter& report_;
   const Options& options_;
   WrapTest holdswrap_;
   BackupLedger ledger_;

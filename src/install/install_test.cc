@@ -37,7 +37,7 @@ class RenameFilesTest : public testing::Test {
   void SetUp() override {
     options_ = Options{};
     pass_ = PassResult{};
-    installer_.emplace(options_, HoldsWrapMark);
+    installer_.emplace(capture_.report(), options_, HoldsWrapMark);
     scratch_.emplace("install");
     dir_ = scratch_->path();
     input_ = Path("Foo.c");
@@ -58,9 +58,9 @@ class RenameFilesTest : public testing::Test {
   }
 
   std::string Rename(const std::string& input, const std::string& work) {
-    testsupport::ConsoleCapture console;
+    capture_.console().Take();
     Install(input, work);
-    return console.Text();
+    return capture_.console().Take();
   }
 
   // As a run does it: the rules decide during the pass, which has read the
@@ -91,6 +91,7 @@ class RenameFilesTest : public testing::Test {
     return files;
   }
 
+  testsupport::CapturingReporter capture_;
   std::optional<ScratchDirectory> scratch_;
   fs::path dir_;
   std::string input_, work_, backup_;
@@ -267,7 +268,7 @@ TEST_F(RenameFilesTest, AnInputThatCannotBeMovedAwayEndsTheRunAsItWas) {
   fs::create_directories(backup_);
   WriteFile(Path("Foo.bak/keep"), "kept\r\n");
   pass_.changesmade = 1;
-  testsupport::Captured captured = testsupport::RunCapturing([&] { Install(input_, work_); });
+  testsupport::Captured captured = capture_.Run([&] { Install(input_, work_); });
   EXPECT_TRUE(captured.ended);
   EXPECT_EQ(captured.status, 1);
   EXPECT_EQ(captured.console,
@@ -284,7 +285,7 @@ TEST_F(RenameFilesTest, AWorkFileThatCannotBeInstalledLeavesTheInputAsItWas) {
   fs::remove(work_);
   fs::permissions(input_, fs::perms(0640));
   pass_.changesmade = 1;
-  testsupport::Captured captured = testsupport::RunCapturing([&] { Install(input_, work_); });
+  testsupport::Captured captured = capture_.Run([&] { Install(input_, work_); });
   EXPECT_TRUE(captured.ended);
   EXPECT_EQ(captured.status, 1);
   EXPECT_EQ(captured.console,
@@ -392,7 +393,7 @@ TEST_F(RenameFilesTest, AFailedInstallationLeavesAnOlderBackupAsItWas) {
     if (older_backup) WriteFile(backup_, "old\r\n");
     fs::remove(work_);  // gone by the time it is installed: its rename fails
     pass_.changesmade = 1;
-    testsupport::Captured captured = testsupport::RunCapturing([&] { Install(input_, work_); });
+    testsupport::Captured captured = capture_.Run([&] { Install(input_, work_); });
     EXPECT_EQ(captured.status, 1);
     std::map<std::string, std::string> files = {{"Foo.c", "old\r\n"}};
     if (older_backup) files["Foo.bak"] = "old\r\n";

@@ -51,10 +51,10 @@ TEST_P(RenameFilesWindowsTest, TheInstalledFileKeepsTheAttributesOfTheInput) {
   pass.changesmade = 1;
   pass.outputfile = work;
   pass.inputstate = host::ExactFileState(input);  // as the pass read it
-  testsupport::ConsoleCapture console;
+  testsupport::CapturingReporter capture;
   const Options options{};
-  Installer(options, WrapTest{}).RenameFiles(input, pass);
-  EXPECT_EQ(console.Text(), "1 change(s) made.\n");
+  Installer(capture.report(), options, WrapTest{}).RenameFiles(input, pass);
+  EXPECT_EQ(capture.console().Text(), "1 change(s) made.\n");
   EXPECT_EQ(testsupport::ReadFile(input), "new\r\n");
   EXPECT_EQ(testsupport::ReadFile(backup), "old\r\n");
   EXPECT_EQ(::GetFileAttributesA(work.c_str()), INVALID_FILE_ATTRIBUTES);

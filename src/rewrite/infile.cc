@@ -19,20 +19,12 @@ namespace {
 // than copying every line of the files that never change.
 constexpr std::size_t kHeldBackLimit = 64 * 1024;
 
-// Takes the run's console while it lives and drops what is printed: a pass
-// made again, or over another file, adds nothing to the report.
+// Drops what is printed: a pass made again, or over another file, reports
+// through a reporter on it and adds nothing to the run's report.
 class QuietConsole final : public Console {
  public:
-  QuietConsole() : before_(UseConsole(this)) {}
-  ~QuietConsole() override { UseConsole(before_); }
-  QuietConsole(const QuietConsole&) = delete;
-  QuietConsole& operator=(const QuietConsole&) = delete;
-
   void Write(const char*, std::size_t) override {}
   bool Flush() override { return true; }
-
- private:
-  Console* before_;
 };
 
 // `at` is at most text.size(). The word's length is known here, so the
@@ -123,9 +115,16 @@ class FilePass::KeptLines {
   std::string_view heldback_;
 };
 
-FilePass::FilePass(const Options& options, const ConversionTable& table, const WrapperText& wrapper,
-                   HistoryRing& history, InstallRule rule, const std::vector<VisitedFolder>* folders)
-    : ring(history), options_(options), table_(table), wrapper_(wrapper), rule_(std::move(rule)), folders_(folders) {}
+FilePass::FilePass(const Reporter& report, const Options& options, const ConversionTable& table,
+                   const WrapperText& wrapper, HistoryRing& history, InstallRule rule,
+                   const std::vector<VisitedFolder>* folders)
+    : ring(history),
+      report_(report),
+      options_(options),
+      table_(table),
+      wrapper_(wrapper),
+      rule_(std::move(rule)),
+      folders_(folders) {}
 
 void FilePass::HoldBack(std::string_view line) {
   if (heldbackdropped_) return;
@@ -142,10 +141,10 @@ void FilePass::HoldBack(std::string_view line) {
 // through the file already open: the path may name a new file by now.
 void FilePass::WriteLinesAgain(long count) {
   std::unique_ptr<host::TextStream> again = infile ? infile->ReadAgain() : nullptr;
-  if (!again) Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
+  if (!again) report_.Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
   std::string line;
   for (long i = 0; i < count && again->GetLine(line); ++i) WriteOutputLine(line);
-  if (again->ReadFailed()) Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
+  if (again->ReadFailed()) report_.Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
 }
 
 // Where replacements came before the work file, the output of the input's
@@ -153,24 +152,23 @@ void FilePass::WriteLinesAgain(long count) {
 // from the ring as this file's pass found it, printing nothing.
 void FilePass::PassLinesAgain(long count) {
   std::unique_ptr<host::TextStream> again = infile ? infile->ReadAgain() : nullptr;
-  if (!again) Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
+  if (!again) report_.Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
   HistoryRing ring_again = ringatstart_;
-  FilePass replay(options_, table_, wrapper_, ring_again, {}, folders_);
+  QuietConsole quiet;
+  Reporter quiet_report(quiet);
+  FilePass replay(quiet_report, options_, table_, wrapper_, ring_again, {}, folders_);
   replay.inputfile = inputfile;
   replay.outfile = std::move(outfile);
   replay.quiet_ = true;
   bool written = true;
-  {
-    QuietConsole quiet;
-    std::string line;
-    for (long i = 0; i < count && written && again->GetLine(line); ++i) {
-      replay.ProcessInfileLine(line, i);
-      written = !replay.writefailed_;
-    }
+  std::string line;
+  for (long i = 0; i < count && written && again->GetLine(line); ++i) {
+    replay.ProcessInfileLine(line, i);
+    written = !replay.writefailed_;
   }
   outfile = std::move(replay.outfile);
-  if (!written) Perr("Out of disk space.\n");
-  if (again->ReadFailed()) Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
+  if (!written) report_.Perr("Out of disk space.\n");
+  if (again->ReadFailed()) report_.Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
 }
 
 // For an include line: the header name between the delimiters, and the
@@ -222,14 +220,15 @@ void FilePass::WriteOutputLine(std::string_view line) {
       writefailed_ = true;
       return;
     }
-    Perr("Out of disk space.\n");
+    report_.Perr("Out of disk space.\n");
   } else if (!options_.ListOnly && result.decision.how != Installation::kLeftUnchanged) {
     HoldBack(line);
   }
 }
 
 void FilePass::CannotOpenWorkFile() const {
-  Perr("Cannot open output file %s\n", SideFilePath(ShownName(inputfile), SideFile::kWorkFile, options_).c_str());
+  report_.Perr("Cannot open output file %s\n",
+               SideFilePath(ShownName(inputfile), SideFile::kWorkFile, options_).c_str());
 }
 
 InstallDecision FilePass::AskRule(bool complete) const {
@@ -296,7 +295,7 @@ void FilePass::WriteLineAsRead(std::string_view line, KeptLines* kept) {
   if (kept == nullptr) {
     WriteOutputLine(line);
   } else if (outfile) {
-    if (!outfile->PutLineAsRead(line)) Perr("Out of disk space.\n");
+    if (!outfile->PutLineAsRead(line)) report_.Perr("Out of disk space.\n");
   } else if (HoldingBack()) {
     kept->HoldBack(line);
   }
@@ -367,7 +366,7 @@ long FilePass::PassLines(KeptLines& kept) {
   if (scanned == nullptr) scanned = run.data();
   comments_.Scan(std::string_view(scanned, static_cast<std::size_t>(end - scanned)));
   if (out != nullptr) {
-    if (!out->FlushWhenFull()) Perr("Out of disk space.\n");
+    if (!out->FlushWhenFull()) report_.Perr("Out of disk space.\n");
   } else if (HoldingBack()) {
     kept.HoldBack(run);
   }
@@ -392,7 +391,7 @@ PassResult FilePass::ProcessInfile(const std::string& filename) {
   ifcount = 0;
   ringatstart_ = ring;
   infile = host::TextStream::OpenListedForReading(filename);
-  if (!infile) Perr("Cannot open input file %s\n", ShownName(filename).c_str());
+  if (!infile) report_.Perr("Cannot open input file %s\n", ShownName(filename).c_str());
   result.inputstate = infile->State();
 
   {
@@ -409,7 +408,7 @@ PassResult FilePass::ProcessInfile(const std::string& filename) {
     // Into the ring, which the next file's pass is handed.
     kept.Copy();
     // A pass cut short by a read error must never be installed.
-    if (infile->ReadFailed()) Perr("Cannot read input file %s\n", ShownName(filename).c_str());
+    if (infile->ReadFailed()) report_.Perr("Cannot read input file %s\n", ShownName(filename).c_str());
     DecideAgain(line_number, true);
   }
   result.changedwhileread = !result.inputstate || infile->State() != result.inputstate;
@@ -417,7 +416,7 @@ PassResult FilePass::ProcessInfile(const std::string& filename) {
   infile.reset();
   bool written = !outfile || outfile->Close();
   outfile.reset();
-  if (!written) Perr("Out of disk space.\n");
+  if (!written) report_.Perr("Out of disk space.\n");
   return result;
 }
 
@@ -430,10 +429,11 @@ std::optional<bool> FilePass::HoldsWrap(const std::string& path, const Options& 
   // Nothing is written for it.
   Options probing = options;
   probing.ListOnly = 1;
-  FilePass probe(probing, table, wrapper, ring, {}, folders);
+  QuietConsole quiet;
+  Reporter quiet_report(quiet);
+  FilePass probe(quiet_report, probing, table, wrapper, ring, {}, folders);
   probe.inputfile = path;
   probe.quiet_ = true;
-  QuietConsole quiet;
   std::string line;
   for (long line_number = 0; !probe.result.holdswrap && stream->GetLine(line); ++line_number) {
     probe.ProcessInfileLine(line, line_number);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/options.h"
+#include "common/report.h"
 #include "convtable/convtable.h"
 #include "host/textstream.h"
 #include "rewrite/comments.h"
@@ -72,15 +73,15 @@ struct PassResult {
 };
 
 // One file's pass. It owns the file's streams, the text held back before the
-// first replacement and the counts; it is handed the options, the support
-// files and the history ring, which are the run's.
+// first replacement and the counts; it is handed the reporter, the options,
+// the support files and the history ring, which are the run's.
 // Streams a fatal error leaves open are closed, and so flushed, as it goes.
 class FilePass {
  public:
   // `folders`: the folders the run visits, in the order of its search, with
   // -r; none without it.
-  FilePass(const Options& options, const ConversionTable& table, const WrapperText& wrapper, HistoryRing& ring,
-           InstallRule rule = {}, const std::vector<VisitedFolder>* folders = nullptr);
+  FilePass(const Reporter& report, const Options& options, const ConversionTable& table, const WrapperText& wrapper,
+           HistoryRing& ring, InstallRule rule = {}, const std::vector<VisitedFolder>* folders = nullptr);
 
   // The whole pass over `filename`; the work file comes with its first
   // replacement, and none in list-only mode.
@@ -150,6 +151,7 @@ class FilePass {
 
   const Convert* FindConversion(const std::string& header) const;
 
+  const Reporter& report_;
   const Options& options_;
   const ConversionTable& table_;
   const WrapperText& wrapper_;

@@ -86,10 +86,10 @@ class LineTest : public testing::Test {
 
   // Handles the lines, numbered from 0, and returns the console output.
   std::string Process(const std::vector<std::string>& lines) {
-    testsupport::ConsoleCapture console;
+    capture_.console().Take();
     long number = 0;
     for (const std::string& line : lines) pass_.ProcessInfileLine(line, number++);
-    return console.Text();
+    return capture_.console().Take();
   }
 
   // The work file as written so far, with its CR LF line ends.
@@ -104,7 +104,8 @@ class LineTest : public testing::Test {
   ConversionTable table_;
   WrapperText wrapper_;
   HistoryRing ring_;
-  FilePass pass_{options_, table_, wrapper_, ring_};
+  testsupport::CapturingReporter capture_;
+  FilePass pass_{capture_.report(), options_, table_, wrapper_, ring_};
   PassResult& result_ = pass_.result;
 };
 
@@ -214,25 +215,24 @@ TEST_F(LineTest, EveryByteReachesTheWorkFile) {
 }
 
 TEST_F(LineTest, NumbersComeFromTheCaller) {
-  testsupport::ConsoleCapture console;
+  capture_.console().Take();
   pass_.ProcessInfileLine("#include <stdio.h>\n", 99999);
-  EXPECT_EQ(console.Text(), "\t* 99999 : #include <stdio.h>\n\n");
+  EXPECT_EQ(capture_.console().Text(), "\t* 99999 : #include <stdio.h>\n\n");
 }
 
 TEST_F(LineTest, AFailedWriteEndsTheRun) {
   SKIP_UNLESS_LINUX("a full disk is made by a limit on the size of the process's files");
   // Room for the captured console, not for the line.
   testsupport::FileSizeLimit full(4096);
-  SetSigningPath("/bin/incwrap");
+  capture_.report().SetSigningPath("/bin/incwrap");
   // Longer than any stream buffer, so the write reaches the file at once.
   std::string line(1 << 20, 'x');
-  testsupport::Captured captured = testsupport::RunCapturing([&] { pass_.WriteOutputLine(line); });
+  testsupport::Captured captured = capture_.Run([&] { pass_.WriteOutputLine(line); });
   if (captured.ended) {
     EXPECT_EQ(captured.status, 1);
   } else {
     ADD_FAILURE() << "no error";
   }
-  SetSigningPath("");
   EXPECT_EQ(captured.console, "/BIN/INCWRAP : Error - Out of disk space.\n");
 }
 
@@ -258,10 +258,10 @@ class PassTest : public testing::Test {
   // The console output of the pass over `text` as IN.C.
   std::string Pass(const std::string& text) {
     testsupport::WriteFile("IN.C", text);
-    testsupport::ConsoleCapture console;
-    FilePass pass(options_, table_, wrapper_, ring_);
+    testsupport::CapturingReporter capture;
+    FilePass pass(capture.report(), options_, table_, wrapper_, ring_);
     result_ = pass.ProcessInfile("IN.C");
-    return console.Text();
+    return capture.console().Text();
   }
 
   testsupport::ScratchDirectory scratch_{"pass", testsupport::ScratchDirectory::kEnter};
@@ -330,10 +330,10 @@ class WaitTest : public PassTest, public testing::WithParamInterface<WaitCase> {
       if (wait && !facts.holdswrap && !facts.complete) return InstallDecision{Installation::kUndecided, {}};
       return InstallDecision{wait ? GetParam().at_last : Installation::kWithBackup, "kept\n"};
     };
-    testsupport::ConsoleCapture console;
-    FilePass pass(options_, table_, wrapper_, ring_, rule);
+    testsupport::CapturingReporter capture;
+    FilePass pass(capture.report(), options_, table_, wrapper_, ring_, rule);
     result_ = pass.ProcessInfile("IN.C");
-    seen.console = console.Text();
+    seen.console = capture.console().Text();
     seen.work = std::filesystem::exists("IN.cnv") ? testsupport::ReadFile("IN.cnv") : "(none)";
     std::filesystem::remove("IN.cnv");
     return seen;
@@ -376,17 +376,15 @@ INSTANTIATE_TEST_SUITE_P(Files, WaitTest,
                                          WaitCase{"end_left_unchanged", false, Installation::kLeftUnchanged, 40000}));
 
 // Whether another file holds an earlier wrap, read on its own: from an
-// empty ring, saying nothing.
+// empty ring. It is handed no reporter: it says nothing.
 TEST_F(PassTest, HoldsWrapReadsAFileOnItsOwn) {
   wrapper_.lines = {"#ifndef __MSDOS__\n", "#include <$UNIXNAME>\n", "#endif\n"};
   wrapper_.UnixNameLine = 1;
   testsupport::WriteFile("WRAPPED.H", "#if X\n#ifndef __MSDOS__\n#include <stdio.h>\n#endif\n#endif\n");
   testsupport::WriteFile("TOP.H", "#include <stdio.h>\n");
-  testsupport::ConsoleCapture console;
   EXPECT_EQ(FilePass::HoldsWrap("WRAPPED.H", options_, table_, wrapper_), std::optional<bool>(true));
   EXPECT_EQ(FilePass::HoldsWrap("TOP.H", options_, table_, wrapper_), std::optional<bool>(false));
   EXPECT_EQ(FilePass::HoldsWrap("MISSING.H", options_, table_, wrapper_), std::nullopt);
-  EXPECT_EQ(console.Text(), "");
 }
 
 // Whatever the file before left open or closed too often, the next file's

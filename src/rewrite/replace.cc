@@ -4,7 +4,6 @@
 #include "common/console.h"
 #include "common/report.h"
 #include "convtable/convtable.h"
-#include "host/console.h"
 #include "host/fileops.h"
 #include "host/textstream.h"
 #include "host/path.h"
@@ -23,10 +22,10 @@ const Convert* FilePass::FindConversion(const std::string& header) const {
 namespace {
 
 // The include line goes to the console whole, every byte of it.
-void PrintReportLine(long line_number, std::string_view line, const char* after) {
-  TheConsole().Print("\t* %ld : ", line_number);
-  TheConsole().Write(line.data(), line.size());
-  TheConsole().Print("%s", after);
+void PrintReportLine(Console& console, long line_number, std::string_view line, const char* after) {
+  console.Print("\t* %ld : ", line_number);
+  console.Write(line.data(), line.size());
+  console.Print("%s", after);
 }
 
 // Whether the header name, as written, names a regular file taken relative
@@ -73,17 +72,17 @@ void FilePass::ReplaceHeader(std::string& header, std::string_view line, long li
   }
   // Not an include at all: a wrap would end the comment and break the file.
   if (commented) {
-    Pwarn("Line %ld: within a comment: left unchanged\n", line_number);
+    report_.Pwarn("Line %ld: within a comment: left unchanged\n", line_number);
     WriteOutputLine(line);
     return;
   }
   if (quoted && NamesFileInOwnFolder(written)) {
-    Pwarn("Line %ld: \"%s\" names a file in this folder: left unchanged\n", line_number, written.c_str());
+    report_.Pwarn("Line %ld: \"%s\" names a file in this folder: left unchanged\n", line_number, written.c_str());
     WriteOutputLine(line);
     return;
   }
   if (const VisitedFolder* folder = quoted ? VisitedFolderWithFile(written) : nullptr) {
-    Pwarn("Line %ld: \"%s\" names a file in %s: left unchanged\n", line_number, written.c_str(),
+    report_.Pwarn("Line %ld: \"%s\" names a file in %s: left unchanged\n", line_number, written.c_str(),
           folder->shown.c_str());
     WriteOutputLine(line);
     return;
@@ -97,22 +96,22 @@ void FilePass::ReplaceHeader(std::string& header, std::string_view line, long li
   }
   if (ifcount > options_.Depth) {
     if (ifcount == 1) {
-      Pwarn("Line %ld: already within conditional statement\n", line_number);
+      report_.Pwarn("Line %ld: already within conditional statement\n", line_number);
     } else {
-      Pwarn("Line %ld: already within %ld nested conditional statements\n", line_number, ifcount);
+      report_.Pwarn("Line %ld: already within %ld nested conditional statements\n", line_number, ifcount);
     }
     WriteOutputLine(line);
     return;
   }
   if (!options_.NoWrapCheck && wrapped) {
-    Pwarn("Line %ld appears to have been wrapped previously\n", line_number);
+    report_.Pwarn("Line %ld appears to have been wrapped previously\n", line_number);
     WriteOutputLine(line);
-    PrintReportLine(line_number, line, "");
+    PrintReportLine(report_.console(), line_number, line, "");
     return;
   }
   OpenWorkFile(line_number);
   WriteWrapperText(*entry);
-  PrintReportLine(line_number, line, "\n");
+  PrintReportLine(report_.console(), line_number, line, "\n");
   GrabRemainingComments(line, offset);
   ++result.changesmade;
 }

@@ -46,9 +46,9 @@ std::string GetTime() {
   return text;
 }
 
-WrapperText ReadWrapperFile(std::string& filename, const host::PathParts& program) {
+WrapperText ReadWrapperFile(const Reporter& report, std::string& filename, const host::PathParts& program) {
   int unixname_line_number = 0;  // no line numbered 0: no $UNIXNAME line seen yet
-  std::unique_ptr<host::TextStream> stream = OpenSupportFile(filename, "Cannot open wrapper text file %s.\n", program);
+  std::unique_ptr<host::TextStream> stream = OpenSupportFile(report, filename, "Cannot open wrapper text file %s.\n", program);
   WrapperText wrapper;
   wrapper.currentdate = GetDate();
   wrapper.currenttime = GetTime();
@@ -64,7 +64,7 @@ WrapperText ReadWrapperFile(std::string& filename, const host::PathParts& progra
     wrapper.lines.push_back(line);
     stored_line_numbers.push_back(line_number);
   }
-  if (stream->ReadFailed()) Perr("Cannot read wrapper text file %s.\n", ShownName(filename).c_str());
+  if (stream->ReadFailed()) report.Perr("Cannot read wrapper text file %s.\n", ShownName(filename).c_str());
   stream->Close();
 
   wrapper.UnixNameLine = SlotOfLine(stored_line_numbers, unixname_line_number);

@@ -36,7 +36,7 @@ struct WrapperText {
 
 // The wrapper text file `filename`, found as OpenSupportFile finds it; the
 // date and time are the clock's at the load.
-WrapperText ReadWrapperFile(std::string& filename, const host::PathParts& program);
+WrapperText ReadWrapperFile(const Reporter& report, std::string& filename, const host::PathParts& program);
 
 // The clock's date as MM/DD/YYYY, and its time as "HH:MMam." in 12 hours.
 std::string GetDate();

@@ -24,17 +24,16 @@ struct Outcome : testsupport::Captured {
 // Each test gets a program of its own in an empty directory of its own.
 class ReadWrapperFileTest : public testing::Test {
  protected:
-  void SetUp() override { SetSigningPath("/usr/bin/incwrap"); }
-  void TearDown() override { SetSigningPath(""); }
-
   // Reads `path` as the wrapper text file of the run.
   Outcome ReadPath(const std::string& path) {
     std::string wrapperfile = path;
     int result = -1;
-    testsupport::Captured captured = testsupport::RunCapturing([&] {
-      wrapper_ = ReadWrapperFile(wrapperfile, program_);
-      result = static_cast<int>(wrapper_.lines.size());
-    });
+    testsupport::Captured captured = testsupport::RunCapturing(
+        [&](const Reporter& report) {
+          wrapper_ = ReadWrapperFile(report, wrapperfile, program_);
+          result = static_cast<int>(wrapper_.lines.size());
+        },
+        "/usr/bin/incwrap");
     return {captured, result};
   }
 

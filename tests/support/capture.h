@@ -1,6 +1,7 @@
-// Running a piece of code the way the program runs: what it prints is kept
-// by the console the test hands it, and an early end of the run is caught
-// and recorded.
+// Running a piece of code the way the program runs: a test makes its own
+// reporter, whose console keeps what is printed, and an early end of the run
+// is caught and recorded. Nothing is shared between tests: each reporter is
+// the test's own, so no case needs to put anything back.
 #pragma once
 
 #include <cstddef>
@@ -12,22 +13,18 @@
 
 namespace testsupport {
 
-// The console of the run while it lives: it keeps every byte printed.
+// A console that keeps every byte printed.
 class ConsoleCapture final : public Console {
  public:
-  ConsoleCapture() : before_(UseConsole(this)) {}
-  ~ConsoleCapture() override { UseConsole(before_); }
-  ConsoleCapture(const ConsoleCapture&) = delete;
-  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
-
   void Write(const char* data, std::size_t size) override { text_.append(data, size); }
   bool Flush() override { return true; }
 
-  // What was printed since it was made.
+  // What was printed since it was made or last taken.
   const std::string& Text() const { return text_; }
+  // The same, then forgotten.
+  std::string Take() { return std::exchange(text_, std::string()); }
 
  private:
-  Console* before_;
   std::string text_;
 };
 
@@ -38,18 +35,42 @@ struct Captured {
   std::string console;
 };
 
-template <typename Call>
-Captured RunCapturing(Call&& call) {
-  Captured captured;
-  ConsoleCapture console;
-  try {
-    std::forward<Call>(call)();
-  } catch (const ProcessExit& exit) {
-    captured.ended = true;
-    captured.status = exit.status;
+// The reporter main makes for a run, made by a test on a capturing console;
+// fatal errors are signed with `signing_path`.
+class CapturingReporter {
+ public:
+  explicit CapturingReporter(const std::string& signing_path = "") { report_.SetSigningPath(signing_path); }
+  CapturingReporter(const CapturingReporter&) = delete;
+  CapturingReporter& operator=(const CapturingReporter&) = delete;
+
+  Reporter& report() { return report_; }
+  ConsoleCapture& console() { return console_; }
+
+  // Runs `call`: what it prints, and whether it ends the run.
+  template <typename Call>
+  Captured Run(Call&& call) {
+    Captured captured;
+    console_.Take();
+    try {
+      std::forward<Call>(call)();
+    } catch (const ProcessExit& exit) {
+      captured.ended = true;
+      captured.status = exit.status;
+    }
+    captured.console = console_.Take();
+    return captured;
   }
-  captured.console = console.Text();
-  return captured;
+
+ private:
+  ConsoleCapture console_;
+  Reporter report_{console_};
+};
+
+// Runs `call`, handed a reporter of its own signed with `signing_path`.
+template <typename Call>
+Captured RunCapturing(Call&& call, const std::string& signing_path = "") {
+  CapturingReporter capture(signing_path);
+  return capture.Run([&] { std::forward<Call>(call)(std::as_const(capture.report())); });
 }
 
 }  // namespace testsupport
