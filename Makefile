@@ -12,7 +12,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 WINDOWS_BUILD ?= build-windows
 
-.PHONY: all build demo test bench package deps clean windows windows-deps test-windows test-asan fuzz uninstall
+.PHONY: all build demo test bench package deps clean windows windows-deps test-windows test-windows-deps test-asan fuzz uninstall
 
 all: build
 
@@ -56,10 +56,16 @@ uninstall:
 package: build
 	cd $(BUILD) && cpack -G DEB
 
-# The Windows build: mingw-w64 to compile, wine to test.
-windows-deps: deps
-	@command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null || \
-	  { apt-get update -qq && apt-get install -y -qq g++-mingw-w64-x86-64-posix wine wine64; }
+# The Windows build: mingw-w64, and the GoogleTest sources that libgtest-dev
+# ships (the cross build compiles them itself). Its tests also need wine,
+# faketime and script.
+windows-deps:
+	@command -v x86_64-w64-mingw32-g++-posix >/dev/null && [ -f /usr/src/googletest/CMakeLists.txt ] || \
+	  { apt-get update -qq && apt-get install -y -qq g++-mingw-w64-x86-64-posix libgtest-dev; }
+
+test-windows-deps:
+	@command -v wine >/dev/null && command -v faketime >/dev/null && command -v script >/dev/null || \
+	  { apt-get update -qq && apt-get install -y -qq wine wine64 faketime bsdutils; }
 
 windows: windows-deps
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -68,7 +74,7 @@ windows: windows-deps
 # A program started through wine now and then ends at once with no output, a
 # fault of wine's start-up: tests/wine/start.sh runs such a start once more,
 # and no failing test.
-test-windows: windows
+test-windows: windows test-windows-deps
 	cmake --build $(WINDOWS_BUILD) -j2
 	tests/wine/session.sh $(WINDOWS_BUILD)/wineprefix \
 	  ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j2
