@@ -147,6 +147,8 @@ bool SetAttributes(HANDLE handle, DWORD attributes) {
 std::optional<FileId> IdOf(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  // Some network file systems give every file the ID 0: no identity at all.
+  if (info.nFileIndexHigh == 0 && info.nFileIndexLow == 0) return std::nullopt;
   return FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 

@@ -77,7 +77,8 @@ bool IsRegularFile(HANDLE handle);
 // Sets a file's attributes through a handle, its times left as they are.
 bool SetAttributes(HANDLE handle, DWORD attributes);
 
-// A file's identity: its volume's serial number and its file ID there.
+// A file's identity: its volume's serial number and its file ID there; none
+// where the file system gives no file IDs.
 struct FileId {
   DWORD volume;
   DWORD high;

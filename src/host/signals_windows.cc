@@ -39,7 +39,7 @@ struct Interruption {
   // its stream has it open.
   bool watching = false;
   std::string work_path;
-  FileId work_id{};
+  std::optional<FileId> work_id;  // none where the file system gives no IDs
   HANDLE work_file = INVALID_HANDLE_VALUE;
 };
 
@@ -63,12 +63,18 @@ BOOL WINAPI OnConsoleControl(DWORD control) {
 
 // The run's own work file goes: its stream's handle is closed first, since
 // it shares no deletion, and the file at its path is removed only while it
-// is that very file.
+// is that very file. Without an identity to tell, only while the stream
+// still had it open, which kept its name from changing.
 void RemoveWorkFile(Interruption& interruption) {
   if (!interruption.watching) return;
-  if (interruption.work_file != INVALID_HANDLE_VALUE) ::CloseHandle(interruption.work_file);
+  bool open = interruption.work_file != INVALID_HANDLE_VALUE;
+  if (open) ::CloseHandle(interruption.work_file);
   interruption.work_file = INVALID_HANDLE_VALUE;
-  DeleteEntry(interruption.work_path, &interruption.work_id);
+  if (interruption.work_id) {
+    DeleteEntry(interruption.work_path, &*interruption.work_id);
+  } else if (open) {
+    DeleteEntry(interruption.work_path);
+  }
 }
 
 [[noreturn]] void EndInterrupted(Interruption& interruption) {
@@ -126,10 +132,8 @@ void RemoveOnInterrupt(const std::string& path, HANDLE file) {
   Interruption& interruption = TheInterruption();
   interruption.watching = false;
   interruption.work_file = INVALID_HANDLE_VALUE;
-  std::optional<FileId> id = IdOf(file);
-  if (!id) return;
   interruption.work_path = path;
-  interruption.work_id = *id;
+  interruption.work_id = IdOf(file);
   interruption.work_file = file;
   interruption.watching = true;
 }
