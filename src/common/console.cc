@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/console.h"
+#include "host/stdout.h"
 
 void Console::PrintV(const char* format, va_list args) {
   va_list copy;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "host/hostio.h"
+#include "host/internal/hostio.h"
 
 namespace host {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/fileops.h"
-#include "host/host_linux_paths.h"
+#include "host/internal/host_linux_paths.h"
 
 namespace host {
 

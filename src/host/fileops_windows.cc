@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/fileops.h"
-#include "host/host_windows_paths.h"
+#include "host/internal/host_windows_paths.h"
 
 namespace host {
 

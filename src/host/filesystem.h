@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/fileops.h"
-#include "host/install.h"
+#include "host/replacefile.h"
 
 namespace host {
 

@@ -8,7 +8,7 @@
 #include "host/folder.h"
 #include "host/lookup.h"
 #include "host/path.h"
-#include "host/host_linux_paths.h"
+#include "host/internal/host_linux_paths.h"
 
 namespace host {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "host/folderlock.h"
-#include "host/host_linux_paths.h"
+#include "host/internal/host_linux_paths.h"
 
 namespace host {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "host/folderlock.h"
-#include "host/host_windows_paths.h"
+#include "host/internal/host_windows_paths.h"
 
 namespace host {
 

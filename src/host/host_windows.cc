@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "host/host_windows_paths.h"
+#include "host/internal/host_windows_paths.h"
 #include "host/wildcard.h"
 #include "host/path.h"
 

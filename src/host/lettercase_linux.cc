@@ -18,7 +18,7 @@
 #include <optional>
 #include <unordered_set>
 
-#include "host/host_linux_paths.h"
+#include "host/internal/host_linux_paths.h"
 #include "host/lettercase.h"
 #include "host/wildcard.h"
 

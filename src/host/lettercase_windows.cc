@@ -1,7 +1,7 @@
 // Windows file systems find names without regard to letter case.
 #include "host/lettercase.h"
 
-#include "host/host_windows_paths.h"
+#include "host/internal/host_windows_paths.h"
 #include "host/wildcard.h"
 
 namespace host {

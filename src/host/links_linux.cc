@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/host_linux_paths.h"
+#include "host/internal/host_linux_paths.h"
 #include "host/links.h"
 
 namespace host {

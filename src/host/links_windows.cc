@@ -3,7 +3,7 @@
 // links are made here.
 #include <windows.h>
 
-#include "host/host_windows_paths.h"
+#include "host/internal/host_windows_paths.h"
 #include "host/links.h"
 
 namespace host {

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "host/host_linux_paths.h"
+#include "host/internal/host_linux_paths.h"
 #include "host/lettercase.h"
 #include "host/lookup.h"
 #include "host/path.h"

@@ -1,5 +1,5 @@
 // Names looked up without regard to letter case on Linux.
-#include "host/host_linux_test.h"
+#include "host/internal/host_linux_test.h"
 
 namespace host {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "host/host_windows_paths.h"
+#include "host/internal/host_windows_paths.h"
 #include "host/lookup.h"
 
 namespace host {

@@ -1,5 +1,5 @@
 // The running program and the clock on Linux.
-#include "host/host_linux_test.h"
+#include "host/internal/host_linux_test.h"
 
 namespace host {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_windows_paths.h"
+#include "host/internal/host_windows_paths.h"
 #include "host/program.h"
 
 // The C runtime's split of the wide command line, with no wildcard expansion:

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <optional>
 
-#include "host/host_linux_paths.h"
+#include "host/internal/host_linux_paths.h"
 #include "host/rights.h"
 
 namespace host {

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "host/host_windows_paths.h"
+#include "host/internal/host_windows_paths.h"
 #include "host/path.h"
 
 namespace host {

@@ -11,11 +11,11 @@
 #include <unordered_set>
 
 #include "host/folder.h"
-#include "host/host_linux_paths.h"
+#include "host/internal/host_linux_paths.h"
 #include "host/lookup.h"
 #include "host/path.h"
 #include "host/search.h"
-#include "host/treewalk.h"
+#include "host/internal/treewalk.h"
 #include "host/wildcard.h"
 
 namespace host {

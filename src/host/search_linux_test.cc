@@ -1,5 +1,5 @@
 // The directory search and the tree search on Linux.
-#include "host/host_linux_test.h"
+#include "host/internal/host_linux_test.h"
 
 namespace host {
 namespace {

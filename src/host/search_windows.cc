@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "host/host_windows_paths.h"
+#include "host/internal/host_windows_paths.h"
 #include "host/path.h"
 #include "host/search.h"
-#include "host/treewalk.h"
+#include "host/internal/treewalk.h"
 #include "host/wildcard.h"
 
 namespace host {

@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "host/console.h"
-#include "host/host_windows_paths.h"
+#include "host/stdout.h"
+#include "host/internal/host_windows_paths.h"
 #include "host/signals.h"
 
 namespace host {

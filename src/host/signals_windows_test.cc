@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "host/console.h"
+#include "host/stdout.h"
 #include "host/signals.h"
 #include "host/textstream.h"
 #include "support/scratch.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/textstream.h"
-#include "host/hostio.h"
+#include "host/internal/hostio.h"
 
 namespace host {
 

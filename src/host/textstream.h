@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/fileops.h"
-#include "host/hostio.h"
+#include "host/internal/hostio.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

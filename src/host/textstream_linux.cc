@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host_linux_paths.h"
-#include "host/hostio.h"
+#include "host/internal/host_linux_paths.h"
+#include "host/internal/hostio.h"
 #include "host/lookup.h"
 #include "host/signals.h"
 #include "host/textstream.h"

@@ -1,6 +1,6 @@
 // Opening, reading and writing the files of text streams on Linux: what
 // opens, what is replaced, what permissions the work file takes.
-#include "host/host_linux_test.h"
+#include "host/internal/host_linux_test.h"
 
 namespace host {
 namespace {

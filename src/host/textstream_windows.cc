@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "host/host_windows_paths.h"
-#include "host/hostio.h"
+#include "host/internal/host_windows_paths.h"
+#include "host/internal/hostio.h"
 #include "host/signals.h"
 #include "host/textstream.h"
 

@@ -1,4 +1,4 @@
-#include "host/treewalk.h"
+#include "host/internal/treewalk.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "host/search.h"
 #include "common/report.h"
 #include "common/sidefile.h"
-#include "host/install.h"
+#include "host/replacefile.h"
 #include "host/links.h"
 #include "host/path.h"
 #include "host/rights.h"

@@ -1,7 +1,7 @@
 // The report through the C library's standard output.
 #include <cstdio>
 
-#include "host/console.h"
+#include "host/stdout.h"
 
 namespace host::console {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "host/fileops.h"
-#include "host/host_windows_paths.h"
-#include "host/install.h"
+#include "host/internal/host_windows_paths.h"
+#include "host/replacefile.h"
 #include "host/links.h"
 
 namespace host {

@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <string>
 
-#include "host/console.h"
-#include "host/host_windows_paths.h"
-#include "host/hostio.h"
+#include "host/stdout.h"
+#include "host/internal/host_windows_paths.h"
+#include "host/internal/hostio.h"
 
 namespace host::console {
 

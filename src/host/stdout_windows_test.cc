@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/console.h"
+#include "host/stdout.h"
 #include "support/scratch.h"
 
 namespace host {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "host/fileops.h"
-#include "host/install.h"
+#include "host/replacefile.h"
 #include "host/links.h"
 
 namespace host {
