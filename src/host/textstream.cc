@@ -39,6 +39,11 @@ std::unique_ptr<TextStream> TextStream::ReadAgain() const {
   return again;
 }
 
+long TextStream::ReadBytesAt(char* buffer, std::size_t size, long long offset) const {
+  if (file_ == hostio::kNoFile) return -1;
+  return hostio::ReadAt(file_, buffer, size, offset);
+}
+
 bool TextStream::SameBytes(const TextStream& a, const TextStream& b) {
   if (a.file_ == hostio::kNoFile || b.file_ == hostio::kNoFile) return false;
   std::vector<char> left(hostio::kStreamBuffer), right(hostio::kStreamBuffer);

@@ -109,6 +109,12 @@ class TextStream {
   // by now; this stream reads on where it was. It must not outlive this one.
   std::unique_ptr<TextStream> ReadAgain() const;
 
+  // The file's bytes as they stand, carriage returns and Ctrl-Z included,
+  // from `offset` on, read through the file already open whatever this
+  // stream has read: as read(2), the count, 0 at the end, less than 0 on an
+  // error.
+  long ReadBytesAt(char* buffer, std::size_t size, long long offset) const;
+
   // The file's identity, size and change time as they are now (fileops.h).
   std::optional<FileState> State() const;
 

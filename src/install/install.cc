@@ -121,19 +121,41 @@ std::string OtherBackupPath(const std::string& path, const Options& options) {
   return BackupPath(path, other);
 }
 
+InstallDecision LeftAsItIs(std::string warning) {
+  return InstallDecision{Installation::kLeftUnchanged, std::move(warning)};
+}
+
 // A run killed between the two renames of FOO.C leaves FOO.C's original at
 // FOO.bak, its converted text at FOO.cnv and FOO.C itself gone: another file
 // of that name, such as FOO.H, must leave both alone, the only copies.
 // Whose they are cannot be told, so a work file found beside a backup that
-// this run did not make keeps the file unchanged.
-std::optional<std::string> UnfinishedConversionWarning(const BackupLedger& ledger, const Options& options,
-                                                       const std::string& infile, const std::string& backup) {
-  host::EntryKind work = host::ExactEntryKind(WorkFilePath(infile, options));
+// this run did not make keeps the file unchanged -- unless it holds a
+// beginning of what this run writes for this very file, the date and time
+// aside (what a run killed while it wrote the work file leaves): that one
+// the pass, asked to compare it, replaces as any former work file. Nothing
+// where no such work file stands in the way.
+std::optional<InstallDecision> UnfinishedConversion(const BackupLedger& ledger, const Options& options,
+                                                    const std::string& infile, const std::string& backup,
+                                                    const PassFacts& facts) {
+  std::string workfile = WorkFilePath(infile, options);
+  host::EntryKind work = host::ExactEntryKind(workfile);
   if (work != host::EntryKind::kRegular && work != host::EntryKind::kSymbolicLink) return std::nullopt;
   if (!IsBackupFromBefore(ledger, backup)) return std::nullopt;
-  return LeftUnchanged(infile, "its work file " + WorkFilePath(ShownName(infile), options) + " and backup " +
-                                   BackupPath(ShownName(infile), options) +
-                                   " may be left from a conversion that did not finish.");
+  if (work == host::EntryKind::kRegular) {
+    if (!facts.workfile && !facts.complete) {
+      InstallDecision wait{Installation::kUndecided, {}};
+      wait.checkworkfile = true;
+      return wait;
+    }
+    // Still the file compared, as it was compared.
+    if (facts.workfile && facts.workfile->beginning && facts.workfile->state &&
+        host::ExactFileState(workfile) == facts.workfile->state) {
+      return std::nullopt;
+    }
+  }
+  return LeftAsItIs(LeftUnchanged(infile, "its work file " + WorkFilePath(ShownName(infile), options) + " and backup " +
+                                              BackupPath(ShownName(infile), options) +
+                                              " may be left from a conversion that did not finish."));
 }
 
 std::string MadeThisRunWarning(const std::string& infile, const std::string& backup, const std::string& from) {
@@ -165,9 +187,6 @@ std::string OtherTextWarning(const std::string& infile, const std::string& backu
   return LeftUnchanged(infile, "its backup " + ShownPath(backup) + " holds other text from before this run.");
 }
 
-InstallDecision LeftAsItIs(std::string warning) {
-  return InstallDecision{Installation::kLeftUnchanged, std::move(warning)};
-}
 
 // Ends the run where the input cannot be installed; the work file goes,
 // everything else is as it was before the file's installation began.
@@ -298,8 +317,8 @@ InstallDecision Installer::Decide(const std::string& infile, const PassFacts& fa
   // short between its link and its rename leaves: it is this file's own, and
   // a work file beside it only a copy of what this pass writes again.
   if (host::SameFileExact(infile, backup)) return InstallDecision{};
-  if (std::optional<std::string> warning = UnfinishedConversionWarning(ledger, options_, infile, backup)) {
-    return LeftAsItIs(*warning);
+  if (std::optional<InstallDecision> unfinished = UnfinishedConversion(ledger, options_, infile, backup, facts)) {
+    return *unfinished;
   }
   if (std::optional<std::string> warning = BackupMadeThisRunWarning(ledger, infile, backup)) return LeftAsItIs(*warning);
   bool taken = IsBackupFromBefore(ledger, backup);

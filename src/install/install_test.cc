@@ -470,6 +470,57 @@ TEST_F(RenameFilesTest, ABackupThatCameSinceTheDecisionIsKeptUnlessItHoldsTheInp
   }
 }
 
+// A work file beside a backup from before: the rules wait for the pass to
+// compare it with its output, and go on only where it held a beginning of
+// that output and is still the file compared, as it was compared; a link
+// there is never taken. Deciding removes nothing.
+TEST_F(RenameFilesTest, AWorkFileBesideABackupFromBeforeWaitsForTheComparison) {
+  struct Case {
+    const char* name;
+    bool complete;
+    bool link;  // a symbolic link at the work file's path, to a file that holds its text
+    std::optional<ComparedWorkFile> compared;  // with `stale`: as it was before a change
+    bool stale;
+    Installation how;
+  };
+  const ComparedWorkFile beginning{std::nullopt, true};
+  const Case cases[] = {
+      {"asked_before_the_end", false, false, std::nullopt, false, Installation::kUndecided},
+      {"never_compared", true, false, std::nullopt, false, Installation::kLeftUnchanged},
+      {"a_beginning_of_the_output", true, false, beginning, false, Installation::kWithBackup},
+      {"other_text", true, false, ComparedWorkFile{std::nullopt, false}, false, Installation::kLeftUnchanged},
+      {"changed_since_it_was_compared", true, false, beginning, true, Installation::kLeftUnchanged},
+      {"a_link", true, true, beginning, false, Installation::kLeftUnchanged},
+  };
+  for (const Case& c : cases) {
+    for (bool list_only : {false, true}) {
+      SetUp();
+      options_.ListOnly = list_only;
+      WriteFile(backup_, "old\r\n");  // the input's bytes: replaced where nothing else stops it
+      if (c.link) {
+        WriteFile(Path("elsewhere"), "new\r\n");
+        fs::remove(work_);
+        fs::create_symlink("elsewhere", work_);
+      }
+      PassFacts facts{false, c.complete, nullptr};
+      facts.workfile = c.compared;
+      if (facts.workfile) {
+        facts.workfile->state = host::ExactFileState(work_);
+        if (c.stale) WriteFile(work_, "new\r\nmore\r\n");
+      }
+      InstallDecision decision = installer_->Decide(input_, facts);
+      std::string unfinished = "File " + Shown(dir_, "FOO.C") + " left unchanged: its work file " +
+                               Shown(dir_, "FOO.cnv") + " and backup " + Shown(dir_, "FOO.bak") +
+                               " may be left from a conversion that did not finish.\n";
+      EXPECT_EQ(decision.how, c.how) << c.name << " -l " << list_only;
+      EXPECT_EQ(decision.checkworkfile, c.how == Installation::kUndecided) << c.name << " -l " << list_only;
+      EXPECT_EQ(decision.warning, c.how == Installation::kLeftUnchanged ? unfinished : "")
+          << c.name << " -l " << list_only;
+      EXPECT_EQ(ReadFile(work_), c.stale ? "new\r\nmore\r\n" : "new\r\n") << c.name;
+    }
+  }
+}
+
 // The decision for Foo.c (which holds "old") where an entry from before the
 // run takes its backup path, under either naming, on what the files hold:
 // "wrapped" marks a file that holds an earlier run's wrap.

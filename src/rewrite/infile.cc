@@ -212,7 +212,11 @@ int IsFileName(char c) {
   return 0;
 }
 
-void FilePass::WriteOutputLine(std::string_view line) {
+void FilePass::WriteOutputLine(std::string_view line) { WriteOutputPiece(line, {}); }
+
+// `clock`: where the run's date and time stand in the line, for the work
+// file compared with it.
+void FilePass::WriteOutputPiece(std::string_view line, std::span<const TextSpan> clock) {
   if (outfile) {
     if (outfile->PutLine(line)) return;
     // A pass made again stops, to report it with the console given back.
@@ -221,8 +225,9 @@ void FilePass::WriteOutputLine(std::string_view line) {
       return;
     }
     report_.Perr("Out of disk space.\n");
-  } else if (!options_.ListOnly && result.decision.how != Installation::kLeftUnchanged) {
-    HoldBack(line);
+  } else {
+    if (workcheck_) workcheck_->Compare(line, clock);
+    if (!options_.ListOnly && result.decision.how != Installation::kLeftUnchanged) HoldBack(line);
   }
 }
 
@@ -237,6 +242,7 @@ InstallDecision FilePass::AskRule(bool complete) const {
   facts.holdswrap = result.holdswrap;
   facts.complete = complete;
   facts.input = infile.get();
+  facts.workfile = comparedwork_;
   return rule_(inputfile, facts);
 }
 
@@ -253,8 +259,12 @@ void FilePass::DecideAgain(long lines_before, bool complete) {
 // Until the rule decides, the output stays held back; a file it keeps as it
 // is, and every file in list-only mode, gets no work file.
 void FilePass::Decide(long lines_before, bool complete) {
+  if (complete) FinishWorkFileCheck();
   result.decision = AskRule(complete);
-  if (result.decision.how == Installation::kUndecided) return;
+  if (result.decision.how == Installation::kUndecided) {
+    if (result.decision.checkworkfile) StartWorkFileCheck(lines_before);
+    return;
+  }
   if (result.decision.how == Installation::kLeftUnchanged || options_.ListOnly) {
     std::string().swap(heldback_);
     // The real run stops here where its folder takes no work file.
@@ -263,6 +273,45 @@ void FilePass::Decide(long lines_before, bool complete) {
     return;
   }
   MakeWorkFile(lines_before, complete);
+}
+
+// The work file found is read through its own descriptor, and only read:
+// it is replaced, as any former work file, only once the rule has been told
+// what it holds. Compared from the start of the output: up to the first
+// replacement, where the rule is first asked, the input's first
+// `lines_before` pieces as they are.
+void FilePass::StartWorkFileCheck(long lines_before) {
+  if (workcheck_ || comparedwork_) return;
+  foundwork_ = host::TextStream::OpenExactForReading(result.outputfile);
+  std::optional<host::FileState> state = foundwork_ ? foundwork_->State() : std::nullopt;
+  if (!state) {
+    foundwork_.reset();
+    comparedwork_ = ComparedWorkFile{};
+    return;
+  }
+  foundworkstate_ = *state;
+  workcheck_ = std::make_unique<WorkFileCheck>([this, offset = 0LL](char* buffer, std::size_t size) mutable {
+    long got = foundwork_->ReadBytesAt(buffer, size, offset);
+    if (got > 0) offset += got;
+    return got;
+  });
+  std::unique_ptr<host::TextStream> again = infile ? infile->ReadAgain() : nullptr;
+  if (!again) report_.Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
+  std::string line;
+  for (long i = 0; i < lines_before && again->GetLine(line); ++i) workcheck_->Compare(line);
+  if (again->ReadFailed()) report_.Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
+}
+
+// With the whole output compared: a file that changed meanwhile is not the
+// one compared.
+void FilePass::FinishWorkFileCheck() {
+  if (!workcheck_) return;
+  ComparedWorkFile compared;
+  compared.state = foundworkstate_;
+  compared.beginning = workcheck_->HoldsBeginning() && foundwork_->State() == foundworkstate_;
+  comparedwork_ = compared;
+  workcheck_.reset();
+  foundwork_.reset();
 }
 
 void FilePass::MakeWorkFile(long lines_before, bool complete) {
@@ -296,8 +345,9 @@ void FilePass::WriteLineAsRead(std::string_view line, KeptLines* kept) {
     WriteOutputLine(line);
   } else if (outfile) {
     if (!outfile->PutLineAsRead(line)) report_.Perr("Out of disk space.\n");
-  } else if (HoldingBack()) {
-    kept->HoldBack(line);
+  } else {
+    if (workcheck_) workcheck_->Compare(line);
+    if (HoldingBack()) kept->HoldBack(line);
   }
 }
 
@@ -367,8 +417,9 @@ long FilePass::PassLines(KeptLines& kept) {
   comments_.Scan(std::string_view(scanned, static_cast<std::size_t>(end - scanned)));
   if (out != nullptr) {
     if (!out->FlushWhenFull()) report_.Perr("Out of disk space.\n");
-  } else if (HoldingBack()) {
-    kept.HoldBack(run);
+  } else {
+    if (workcheck_) workcheck_->Compare(run);
+    if (HoldingBack()) kept.HoldBack(run);
   }
   kept.AddRunToHistory(run, lines);
   return lines;
@@ -385,6 +436,9 @@ PassResult FilePass::ProcessInfile(const std::string& filename) {
   result.outputfile = SideFilePath(filename, SideFile::kWorkFile, options_);
   heldback_.clear();
   heldbackdropped_ = false;
+  workcheck_.reset();
+  foundwork_.reset();
+  comparedwork_.reset();
   comments_.Reset();
   // A file's result must not depend on the files before it: an #if one of
   // them left open would put every later include out of reach.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "host/textstream.h"
 #include "rewrite/comments.h"
 #include "rewrite/history.h"
+#include "rewrite/workcheck.h"
 #include "wrapper/wrapperfile.h"
 
 // How the installation puts a file with a replacement in place, as its
@@ -30,6 +32,18 @@ enum class Installation {
 struct InstallDecision {
   Installation how = Installation::kWithBackup;
   std::string warning;  // for kLeftUnchanged: "File ... left unchanged: ...\n"
+  // For kUndecided: the work file found at the file's work file path waits
+  // on the pass, which compares it with its output (PassFacts::workfile).
+  bool checkworkfile = false;
+};
+
+// A work file found at a file's work file path, compared with all the pass
+// writes: its state as it was read, and whether it held a beginning of that
+// text, the run's date and time aside (WorkFileCheck) -- what a run killed
+// while it wrote the work file leaves.
+struct ComparedWorkFile {
+  std::optional<host::FileState> state;
+  bool beginning = false;
 };
 
 // What the pass knows of a file when it asks the installation's rules.
@@ -40,6 +54,9 @@ struct PassFacts {
   bool complete = false;
   // The input, open: its bytes as they are on disk.
   const host::TextStream* input = nullptr;
+  // Where a decision asked for it (checkworkfile), once the whole file has
+  // been read: the work file found, compared.
+  std::optional<ComparedWorkFile> workfile = std::nullopt;
 };
 
 // The installation's rules, handed in by the driver: asked at a file's first
@@ -135,6 +152,9 @@ class FilePass {
  private:
   class KeptLines;
   void HoldBack(std::string_view line);
+  void WriteOutputPiece(std::string_view line, std::span<const TextSpan> clock);
+  void StartWorkFileCheck(long lines_before);
+  void FinishWorkFileCheck();
   void WriteLinesAgain(long count);
   void PassLinesAgain(long count);
   InstallDecision AskRule(bool complete) const;
@@ -165,6 +185,13 @@ class FilePass {
   // one makes no work file; let go past a size limit (then read again).
   std::string heldback_;
   bool heldbackdropped_ = false;
+  // Where the rule asked for it: the work file found, open, compared with
+  // the output as it is made until the whole file has been read; then what
+  // the comparison found.
+  std::unique_ptr<host::TextStream> foundwork_;
+  std::optional<host::FileState> foundworkstate_;
+  std::unique_ptr<WorkFileCheck> workcheck_;
+  std::optional<ComparedWorkFile> comparedwork_;
   // A pass made again, or over another file for HoldsWrap, prints nothing
   // and ends no run: a failed write is noted for the pass it works for.
   bool quiet_ = false;

@@ -117,7 +117,16 @@ void FilePass::ReplaceHeader(std::string& header, std::string_view line, long li
 }
 
 void FilePass::WriteWrapperText(const Convert& entry) {
-  for (const std::string& line : wrapper_.ExpandedFor(entry)) WriteOutputLine(line);
+  const std::vector<std::string>& lines = wrapper_.ExpandedFor(entry);
+  if (!workcheck_) {
+    for (const std::string& line : lines) WriteOutputLine(line);
+    return;
+  }
+  // A work file compared may hold another run's date and time.
+  const std::vector<std::vector<TextSpan>>& clock = wrapper_.ClockFieldsFor(entry);
+  for (std::size_t slot = 0; slot < lines.size(); ++slot) {
+    WriteOutputPiece(lines[slot], slot < clock.size() ? std::span<const TextSpan>(clock[slot]) : std::span<const TextSpan>());
+  }
 }
 
 void FilePass::GrabRemainingComments(std::string_view line, std::size_t offset) {

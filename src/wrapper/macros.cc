@@ -28,7 +28,8 @@ void ReplaceMacro(std::string& line, std::size_t i, int c, std::string_view text
   line.replace(i - 1, reference_length, text);
 }
 
-bool ReplaceWrapperMacros(std::string& line, MacroPass pass, const MacroValues& values) {
+bool ReplaceWrapperMacros(std::string& line, MacroPass pass, const MacroValues& values,
+                          std::vector<MacroFill>* fills) {
   bool full = pass == MacroPass::kFull;
   bool refers_to_unixname = false;
   std::size_t i = 0;
@@ -42,6 +43,7 @@ bool ReplaceWrapperMacros(std::string& line, MacroPass pass, const MacroValues& 
     if (c != -1 && (full || c < kUnixNameMacro)) {
       std::string_view text = values[static_cast<std::size_t>(c)];
       ReplaceMacro(line, i + 1, c, text);
+      if (fills != nullptr) fills->push_back(MacroFill{c, i, text.size()});
       // The inserted text is never scanned again.
       i += text.size();
     } else {

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 extern const std::array<const char*, 4> macros;
 
@@ -24,6 +25,16 @@ enum class MacroPass {
   kFull,  // all four, as the text is written for a table entry
 };
 
+// One reference filled in: its macro, and where its text stands in the line
+// as filled in.
+struct MacroFill {
+  int macro = -1;
+  std::size_t at = 0;
+  std::size_t length = 0;
+};
+
 // Fills in the macros of `pass` with `values` (at load the names are not
 // looked at). True when the load pass found a reference to $UNIXNAME.
-bool ReplaceWrapperMacros(std::string& line, MacroPass pass, const MacroValues& values);
+// `fills`, where given, gets each reference filled in, in line order.
+bool ReplaceWrapperMacros(std::string& line, MacroPass pass, const MacroValues& values,
+                          std::vector<MacroFill>* fills = nullptr);

@@ -1,6 +1,8 @@
 #include "wrapper/wrapperfile.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "common/report.h"
@@ -9,6 +11,9 @@
 #include "wrapper/macros.h"
 
 namespace {
+
+// Macros from here on are the header names, filled in for each entry.
+constexpr int kFirstNameMacro = 2;
 
 std::string Format(const char* format, int a, int b, int c) {
   char text[64];
@@ -60,7 +65,10 @@ WrapperText ReadWrapperFile(const Reporter& report, std::string& filename, const
   std::string line;
   while (GetSupportLine(*stream, line, line_number)) {
     if (IsSkippedLine(line)) continue;
-    if (ReplaceWrapperMacros(line, MacroPass::kLoad, load)) unixname_line_number = line_number;
+    std::vector<MacroFill> fills;
+    if (ReplaceWrapperMacros(line, MacroPass::kLoad, load, &fills)) unixname_line_number = line_number;
+    std::vector<TextSpan>& fields = wrapper.clockfields.emplace_back();
+    for (const MacroFill& fill : fills) fields.push_back(TextSpan{fill.at, fill.length});
     wrapper.lines.push_back(line);
     stored_line_numbers.push_back(line_number);
   }
@@ -72,19 +80,57 @@ WrapperText ReadWrapperFile(const Reporter& report, std::string& filename, const
 }
 
 std::string WrapperText::ExpandWrapperLine(std::size_t slot, const Convert& entry) const {
+  return ExpandWrapperLine(slot, entry, nullptr);
+}
+
+// The date and time filled in at load move with the names filled in before
+// them; a reference to them filled in only now (none the load left) counts
+// too.
+std::string WrapperText::ExpandWrapperLine(std::size_t slot, const Convert& entry,
+                                           std::vector<TextSpan>* fields) const {
   std::string line = lines[slot];
-  ReplaceWrapperMacros(line, MacroPass::kFull, {currentdate, currenttime, entry.UnixName, entry.DOSName});
+  std::vector<MacroFill> fills;
+  ReplaceWrapperMacros(line, MacroPass::kFull, {currentdate, currenttime, entry.UnixName, entry.DOSName},
+                       fields != nullptr ? &fills : nullptr);
+  if (fields == nullptr) return line;
+  fields->clear();
+  if (slot < clockfields.size()) {
+    for (TextSpan field : clockfields[slot]) {
+      // Each fill before the field, at its place in the stored line, moves it
+      // by what the fill added.
+      long long moved = 0;
+      for (const MacroFill& fill : fills) {
+        std::size_t reference = std::strlen(macros[static_cast<std::size_t>(fill.macro)]) + 1;
+        if (static_cast<long long>(fill.at) - moved >= static_cast<long long>(field.offset)) break;
+        moved += static_cast<long long>(fill.length) - static_cast<long long>(reference);
+      }
+      fields->push_back(TextSpan{static_cast<std::size_t>(static_cast<long long>(field.offset) + moved), field.length});
+    }
+  }
+  for (const MacroFill& fill : fills) {
+    if (fill.macro < kFirstNameMacro) fields->push_back(TextSpan{fill.at, fill.length});
+  }
+  std::sort(fields->begin(), fields->end(), [](TextSpan a, TextSpan b) { return a.offset < b.offset; });
   return line;
 }
 
-const std::vector<std::string>& WrapperText::ExpandedFor(const Convert& entry) const {
+const WrapperText::Expanded& WrapperText::ExpandFor(const Convert& entry) const {
   Expanded& expanded = expanded_[&entry];
   if (expanded.lines.size() != lines.size() || expanded.UnixName != entry.UnixName ||
       expanded.DOSName != entry.DOSName) {
     expanded.UnixName = entry.UnixName;
     expanded.DOSName = entry.DOSName;
     expanded.lines.clear();
-    for (std::size_t slot = 0; slot < lines.size(); ++slot) expanded.lines.push_back(ExpandWrapperLine(slot, entry));
+    expanded.clockfields.clear();
+    for (std::size_t slot = 0; slot < lines.size(); ++slot) {
+      expanded.lines.push_back(ExpandWrapperLine(slot, entry, &expanded.clockfields.emplace_back()));
+    }
   }
-  return expanded.lines;
+  return expanded;
+}
+
+const std::vector<std::string>& WrapperText::ExpandedFor(const Convert& entry) const { return ExpandFor(entry).lines; }
+
+const std::vector<std::vector<TextSpan>>& WrapperText::ClockFieldsFor(const Convert& entry) const {
+  return ExpandFor(entry).clockfields;
 }

@@ -10,6 +10,13 @@
 #include "convtable/convtable.h"
 #include "host/path.h"
 
+// A run of bytes in a line: where it starts and how long it is.
+struct TextSpan {
+  std::size_t offset = 0;
+  std::size_t length = 0;
+  bool operator==(const TextSpan& other) const { return offset == other.offset && length == other.length; }
+};
+
 // The wrapper text as read. It knows its $UNIXNAME line, and fills itself in
 // for a table entry.
 struct WrapperText {
@@ -18,17 +25,26 @@ struct WrapperText {
   int UnixNameLine = -1;
   std::string currentdate;
   std::string currenttime;
+  // By slot: where in the line the run's date and time were filled in, in
+  // line order; none for a line given without them.
+  std::vector<std::vector<TextSpan>> clockfields;
 
   // Line `slot` as written for `entry`: every macro filled in.
   std::string ExpandWrapperLine(std::size_t slot, const Convert& entry) const;
   // Every line as written for `entry`, filled in at the entry's first use.
   const std::vector<std::string>& ExpandedFor(const Convert& entry) const;
+  // Where the date and time stand in each line of ExpandedFor(entry), in
+  // line order: the only text of them that another run writes otherwise.
+  const std::vector<std::vector<TextSpan>>& ClockFieldsFor(const Convert& entry) const;
 
  private:
   struct Expanded {
     std::string UnixName, DOSName;
     std::vector<std::string> lines;
+    std::vector<std::vector<TextSpan>> clockfields;
   };
+  const Expanded& ExpandFor(const Convert& entry) const;
+  std::string ExpandWrapperLine(std::size_t slot, const Convert& entry, std::vector<TextSpan>* clockfields) const;
   // By entry; checked against its names, as a table read anew may put
   // another entry at the same place.
   mutable std::unordered_map<const Convert*, Expanded> expanded_;

@@ -191,3 +191,34 @@ TEST_F(ReadWrapperFileTest, FatalErrorsNameTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The date and time as the lines for an entry hold them: moved by the names
+// filled in before them, whatever their lengths; a '$' that began no
+// reference marks no field.
+TEST_F(ReadWrapperFileTest, KnowsWhereTheDateAndTimeStandForAnEntry) {
+  ASSERT_EQ(Read("$UNIXNAME $DATE $MSDOSNAME$TIME\n"
+                 "$$DATE $TIME$DATE\n"
+                 "no clock $MSDOSNAME\n")
+                .result,
+            3);
+  for (const Convert& entry : {Convert{"unistd.h", "io.h"}, Convert{"a.h", "some/longer/name.h"}}) {
+    const std::vector<std::string>& lines = wrapper_.ExpandedFor(entry);
+    const std::vector<std::vector<TextSpan>>& fields = wrapper_.ClockFieldsFor(entry);
+    ASSERT_EQ(fields.size(), 3u);
+    // Each field holds the text filled in, and nothing else does.
+    std::vector<std::vector<std::string>> texts;
+    for (std::size_t slot = 0; slot < lines.size(); ++slot) {
+      std::vector<std::string>& line_texts = texts.emplace_back();
+      for (const TextSpan& field : fields[slot]) line_texts.push_back(lines[slot].substr(field.offset, field.length));
+    }
+    const std::string& date = wrapper_.currentdate;
+    const std::string& time = wrapper_.currenttime;
+    EXPECT_EQ(texts, (std::vector<std::vector<std::string>>{{date, time}, {time, date}, {}})) << entry.DOSName;
+    EXPECT_EQ(fields[0][0].offset, entry.UnixName.size() + 1) << entry.DOSName;
+    EXPECT_EQ(fields[1][0].offset, 7u) << entry.DOSName;
+  }
+}
+
+}  // namespace
