@@ -1,0 +1,3 @@
+#include <stdio.h>
+#include <unistd.h>
+int one;
