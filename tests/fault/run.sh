@@ -19,9 +19,13 @@
 #     instead have its original at the backup path and its converted text at
 #     the work path).
 #
-#   run.sh PROGRAM INJECT_LIBRARY ENOSPC|EIO|EACCES|KILL [c]
+#   run.sh PROGRAM INJECT_LIBRARY ENOSPC|EIO|EACCES|KILL [c|ch] [bak]
 #
-# With "c" the header is left out and the specification is '*.c'.
+# With "c" the header is left out and the specification is '*.c'. With
+# "bak" one.c and two.c have backups from before, each holding the file's
+# own bytes (what an earlier run leaves once its result is taken back):
+# killed while it writes a work file beside one, a run leaves a work file
+# that the next run must take for what it is and replace.
 #
 # Exits 77 (skipped) when the library sees none of the program's file calls,
 # as with a statically linked program.
@@ -30,6 +34,7 @@ program=$(realpath "$1")
 library=$(realpath "$2")
 mode=$3
 files=${4:-ch}
+older_backups=${5:-}
 pattern='*.?'
 
 work=$(mktemp -d)
@@ -62,6 +67,10 @@ make_fixture() {
   printf 'int three;\n' > "$dir/three.c"
   [ "$files" = c ] || printf '#include <unistd.h>\n' > "$dir/two.h"
   printf 'keep me\n' > "$dir/notes.txt"
+  if [ "$older_backups" = bak ]; then
+    cp "$dir/one.c" "$dir/one.bak"
+    cp "$dir/two.c" "$dir/two.bak"
+  fi
   cp "$work/prog/XLATEHDR.TXT" "$work/prog/WRAPPER.TXT" "$dir/"
 }
 make_fixture "$work/orig"
@@ -115,8 +124,11 @@ fi
 converted() { ! cmp -s "$work/clean/$1" "$work/orig/$1"; }
 
 # Checks that hold after any run: originals kept, nothing else touched.
+# With "killed": right after a kill, which may leave the hidden file that
+# swaps out an older backup; the next run removes it.
 check_files() {
-  local f base name
+  local f base name hidden=
+  [ "${1:-}" = killed ] && hidden=.incwrap.*
   for f in "${inputs[@]}"; do
     base=${f%.*}
     same "$work/run/$f" "$work/orig/$f" || same "$work/run/$base.bak" "$work/orig/$f" ||
@@ -128,7 +140,7 @@ check_files() {
   for name in $(ls -A "$work/run"); do
     case " ${inputs[*]} notes.txt XLATEHDR.TXT WRAPPER.TXT one.bak two.bak three.bak one.cnv two.cnv three.cnv " in
       *" $name "*) ;;
-      *) fail "unexpected file $name" ;;
+      *) [ -n "$hidden" ] && [[ $name == $hidden ]] || fail "unexpected file $name" ;;
     esac
   done
 }
@@ -181,7 +193,7 @@ for ((n = 1; ; n++)); do
     check_converted
     break
   fi
-  check_files
+  if [ "$mode" = KILL ]; then check_files killed; else check_files; fi
   if [ "$mode" = KILL ]; then
     [ "$status" = 137 ] || fail "expected the kill (status 137), got status $status"
     if [ "$hard_links" = 1 ]; then
