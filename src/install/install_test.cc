@@ -34,6 +34,10 @@ std::optional<bool> HoldsWrapMark(const std::string& path) {
 // afresh in a new directory each time it is called.
 class RenameFilesTest : public testing::Test {
  protected:
+  // The decision on a work file beside a backup from before, for the cases
+  // with a link at its path or those without.
+  void DecidesOnTheWorkFileCompared(bool links);
+
   void SetUp() override {
     options_ = Options{};
     pass_ = PassResult{};
@@ -475,6 +479,15 @@ TEST_F(RenameFilesTest, ABackupThatCameSinceTheDecisionIsKeptUnlessItHoldsTheInp
 // that output and is still the file compared, as it was compared; a link
 // there is never taken. Deciding removes nothing.
 TEST_F(RenameFilesTest, AWorkFileBesideABackupFromBeforeWaitsForTheComparison) {
+  DecidesOnTheWorkFileCompared(false);
+}
+
+TEST_F(RenameFilesTest, AWorkFileThatIsALinkIsNeverTaken) {
+  SKIP_UNLESS_LINUX("the symbolic link at the work file's path");
+  DecidesOnTheWorkFileCompared(true);
+}
+
+void RenameFilesTest::DecidesOnTheWorkFileCompared(bool links) {
   struct Case {
     const char* name;
     bool complete;
@@ -493,6 +506,7 @@ TEST_F(RenameFilesTest, AWorkFileBesideABackupFromBeforeWaitsForTheComparison) {
       {"a_link", true, true, beginning, false, Installation::kLeftUnchanged},
   };
   for (const Case& c : cases) {
+    if (c.link != links) continue;
     for (bool list_only : {false, true}) {
       SetUp();
       options_.ListOnly = list_only;
