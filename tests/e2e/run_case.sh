@@ -206,29 +206,26 @@ if [ "$status" = 86 ]; then
   echo "$name: sanitizer report (exit status 86), see above"
   failed=1
 fi
-expected_stdout=$(expected stdout)
-if [ "$expected_stdout" = "$case_dir/stdout" ]; then
-  to_host_console < "$expected_stdout" > "$work/stdout.expected"
-else
-  with_version < "$expected_stdout" > "$work/stdout.expected"
-fi
-if ! cmp -s "$work/stdout.expected" "$work/stdout"; then
-  echo "$name: console output differs (- expected, + actual):"
-  diff -u --text "$work/stdout.expected" "$work/stdout" | cat -A | head -60
-  failed=1
-fi
-if [ -f "$expected_stderr" ]; then
-  if [ "$expected_stderr" = "$case_dir/stderr" ]; then
-    to_host_console < "$expected_stderr" > "$work/stderr.expected"
+# STREAM ACTUAL WHAT: the expected text of a stream (stdout or stderr,
+# written as on Linux, or as this host prints it where the case has a
+# file of the host's own) against what the run wrote.
+compare_stream() {
+  local stream=$1 actual=$2 what=$3
+  local expected_file
+  expected_file=$(expected "$stream")
+  if [ "$expected_file" = "$case_dir/$stream" ]; then
+    to_host_console < "$expected_file" > "$actual.expected"
   else
-    with_version < "$expected_stderr" > "$work/stderr.expected"
+    with_version < "$expected_file" > "$actual.expected"
   fi
-  if ! cmp -s "$work/stderr.expected" "$work/stderr.actual"; then
-    echo "$name: standard error differs (- expected, + actual):"
-    diff -u --text "$work/stderr.expected" "$work/stderr.actual" | cat -A | head -60
+  if ! cmp -s "$actual.expected" "$actual"; then
+    echo "$name: $what differs (- expected, + actual):"
+    diff -u --text "$actual.expected" "$actual" | cat -A | head -60
     failed=1
   fi
-fi
+}
+compare_stream stdout "$work/stdout" "console output"
+if [ -f "$expected_stderr" ]; then compare_stream stderr "$work/stderr.actual" "standard error"; fi
 expected_status=$(cat "$(expected status)")
 if [ "$status" != "$expected_status" ]; then
   echo "$name: exit status $status, expected $expected_status"
