@@ -42,14 +42,18 @@ std::string Substitute(const std::string& line, const std::vector<std::string>& 
   return out;
 }
 
-// The file's lines as the reader stores them: whole lines, comment and
-// empty lines left out.
+// The file's lines as the reader stores them: whole lines, a UTF-8 byte
+// order mark at the start of the file dropped, comment and empty lines left
+// out.
 std::vector<std::string> StoredLines() {
   std::vector<std::string> lines;
   auto stream = host::TextStream::OpenForReading(fuzz::Path("WRAPPER.TXT"));
   std::string line;
+  bool first = true;
   while (stream->GetWholeLine(line)) {
-    if (line[0] != '!' && line[0] != '\n') lines.push_back(line);
+    if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    first = false;
+    if (!line.empty() && line[0] != '!' && line[0] != '\n') lines.push_back(line);
   }
   return lines;
 }
