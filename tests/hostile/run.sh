@@ -78,9 +78,12 @@ chattr +i "$work/immutable/foo.c"
 check immutable_input "$work/immutable" "Cannot rename FOO.C to FOO.bak"
 chattr -i "$work/immutable/foo.c"
 
-# A backup from an earlier run that cannot be replaced.
+# A backup from an earlier run that cannot be replaced. It holds the
+# input's own bytes, so the rules let it be replaced and the installation
+# meets the immutable file (a backup holding other text leaves the input
+# unchanged before any rename).
 fixture "$work/oldbackup"
-printf 'the original of an earlier run\n' > "$work/oldbackup/foo.bak"
+cp "$work/oldbackup/foo.c" "$work/oldbackup/foo.bak"
 cp -a "$work/oldbackup" "$work/oldbackup.orig"
 chattr +i "$work/oldbackup/foo.bak"
 check immutable_backup "$work/oldbackup" "Cannot rename FOO.C to FOO.bak"
