@@ -15,6 +15,8 @@ void Reporter::Perr(const char* errmsg, ...) const {
   throw ProcessExit{1};
 }
 
+void Reporter::Fail(const Failure& failure) const { Perr("%s", failure.message.c_str()); }
+
 void Reporter::Pwarn(const char* warnmsg, ...) const {
   console_.Print("Warning -");
   va_list args;

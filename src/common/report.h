@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/failure.h"
 
 // Thrown to end the process; main turns it into the exit status after the
 // stack has unwound, so every open file is flushed and closed.
@@ -32,6 +33,10 @@ class Reporter {
   // Prints "<PROGRAM PATH> : Error - " and the formatted message, then ends
   // the run with status 1.
   [[noreturn]] void Perr(const char* errmsg, ...) const __attribute__((format(printf, 2, 3)));
+
+  // Prints a failure returned up from below as Perr prints its message, and
+  // ends the run the same way.
+  [[noreturn]] void Fail(const Failure& failure) const;
 
   // Prints "Warning -" directly followed by the formatted message.
   void Pwarn(const char* warnmsg, ...) const __attribute__((format(printf, 2, 3)));

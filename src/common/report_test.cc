@@ -29,6 +29,31 @@ TEST(ReportTest, PerrPrintsTheUpperCasedProgramPathAndEndsWithStatusOne) {
             std::make_pair(std::string("/USR/LOCAL/BIN/INCWRAP : Error - Line 12 invalid in file tab.txt"), 1));
 }
 
+TEST(ReportTest, FailPrintsAReturnedFailureAsPerrPrintsItsMessage) {
+  // A message longer than any fixed buffer, with a percent sign in an
+  // argument, arrives whole and is not formatted a second time.
+  const std::string name = std::string(600, 'x') + "%s.c";
+  const Failure failure = MakeFailure(name, "Cannot read input file %s\n", name.c_str());
+  EXPECT_EQ(failure.concerns, name);
+  EXPECT_EQ(FatalError([&](const Reporter& report) { report.Fail(failure); }),
+            std::make_pair("/USR/LOCAL/BIN/INCWRAP : Error - Cannot read input file " + name + "\n", 1));
+}
+
+TEST(ResultTest, HoldsTheValueOrTheFailure) {
+  Result<std::string> made(std::string("text"));
+  ASSERT_TRUE(made.ok());
+  EXPECT_EQ(*made, "text");
+  EXPECT_EQ(made->size(), 4u);
+  Result<std::string> failed(MakeFailure("a.c", "Line %d invalid\n", 3));
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.failure().message, "Line 3 invalid\n");
+  Status done;
+  EXPECT_TRUE(done.ok());
+  Status stopped(MakeFailure("", "Out of memory\n"));
+  EXPECT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.TakeFailure().message, "Out of memory\n");
+}
+
 TEST(ReportTest, PwarnPrintsTheMessageRightAfterTheHyphenAndReturns) {
   testsupport::CapturingReporter capture;
   capture.report().Pwarn("Line %d: already within conditional statement\n", 7);
