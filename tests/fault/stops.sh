@@ -24,7 +24,9 @@ library=$(realpath "$2")
 scenario=$3
 
 work=$(mktemp -d)
-trap 'kill -CONT "${pid:-0}" 2>/dev/null; chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"' EXIT
+# Only a run still stopped is continued: "kill -CONT 0" would continue every
+# process of the group, a stopped run of another test beside this one too.
+trap '[ -n "${pid:-}" ] && kill -CONT "$pid" 2>/dev/null; chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir "$work/prog" "$work/run"
 cp "$program" "$work/prog/incwrap"
 printf 'unistd.h : io.h\n' > "$work/prog/XLATEHDR.TXT"
