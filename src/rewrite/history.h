@@ -4,22 +4,35 @@
 // include may be the last ones of the file before.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct HistoryRing {
-  std::vector<std::string> comparetext;
-  int compareline = 0;  // the slot of the newest line
-
+class HistoryRing {
+ public:
   HistoryRing() = default;
   explicit HistoryRing(int slots) { ResetHistory(slots); }
 
   // Sizes the ring to `slots`, every slot empty.
   void ResetHistory(int slots);
   void AddHistoryLine(std::string_view line);
-  // The next slot, which the newest line takes.
-  std::string& NextSlot();
   // The line added `back` lines before the newest.
   const std::string& Line(int back) const;
+  // The same, to be filled in by a pass that steps the ring first (Skip) and
+  // copies the lines it passed over later.
+  std::string& Line(int back);
+  // Steps the newest slot on by `lines` lines, leaving the slots passed as
+  // they were.
+  void Skip(std::size_t lines);
+  std::size_t size() const { return comparetext_.size(); }
+
+  // The slots and the slot of the newest line, as they lie: the layout the
+  // ring shares with the original's.
+  const std::vector<std::string>& comparetext() const { return comparetext_; }
+  int compareline() const { return compareline_; }
+
+ private:
+  std::vector<std::string> comparetext_;
+  int compareline_ = 0;  // the slot of the newest line
 };

@@ -8,9 +8,12 @@
 #include "common/report.h"
 #include "common/sidefile.h"
 #include "convtable/convtable.h"
+#include "host/fileops.h"
+#include "host/path.h"
 #include "host/rights.h"
 #include "host/textstream.h"
-#include "host/path.h"
+#include "rewrite/wrapcheck.h"
+#include "wrapper/wrapperfile.h"
 
 namespace {
 
@@ -44,7 +47,7 @@ bool StartsWith(std::string_view text, std::size_t at, const char (&word)[N]) {
 class FilePass::KeptLines {
  public:
   KeptLines(FilePass& pass, host::TextStream& stream)
-      : pass_(pass), stream_(stream), newest_(pass.ring.comparetext.size()) {
+      : pass_(pass), stream_(stream), newest_(pass.ring.size()) {
     stream_.OnLinesMoving([this] { Copy(); });
   }
   ~KeptLines() { stream_.OnLinesMoving(nullptr); }
@@ -54,8 +57,8 @@ class FilePass::KeptLines {
   // As AddHistoryLine, the copy left for later.
   void AddToHistory(std::string_view line) {
     if (newest_.empty()) return;
-    pass_.ring.NextSlot();
-    newest_[static_cast<std::size_t>(pass_.ring.compareline)] = line;
+    pass_.ring.Skip(1);
+    newest_[static_cast<std::size_t>(pass_.ring.compareline())] = line;
     if (fresh_ < newest_.size()) ++fresh_;
   }
 
@@ -65,10 +68,9 @@ class FilePass::KeptLines {
     std::size_t slots = newest_.size();
     if (slots == 0 || lines == 0) return;
     HistoryRing& ring = pass_.ring;
-    ring.compareline = static_cast<int>((static_cast<std::size_t>(ring.compareline) +
-                                         static_cast<std::size_t>(lines) % slots) % slots);
+    ring.Skip(static_cast<std::size_t>(lines));
     std::size_t take = std::min(slots, static_cast<std::size_t>(lines));
-    std::size_t slot = static_cast<std::size_t>(ring.compareline);
+    std::size_t slot = static_cast<std::size_t>(ring.compareline());
     const char* first = run.data();
     const char* end = first + run.size();  // just past the newline of the line to take
     for (std::size_t i = 0; i < take; ++i) {
@@ -93,9 +95,9 @@ class FilePass::KeptLines {
 
   void Copy() {
     std::size_t slots = newest_.size();
-    std::size_t slot = static_cast<std::size_t>(pass_.ring.compareline);
-    for (; fresh_ > 0; --fresh_) {
-      pass_.ring.comparetext[slot].assign(newest_[slot]);
+    std::size_t slot = static_cast<std::size_t>(pass_.ring.compareline());
+    for (int back = 0; fresh_ > 0; --fresh_, ++back) {
+      pass_.ring.Line(back).assign(newest_[slot]);
       slot = slot == 0 ? slots - 1 : slot - 1;
     }
     CopyHeldBack();
@@ -118,13 +120,13 @@ class FilePass::KeptLines {
 FilePass::FilePass(const Reporter& report, const Options& options, const ConversionTable& table,
                    const WrapperText& wrapper, HistoryRing& history, InstallRule rule,
                    const std::vector<VisitedFolder>* folders)
-    : ring(history),
-      report_(report),
+    : report_(report),
       options_(options),
       table_(table),
       wrapper_(wrapper),
       rule_(std::move(rule)),
-      folders_(folders) {}
+      folders_(folders),
+      ring(history) {}
 
 void FilePass::HoldBack(std::string_view line) {
   if (heldbackdropped_) return;
@@ -494,4 +496,133 @@ std::optional<bool> FilePass::HoldsWrap(const std::string& path, const Options& 
   }
   if (stream->ReadFailed()) return std::nullopt;
   return probe.result.holdswrap;
+}
+
+// The replacement of one include line by the filled-in wrapper text.
+// The first entry whose UnixName equals the header, or nullptr.
+const Convert* FilePass::FindConversion(const std::string& header) const {
+  for (const Convert& entry : table_) {
+    std::string unixname = options_.IgnoreCase ? UpperCase(entry.UnixName) : entry.UnixName;
+    if (unixname == header) return &entry;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// The include line goes to the console whole, every byte of it.
+void PrintReportLine(Console& console, long line_number, std::string_view line, const char* after) {
+  console.Print("\t* %ld : ", line_number);
+  console.Write(line.data(), line.size());
+  console.Print("%s", after);
+}
+
+// Whether the header name, as written, names a regular file taken relative
+// to `folder` (a drive and directory, or ""), found as that folder compares
+// names; a link counts when it leads to a regular file. A name that is a
+// path of its own (from the root, or with a drive) is relative to no folder.
+bool NamesFileIn(const std::string& folder, const std::string& name) {
+  if (name.empty() || host::IsSeparator(name[0]) || name.find(':') != std::string::npos) return false;
+  std::string path = folder + name;
+  host::EntryKind kind = host::ExactEntryKind(path);
+  if (kind == host::EntryKind::kRegular) return true;
+  return kind == host::EntryKind::kSymbolicLink && host::TextStream::OpenForReading(path) != nullptr;
+}
+
+}  // namespace
+
+// A quoted include of a file beside the including file is the project's own
+// header, even where a system header of that name is listed: the wrap would
+// send the UNIX build to the system's.
+bool FilePass::NamesFileInOwnFolder(const std::string& name) const {
+  host::PathParts input = host::fnsplit(inputfile);
+  return NamesFileIn(input.drive + input.dir, name);
+}
+
+// The same for the other folders of the tree, where the build finds headers
+// through its include path: the first, in the order of the search, that
+// holds the file.
+const VisitedFolder* FilePass::VisitedFolderWithFile(const std::string& name) const {
+  if (folders_ == nullptr) return nullptr;
+  for (const VisitedFolder& folder : *folders_) {
+    if (NamesFileIn(folder.path, name)) return &folder;
+  }
+  return nullptr;
+}
+
+void FilePass::ReplaceHeader(std::string& header, std::string_view line, long line_number, std::size_t offset,
+                             bool quoted, bool commented) {
+  std::string written = quoted ? header : std::string();
+  if (options_.IgnoreCase) header = UpperCase(header);
+  const Convert* entry = FindConversion(header);
+  if (entry == nullptr) {
+    WriteOutputLine(line);
+    return;
+  }
+  // Not an include at all: a wrap would end the comment and break the file.
+  if (commented) {
+    report_.Pwarn("Line %ld: within a comment: left unchanged\n", line_number);
+    WriteOutputLine(line);
+    return;
+  }
+  if (quoted && NamesFileInOwnFolder(written)) {
+    report_.Pwarn("Line %ld: \"%s\" names a file in this folder: left unchanged\n", line_number, written.c_str());
+    WriteOutputLine(line);
+    return;
+  }
+  if (const VisitedFolder* folder = quoted ? VisitedFolderWithFile(written) : nullptr) {
+    report_.Pwarn("Line %ld: \"%s\" names a file in %s: left unchanged\n", line_number, written.c_str(),
+          folder->shown.c_str());
+    WriteOutputLine(line);
+    return;
+  }
+  // Asked whatever the depth and the options: only the installation uses it.
+  bool wrapped = IsWrappedAlready(*entry, wrapper_, ring, options_) != 0;
+  if (wrapped) {
+    result.holdswrap = true;
+    // A file whose installation waited on this now has its answer.
+    DecideAgain(line_number, false);
+  }
+  if (ifcount > options_.Depth) {
+    if (ifcount == 1) {
+      report_.Pwarn("Line %ld: already within conditional statement\n", line_number);
+    } else {
+      report_.Pwarn("Line %ld: already within %ld nested conditional statements\n", line_number, ifcount);
+    }
+    WriteOutputLine(line);
+    return;
+  }
+  if (!options_.NoWrapCheck && wrapped) {
+    report_.Pwarn("Line %ld appears to have been wrapped previously\n", line_number);
+    WriteOutputLine(line);
+    PrintReportLine(report_.console(), line_number, line, "");
+    return;
+  }
+  OpenWorkFile(line_number);
+  WriteWrapperText(*entry);
+  PrintReportLine(report_.console(), line_number, line, "\n");
+  GrabRemainingComments(line, offset);
+  ++result.changesmade;
+}
+
+void FilePass::WriteWrapperText(const Convert& entry) {
+  const std::vector<std::string>& lines = wrapper_.ExpandedFor(entry);
+  if (!workcheck_) {
+    for (const std::string& line : lines) WriteOutputLine(line);
+    return;
+  }
+  // A work file compared may hold another run's date and time.
+  const std::vector<std::vector<TextSpan>>& clock = wrapper_.ClockFieldsFor(entry);
+  for (std::size_t slot = 0; slot < lines.size(); ++slot) {
+    WriteOutputPiece(lines[slot], slot < clock.size() ? std::span<const TextSpan>(clock[slot]) : std::span<const TextSpan>());
+  }
+}
+
+void FilePass::GrabRemainingComments(std::string_view line, std::size_t offset) {
+  if (offset > line.size()) return;
+  std::size_t first = SkipWhiteSpace(line, offset);
+  if (first >= line.size() || line[first] == '\n') return;
+  std::string tail(offset, ' ');
+  tail += line.substr(offset);
+  WriteOutputLine(tail);
 }

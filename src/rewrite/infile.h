@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/options.h"
@@ -103,7 +104,27 @@ class FilePass {
   // The whole pass over `filename`; the work file comes with its first
   // replacement, and none in list-only mode.
   PassResult ProcessInfile(const std::string& filename);
+
+  // Whether the file at `path`, read on its own from the start of an empty
+  // history ring, holds an earlier run's wrap (the test of holdswrap); nothing
+  // where it cannot be read. Prints nothing.
+  // `folders` as for the constructor.
+  static std::optional<bool> HoldsWrap(const std::string& path, const Options& options,
+                                       const ConversionTable& table, const WrapperText& wrapper,
+                                       const std::vector<VisitedFolder>* folders = nullptr);
+
+  // Lines handed one at a time, without a file's pass around them: what the
+  // tests of single lines drive. They are written to `workfile` as after a
+  // file's first replacement.
+  void WriteTo(std::unique_ptr<host::TextStream> workfile) { outfile = std::move(workfile); }
+  std::unique_ptr<host::TextStream> TakeWorkFile() { return std::move(outfile); }
   void ProcessInfileLine(std::string_view line, long line_number);
+  // What the lines so far did, and the conditional nesting they left.
+  const PassResult& ResultSoFar() const { return result; }
+  long IfCount() const { return ifcount; }
+
+ private:
+  class KeptLines;
 
   // Writes what takes the include line's place in the work file and reports
   // it. `offset` is just past the include's closing delimiter, or past the
@@ -111,7 +132,7 @@ class FilePass {
   // the name stands in double quotes; `commented`: the line starts inside a
   // comment.
   void ReplaceHeader(std::string& header, std::string_view line, long line_number, std::size_t offset,
-                     bool quoted = false, bool commented = false);
+                     bool quoted, bool commented);
   // Writes the wrapper text filled in for a table entry.
   void WriteWrapperText(const Convert& entry);
   // Writes the text that followed the header name, at its old column. The
@@ -133,24 +154,6 @@ class FilePass {
   // pieces), and makes the work file where it is to be installed.
   void DecideAgain(long lines_before, bool complete);
 
-  // Whether the file at `path`, read on its own from the start of an empty
-  // history ring, holds an earlier run's wrap (the test of holdswrap); nothing
-  // where it cannot be read. Prints nothing.
-  // `folders` as for the constructor.
-  static std::optional<bool> HoldsWrap(const std::string& path, const Options& options,
-                                       const ConversionTable& table, const WrapperText& wrapper,
-                                       const std::vector<VisitedFolder>* folders = nullptr);
-
-  // The file's state, read by the tests as the pass goes.
-  std::string inputfile;
-  std::unique_ptr<host::TextStream> infile;
-  std::unique_ptr<host::TextStream> outfile;
-  PassResult result;
-  long ifcount = 0;
-  HistoryRing& ring;
-
- private:
-  class KeptLines;
   void HoldBack(std::string_view line);
   void WriteOutputPiece(std::string_view line, std::span<const TextSpan> clock);
   void StartWorkFileCheck(long lines_before);
@@ -177,6 +180,15 @@ class FilePass {
   const WrapperText& wrapper_;
   InstallRule rule_;
   const std::vector<VisitedFolder>* folders_;
+  HistoryRing& ring;
+
+  // The file's state, under the original's names.
+  std::string inputfile;
+  std::unique_ptr<host::TextStream> infile;
+  std::unique_ptr<host::TextStream> outfile;
+  PassResult result;
+  long ifcount = 0;
+
   // Whether the next line starts inside a comment.
   CommentScanner comments_;
   // The ring as the file's pass found it, to pass its first lines again.

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/report.h"
@@ -41,25 +43,25 @@ TEST(IsFileNameTest, AcceptsExactlyLettersDigitsAndTheTwentyValidChars) {
 TEST(HistoryRingTest, ThreeSlotsAfterFourLines) {
   HistoryRing ring(3);
   for (const char* line : {"A\n", "B\n", "C\n", "D\n"}) ring.AddHistoryLine(line);
-  EXPECT_EQ(ring.comparetext, (std::vector<std::string>{"C\n", "D\n", "B\n"}));
-  EXPECT_EQ(ring.compareline, 1);
+  EXPECT_EQ(ring.comparetext(), (std::vector<std::string>{"C\n", "D\n", "B\n"}));
+  EXPECT_EQ(ring.compareline(), 1);
 }
 
 TEST(HistoryRingTest, OneSlotHoldsTheNewestLine) {
   HistoryRing ring(1);
-  EXPECT_EQ(ring.comparetext, std::vector<std::string>{""});
+  EXPECT_EQ(ring.comparetext(), std::vector<std::string>{""});
   for (const char* line : {"A\n", "B\n", "C\n"}) {
     ring.AddHistoryLine(line);
-    EXPECT_EQ(ring.compareline, 0);
-    EXPECT_EQ(ring.comparetext, std::vector<std::string>{line});
+    EXPECT_EQ(ring.compareline(), 0);
+    EXPECT_EQ(ring.comparetext(), std::vector<std::string>{line});
   }
 }
 
 TEST(HistoryRingTest, FirstLineOfTheRunGoesIntoSlotOne) {
   HistoryRing ring(4);
   ring.AddHistoryLine("first\n");
-  EXPECT_EQ(ring.compareline, 1);
-  EXPECT_EQ(ring.comparetext, (std::vector<std::string>{"", "first\n", "", ""}));
+  EXPECT_EQ(ring.compareline(), 1);
+  EXPECT_EQ(ring.comparetext(), (std::vector<std::string>{"", "first\n", "", ""}));
 }
 
 // Runs ProcessInfileLine with the work file in a temporary directory and the
@@ -73,11 +75,10 @@ class LineTest : public testing::Test {
     wrapper_.UnixNameLine = 0;
     ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
     Table({"stdio.h"});
-    pass_.outfile = host::TextStream::OpenForWriting(work_);
-    ASSERT_TRUE(pass_.outfile);
+    std::unique_ptr<host::TextStream> workfile = host::TextStream::OpenForWriting(work_);
+    ASSERT_TRUE(workfile);
+    pass_.WriteTo(std::move(workfile));
   }
-
-  void TearDown() override { pass_.outfile.reset(); }
 
   void Table(const std::vector<std::string>& unixnames) {
     table_.clear();
@@ -94,7 +95,7 @@ class LineTest : public testing::Test {
 
   // The work file as written so far, with its CR LF line ends.
   std::string WorkFile() {
-    pass_.outfile->Close();
+    pass_.TakeWorkFile()->Close();
     return testsupport::ReadFile(work_);
   }
 
@@ -106,7 +107,7 @@ class LineTest : public testing::Test {
   HistoryRing ring_;
   testsupport::CapturingReporter capture_;
   FilePass pass_{capture_.report(), options_, table_, wrapper_, ring_};
-  PassResult& result_ = pass_.result;
+  const PassResult& result_ = pass_.ResultSoFar();
 };
 
 struct IncludeCase {
@@ -136,7 +137,7 @@ TEST_P(IncludeLineTest, YieldsTheHeaderNameAndTheTail) {
     EXPECT_EQ(WorkFile(), "[" + std::string(c.name) + "]\r\n" + tail);
     EXPECT_EQ(result_.changesmade, 1);
   }
-  EXPECT_EQ(ring_.comparetext[0], line);  // the line as read, not the wrapper text
+  EXPECT_EQ(ring_.comparetext()[0], line);  // the line as read, not the wrapper text
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,11 +187,13 @@ void PrintTo(const DirectiveCase& c, std::ostream* os) { *os << testing::PrintTo
 class DirectiveTest : public LineTest, public testing::WithParamInterface<DirectiveCase> {};
 
 TEST_P(DirectiveTest, CountsConditionalsAndCopiesTheLine) {
-  pass_.ifcount = 5;
-  EXPECT_EQ(Process({GetParam().line}), "");
-  EXPECT_EQ(pass_.ifcount, 5 + GetParam().change);
-  EXPECT_EQ(WorkFile(), Dos(GetParam().line));
-  EXPECT_EQ(ring_.comparetext[0], GetParam().line);
+  // Five levels deep first.
+  std::vector<std::string> lines(5, "#if X\n");
+  lines.push_back(GetParam().line);
+  EXPECT_EQ(Process(lines), "");
+  EXPECT_EQ(pass_.IfCount(), 5 + GetParam().change);
+  EXPECT_EQ(WorkFile(), Dos("#if X\n#if X\n#if X\n#if X\n#if X\n" + std::string(GetParam().line)));
+  EXPECT_EQ(ring_.comparetext()[0], GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, DirectiveTest,
@@ -211,7 +214,7 @@ TEST_F(LineTest, EveryByteReachesTheWorkFile) {
   EXPECT_EQ(Process({text, include}), "\t* 1 : " + include + "\n");
   // The NUL ends the name; it becomes a blank of the tail line like the rest.
   EXPECT_EQ(WorkFile(), std::string("a\0b\xFF\r\n", 6) + "[stdio.h]\r\n" + std::string(18, ' ') + "> x\r\n");
-  EXPECT_EQ(ring_.comparetext[0], include);
+  EXPECT_EQ(ring_.comparetext()[0], include);
 }
 
 TEST_F(LineTest, NumbersComeFromTheCaller) {
@@ -227,7 +230,7 @@ TEST_F(LineTest, AFailedWriteEndsTheRun) {
   capture_.report().SetSigningPath("/bin/incwrap");
   // Longer than any stream buffer, so the write reaches the file at once.
   std::string line(1 << 20, 'x');
-  testsupport::Captured captured = capture_.Run([&] { pass_.WriteOutputLine(line); });
+  testsupport::Captured captured = capture_.Run([&] { pass_.ProcessInfileLine(line, 0); });
   if (captured.ended) {
     EXPECT_EQ(captured.status, 1);
   } else {
@@ -403,7 +406,7 @@ TEST_P(NextFileTest, StartsAtNestingLevelZero) {
   Pass(GetParam().before);
   std::filesystem::remove("IN.cnv");
   EXPECT_EQ(Pass(GetParam().text), GetParam().console);
-  EXPECT_EQ(ring_.comparetext[0], "last line\n");
+  EXPECT_EQ(ring_.comparetext()[0], "last line\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -420,8 +423,8 @@ TEST_F(PassTest, TheHistoryRingCarriesIntoTheNextFile) {
   ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
   Pass("x\nfirst file's end\n");
   Pass("y\n");
-  EXPECT_EQ(ring_.comparetext[static_cast<std::size_t>(ring_.compareline)], "y\n");
-  EXPECT_EQ(ring_.comparetext[static_cast<std::size_t>(1 - ring_.compareline)], "first file's end\n");
+  EXPECT_EQ(ring_.comparetext()[static_cast<std::size_t>(ring_.compareline())], "y\n");
+  EXPECT_EQ(ring_.comparetext()[static_cast<std::size_t>(1 - ring_.compareline())], "first file's end\n");
 }
 
 }  // namespace
@@ -493,7 +496,7 @@ TEST_F(PassTest, TheRingHoldsTheLinesAboveAnIncludeAcrossReadsAndFiles) {
             "Warning -Line 0 appears to have been wrapped previously\n\t* 0 : #include <stdio.h>\n");
   EXPECT_EQ(result_.changesmade, 0);
   std::vector<std::string> newest_first;
-  for (int k = 0; k < 4; ++k) newest_first.push_back(ring_.comparetext[static_cast<std::size_t>((ring_.compareline - k + 4) % 4)]);
+  for (int k = 0; k < 4; ++k) newest_first.push_back(ring_.comparetext()[static_cast<std::size_t>((ring_.compareline() - k + 4) % 4)]);
   EXPECT_EQ(newest_first,
             (std::vector<std::string>{"#include <stdio.h>\n", "#ifdef X\n", "/* w */\n", "#include <stdio.h>\n"}));
 }

@@ -135,13 +135,13 @@ TEST_F(IsWrappedAlreadyTest, TheDosNameOfAnotherEntryDoesNotMatch) {
 TEST_F(IsWrappedAlreadyTest, LeavesTheWrapperTextAndTheRingAsTheyWere) {
   Feed({"/**/\n", "#ifdef __MSDOS__\n", "#include <io.h>\n", "#else\n"});
   std::vector<std::string> wrappertext = wrapper_.lines;
-  std::vector<std::string> comparetext = ring_.comparetext;
-  int compareline = ring_.compareline;
+  std::vector<std::string> comparetext = ring_.comparetext();
+  int compareline = ring_.compareline();
   options_.IgnoreCase = true;
   EXPECT_EQ(Wrapped(), 1);
   EXPECT_EQ(wrapper_.lines, wrappertext);
-  EXPECT_EQ(ring_.comparetext, comparetext);
-  EXPECT_EQ(ring_.compareline, compareline);
+  EXPECT_EQ(ring_.comparetext(), comparetext);
+  EXPECT_EQ(ring_.compareline(), compareline);
 }
 
 TEST_F(IsWrappedAlreadyTest, EmptySlotsOfANewRunMatchOnlyALineThatCondensesToNothing) {
