@@ -1,13 +1,13 @@
 #include "driver/cmdline.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
 #include "common/console.h"
 #include "common/report.h"
 #include "host/program.h"
+#include "host/stdout.h"
 #include "host/path.h"
 
 namespace {
@@ -126,8 +126,7 @@ std::string UsageName(const OptionSpec& option) {
 // printed so far.
 void SayWrongArgument(Console& console, const UsageError& error) {
   console.Flush();
-  std::fprintf(stderr, "incwrap: %s: %s\n", error.argument.c_str(), error.reason.c_str());
-  std::fflush(stderr);
+  host::console::WriteError("incwrap: " + error.argument + ": " + error.reason + "\n");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // incwrap: rewrites the includes of listed UNIX headers in C sources into a
 // wrapper text that serves the DOS header under DOS.
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
@@ -24,6 +23,7 @@
 #include "host/search.h"
 #include "host/path.h"
 #include "host/signals.h"
+#include "host/stdout.h"
 #include "driver/cmdline.h"
 #include "driver/totals.h"
 #include "install/install.h"
@@ -250,8 +250,8 @@ class CurrentFolder {
   void SayWaiting() const {
     std::string shown = top_ + below_;
     while (shown.size() > 1 && host::IsSeparator(shown.back())) shown.pop_back();
-    std::fprintf(stderr, "%s : Waiting for another run in directory %s\n", ShownName(progname_).c_str(),
-                 shown.empty() ? "." : ShownName(shown).c_str());
+    host::console::WriteError(ShownName(progname_) + " : Waiting for another run in directory " +
+                              (shown.empty() ? std::string(".") : ShownName(shown)) + "\n");
   }
 
   const Reporter& report_;
@@ -342,7 +342,7 @@ int OutOfMemory(const Reporter& report) {
 // that could not be written must not pass for a successful run.
 int CheckReportWritten(const Reporter& report, int status) {
   if (report.console().Flush()) return status;
-  std::fprintf(stderr, "%s : Error - Cannot write to standard output.\n", ShownName(report.SigningPath()).c_str());
+  host::console::WriteError(ShownName(report.SigningPath()) + " : Error - Cannot write to standard output.\n");
   return 1;
 }
 

@@ -1,9 +1,11 @@
 // The console report: everything the program prints goes to standard output
-// through here, as this host writes it.
+// through here, as this host writes it; the few lines meant for standard
+// error go through WriteError.
 #pragma once
 
 #include <cstdarg>
 #include <cstddef>
+#include <string_view>
 
 namespace host::console {
 
@@ -16,5 +18,10 @@ void PartDone();
 // Hands what is buffered to the system. False when any of the report,
 // earlier text included, could not be written.
 bool Flush();
+
+// Writes `text` to standard error at once, as this host writes standard
+// output: on a Windows console as UTF-16, so that a name reads right there
+// too. What cannot be written is lost: there is nowhere left to say so.
+void WriteError(std::string_view text);
 
 }  // namespace host::console

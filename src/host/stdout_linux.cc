@@ -21,4 +21,9 @@ void PartDone() {}
 
 bool Flush() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
 
+void WriteError(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
 }  // namespace host::console

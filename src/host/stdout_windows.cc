@@ -43,7 +43,7 @@ std::size_t WholeSequences(const std::string& text) {
   return size;
 }
 
-bool WriteToConsole(HANDLE console, const std::string& text) {
+bool WriteToConsole(HANDLE console, std::string_view text) {
   if (text.empty()) return true;
   int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   if (length <= 0) return false;
@@ -66,7 +66,7 @@ bool WriteToConsole(HANDLE console, const std::string& text) {
   return true;
 }
 
-bool WriteToFile(HANDLE file, const std::string& text) {
+bool WriteToFile(HANDLE file, std::string_view text) {
   std::string lines;
   lines.reserve(text.size() + text.size() / 16);
   for (char c : text) {
@@ -145,6 +145,17 @@ void PartDone() {
 bool Flush() {
   Send(true);
   return !TheReport().failed;
+}
+
+void WriteError(std::string_view text) {
+  HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
+  DWORD mode = 0;
+  if (::GetConsoleMode(error, &mode)) {
+    WriteToConsole(error, text);
+  } else {
+    WriteToFile(error, text);
+  }
 }
 
 }  // namespace host::console
