@@ -14,6 +14,7 @@
 #include "common/report.h"
 #include "common/sidefile.h"
 #include "convtable/convtable.h"
+#include "host/filesystem.h"
 #include "host/folder.h"
 #include "host/folderlock.h"
 #include "host/fileops.h"
@@ -286,7 +287,7 @@ FileOutcome ConvertFile(const Reporter& report, const ListedFile& file, const st
   return installer.RenameFiles(path, result);
 }
 
-int Run(Reporter& report, int given_argc, char** given_argv) {
+int Run(Reporter& report, host::FileSystem& filesystem, int given_argc, char** given_argv) {
   // The arguments as the program holds names (UTF-8 on Windows).
   std::vector<std::string> arguments = host::Arguments(given_argc, given_argv);
   std::vector<char*> pointers;
@@ -314,7 +315,7 @@ int Run(Reporter& report, int given_argc, char** given_argv) {
   CurrentFolder folder(report, line.options, line.program.path);
   // One ring for the whole run, handed from file to file.
   HistoryRing ring(static_cast<int>(support.wrapper.lines.size()));
-  Installer installer(report, line.options, support.table, support.wrapper, &visited);
+  Installer installer(report, line.options, filesystem, support.table, support.wrapper, &visited);
   for (const ListedFile& file : files) {
     long changesmade = 0;
     FileOutcome outcome =
@@ -356,11 +357,13 @@ int main(int argc, char** argv) {
   // Every report of the run goes here.
   HostConsole console;
   Reporter report(console);
+  // Every question the installation asks of the file system goes here.
+  host::HostFileSystem files;
   int status;
   // A work file a fatal error left open is closed, and so flushed, as the
   // pass that owns it unwinds; nothing is removed.
   try {
-    status = Run(report, argc, argv);
+    status = Run(report, files, argc, argv);
   } catch (const ProcessExit& exit) {
     status = exit.status;
   } catch (const std::bad_alloc&) {

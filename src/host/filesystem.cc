@@ -1,7 +1,13 @@
 #include "host/filesystem.h"
 
+#include <memory>
+
 #include "host/links.h"
+#include "host/lookup.h"
+#include "host/path.h"
+#include "host/rights.h"
 #include "host/search.h"
+#include "host/textstream.h"
 
 namespace host {
 
@@ -14,27 +20,42 @@ std::vector<std::string> HostFileSystem::ListFiles(const std::string& directory)
   return names;
 }
 
+std::string HostFileSystem::NameKey(const std::string& path) { return host::NameKey(path); }
+
+std::string HostFileSystem::PathKey(const std::string& path) { return host::PathKey(path); }
+
 EntryKind HostFileSystem::ExactEntryKind(const std::string& path) { return host::ExactEntryKind(path); }
 
-int HostFileSystem::RemoveExact(const std::string& path) { return host::RemoveExact(path); }
+std::optional<FileState> HostFileSystem::ExactFileState(const std::string& path) {
+  return host::ExactFileState(path);
+}
 
 bool HostFileSystem::SameFileExact(const std::string& a, const std::string& b) { return host::SameFileExact(a, b); }
 
-// The interface carries no state of the input as read: the input is taken
-// as it is now.
-InstallOutcome HostFileSystem::InstallWithBackup(const std::string& input, const std::string& work,
-                                                 const std::string& backup,
-                                                 const std::function<bool()>& may_replace_backup) {
-  std::optional<FileState> now = host::ExactFileState(input);
-  if (!now) return InstallOutcome::kNoBackup;
-  return host::InstallWithBackup(input, work, backup, *now,
-                                 [&](const std::optional<FileState>&) { return may_replace_backup(); });
+bool HostFileSystem::SameBytes(const std::string& path, const TextStream* open, const std::string& other) {
+  std::unique_ptr<TextStream> opened;
+  if (open == nullptr) {
+    opened = TextStream::OpenListedForReading(path);
+    open = opened.get();
+  }
+  std::unique_ptr<TextStream> kept = TextStream::OpenExactForReading(other);
+  return open != nullptr && kept && TextStream::SameBytes(*open, *kept);
 }
 
-int HostFileSystem::ReplaceInput(const std::string& input, const std::string& work) {
-  std::optional<FileState> now = host::ExactFileState(input);
-  if (!now) return -1;
-  return host::ReplaceInput(input, work, *now) == InstallOutcome::kInstalled ? 0 : -1;
+bool HostFileSystem::MayRenameOrReplace(const std::string& path) { return host::MayRenameOrReplace(path); }
+
+bool HostFileSystem::MayLink(const std::string& path) { return host::MayLink(path); }
+
+int HostFileSystem::RemoveExact(const std::string& path) { return host::RemoveExact(path); }
+
+InstallOutcome HostFileSystem::InstallWithBackup(
+    const std::string& input, const std::string& work, const std::string& backup, const FileState& read,
+    const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup) {
+  return host::InstallWithBackup(input, work, backup, read, may_replace_backup);
+}
+
+InstallOutcome HostFileSystem::ReplaceInput(const std::string& input, const std::string& work, const FileState& read) {
+  return host::ReplaceInput(input, work, read);
 }
 
 }  // namespace host

@@ -1,9 +1,12 @@
-// The file operations of the installation as one interface, handed to whoever
+// The file services of the installation as one interface, handed to whoever
 // installs: the host's own (HostFileSystem), or in tests one that keeps its
-// files in memory where a real folder adds nothing.
+// files in memory. Each service is the host function of the same name, so
+// that code handed the host's interface does exactly what calling the host
+// would.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,8 @@
 #include "host/replacefile.h"
 
 namespace host {
+
+class TextStream;
 
 class FileSystem {
  public:
@@ -20,26 +25,50 @@ class FileSystem {
   // directory, else ending in a separator), as findfirst lists them for
   // `directory` + "*", in its order.
   virtual std::vector<std::string> ListFiles(const std::string& directory) = 0;
-  // As the functions of the same names (fileops.h, links.h, install.h).
+  // The forms in which names and paths compare (lookup.h, path.h).
+  virtual std::string NameKey(const std::string& path) = 0;
+  virtual std::string PathKey(const std::string& path) = 0;
+
+  // What stands at a path, and which file it is (fileops.h, links.h).
   virtual EntryKind ExactEntryKind(const std::string& path) = 0;
-  virtual int RemoveExact(const std::string& path) = 0;
+  virtual std::optional<FileState> ExactFileState(const std::string& path) = 0;
   virtual bool SameFileExact(const std::string& a, const std::string& b) = 0;
-  virtual InstallOutcome InstallWithBackup(const std::string& input, const std::string& work,
-                                           const std::string& backup,
-                                           const std::function<bool()>& may_replace_backup) = 0;
-  virtual int ReplaceInput(const std::string& input, const std::string& work) = 0;
+  // Whether the file listed at `path` holds exactly the bytes of the file at
+  // the exact path `other` (or of the file a symbolic link there leads to).
+  // `open`, where given, is `path` as the caller has it open, read in its
+  // place. False where either cannot be read.
+  virtual bool SameBytes(const std::string& path, const TextStream* open, const std::string& other) = 0;
+
+  // What the process could do to a file, asked without doing it (rights.h).
+  virtual bool MayRenameOrReplace(const std::string& path) = 0;
+  virtual bool MayLink(const std::string& path) = 0;
+
+  // Changes (fileops.h, replacefile.h).
+  virtual int RemoveExact(const std::string& path) = 0;
+  virtual InstallOutcome InstallWithBackup(
+      const std::string& input, const std::string& work, const std::string& backup, const FileState& read,
+      const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup) = 0;
+  virtual InstallOutcome ReplaceInput(const std::string& input, const std::string& work, const FileState& read) = 0;
 };
 
-// The file system of the host the program runs on.
+// The file system of the host the program runs on: each call goes straight
+// to the host's function of the same name. main makes one for the run.
 class HostFileSystem final : public FileSystem {
  public:
   std::vector<std::string> ListFiles(const std::string& directory) override;
+  std::string NameKey(const std::string& path) override;
+  std::string PathKey(const std::string& path) override;
   EntryKind ExactEntryKind(const std::string& path) override;
-  int RemoveExact(const std::string& path) override;
+  std::optional<FileState> ExactFileState(const std::string& path) override;
   bool SameFileExact(const std::string& a, const std::string& b) override;
-  InstallOutcome InstallWithBackup(const std::string& input, const std::string& work, const std::string& backup,
-                                   const std::function<bool()>& may_replace_backup) override;
-  int ReplaceInput(const std::string& input, const std::string& work) override;
+  bool SameBytes(const std::string& path, const TextStream* open, const std::string& other) override;
+  bool MayRenameOrReplace(const std::string& path) override;
+  bool MayLink(const std::string& path) override;
+  int RemoveExact(const std::string& path) override;
+  InstallOutcome InstallWithBackup(
+      const std::string& input, const std::string& work, const std::string& backup, const FileState& read,
+      const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup) override;
+  InstallOutcome ReplaceInput(const std::string& input, const std::string& work, const FileState& read) override;
 };
 
 }  // namespace host

@@ -4,15 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "host/fileops.h"
-#include "host/lookup.h"
-#include "host/search.h"
 #include "common/report.h"
 #include "common/sidefile.h"
-#include "host/replacefile.h"
-#include "host/links.h"
 #include "host/path.h"
-#include "host/rights.h"
 #include "host/signals.h"
 
 namespace {
@@ -41,15 +35,15 @@ bool IsWorkOrBackupName(const host::PathParts& parts) {
 // the file system tells names apart (host::NameKey), in search order, .cnv
 // and .bak names aside: those are never converted. Listed once per run: the
 // run itself adds and removes no other names.
-const BackupLedger::FilesByStem& FilesOfDirectory(BackupLedger& ledger, const std::string& directory) {
+const BackupLedger::FilesByStem& FilesOfDirectory(host::FileSystem& files, BackupLedger& ledger,
+                                                   const std::string& directory) {
   auto listed = ledger.filesbystem.find(directory);
   if (listed != ledger.filesbystem.end()) return listed->second;
   BackupLedger::FilesByStem& stems = ledger.filesbystem[directory];
-  host::FileSearch search;
-  for (int found = host::findfirst(directory + "*", &search); found == 0; found = host::findnext(&search)) {
-    host::PathParts parts = host::fnsplit(search.name);
+  for (const std::string& name : files.ListFiles(directory)) {
+    host::PathParts parts = host::fnsplit(name);
     if (IsWorkOrBackupName(parts)) continue;
-    stems[host::NameKey(directory + parts.name)].push_back(search.name);
+    stems[files.NameKey(directory + parts.name)].push_back(name);
   }
   return stems;
 }
@@ -57,17 +51,17 @@ const BackupLedger::FilesByStem& FilesOfDirectory(BackupLedger& ledger, const st
 // The other ordinary files beside the input whose backup path is the
 // input's, in search order: without -b those of the same name before the
 // extension (FOO.H for FOO.C); with -b every file has a backup of its own.
-std::vector<std::string> FilesSharingTheBackup(BackupLedger& ledger, const Options& options,
+std::vector<std::string> FilesSharingTheBackup(host::FileSystem& files, BackupLedger& ledger, const Options& options,
                                                const std::string& infile) {
   if (options.WholeName) return {};
   host::PathParts input = host::fnsplit(infile);
   std::string directory = input.drive + input.dir;
-  const BackupLedger::FilesByStem& stems = FilesOfDirectory(ledger, directory);
-  auto names = stems.find(host::NameKey(directory + input.name));
+  const BackupLedger::FilesByStem& stems = FilesOfDirectory(files, ledger, directory);
+  auto names = stems.find(files.NameKey(directory + input.name));
   if (names == stems.end()) return {};
   std::vector<std::string> sharing;
   for (const std::string& name : names->second) {
-    if (host::NameKey(directory + name) != host::NameKey(directory + input.name + input.ext)) {
+    if (files.NameKey(directory + name) != files.NameKey(directory + input.name + input.ext)) {
       sharing.push_back(directory + name);
     }
   }
@@ -88,8 +82,8 @@ std::string LeftUnchanged(const std::string& infile, const std::string& why) {
   return "File " + ShownName(infile) + " left unchanged: " + why + "\n";
 }
 
-bool IsBackupThere(const std::string& backup) {
-  host::EntryKind kind = host::ExactEntryKind(backup);
+bool IsBackupThere(host::FileSystem& files, const std::string& backup) {
+  host::EntryKind kind = files.ExactEntryKind(backup);
   // A directory there is no backup; the rename of the installation reports it.
   return kind != host::EntryKind::kNone && kind != host::EntryKind::kDirectory;
 }
@@ -97,9 +91,9 @@ bool IsBackupThere(const std::string& backup) {
 // The file a backup this run made was made from, as the report shows it,
 // where the entry at `backup` is such a backup: known by its name, or by
 // what it is (`found`, the entry's state).
-std::optional<std::string> MadeThisRunFrom(const BackupLedger& ledger, const std::string& backup,
-                                           const std::optional<host::FileState>& found) {
-  auto made = ledger.backupsmade.find(host::PathKey(backup));
+std::optional<std::string> MadeThisRunFrom(host::FileSystem& files, const BackupLedger& ledger,
+                                           const std::string& backup, const std::optional<host::FileState>& found) {
+  auto made = ledger.backupsmade.find(files.PathKey(backup));
   if (made != ledger.backupsmade.end()) return made->second;
   // Some network file systems give every file the ID 0: no identity at all.
   if (!found || found->identity.file == 0) return std::nullopt;
@@ -109,8 +103,8 @@ std::optional<std::string> MadeThisRunFrom(const BackupLedger& ledger, const std
 }
 
 // A backup that an earlier run (or anyone before this one) left at `backup`.
-bool IsBackupFromBefore(const BackupLedger& ledger, const std::string& backup) {
-  return IsBackupThere(backup) && !MadeThisRunFrom(ledger, backup, host::ExactFileState(backup));
+bool IsBackupFromBefore(host::FileSystem& files, const BackupLedger& ledger, const std::string& backup) {
+  return IsBackupThere(files, backup) && !MadeThisRunFrom(files, ledger, backup, files.ExactFileState(backup));
 }
 
 // The backup path of the other naming: NAME.ext.bak for NAME.bak, and the
@@ -134,13 +128,13 @@ InstallDecision LeftAsItIs(std::string warning) {
 // aside (what a run killed while it wrote the work file leaves): that one
 // the pass, asked to compare it, replaces as any former work file. Nothing
 // where no such work file stands in the way.
-std::optional<InstallDecision> UnfinishedConversion(const BackupLedger& ledger, const Options& options,
-                                                    const std::string& infile, const std::string& backup,
-                                                    const PassFacts& facts) {
+std::optional<InstallDecision> UnfinishedConversion(host::FileSystem& files, const BackupLedger& ledger,
+                                                    const Options& options, const std::string& infile,
+                                                    const std::string& backup, const PassFacts& facts) {
   std::string workfile = WorkFilePath(infile, options);
-  host::EntryKind work = host::ExactEntryKind(workfile);
+  host::EntryKind work = files.ExactEntryKind(workfile);
   if (work != host::EntryKind::kRegular && work != host::EntryKind::kSymbolicLink) return std::nullopt;
-  if (!IsBackupFromBefore(ledger, backup)) return std::nullopt;
+  if (!IsBackupFromBefore(files, ledger, backup)) return std::nullopt;
   if (work == host::EntryKind::kRegular) {
     if (!facts.workfile && !facts.complete) {
       InstallDecision wait{Installation::kUndecided, {}};
@@ -149,7 +143,7 @@ std::optional<InstallDecision> UnfinishedConversion(const BackupLedger& ledger, 
     }
     // Still the file compared, as it was compared.
     if (facts.workfile && facts.workfile->beginning && facts.workfile->state &&
-        host::ExactFileState(workfile) == facts.workfile->state) {
+        files.ExactFileState(workfile) == facts.workfile->state) {
       return std::nullopt;
     }
   }
@@ -163,24 +157,19 @@ std::string MadeThisRunWarning(const std::string& infile, const std::string& bac
 }
 
 // A backup of this run's making never gets replaced.
-std::optional<std::string> BackupMadeThisRunWarning(const BackupLedger& ledger, const std::string& infile,
-                                                    const std::string& backup) {
-  std::optional<std::string> from = MadeThisRunFrom(ledger, backup, host::ExactFileState(backup));
+std::optional<std::string> BackupMadeThisRunWarning(host::FileSystem& files, const BackupLedger& ledger,
+                                                    const std::string& infile, const std::string& backup) {
+  std::optional<std::string> from = MadeThisRunFrom(files, ledger, backup, files.ExactFileState(backup));
   if (!from) return std::nullopt;
   return MadeThisRunWarning(infile, backup, *from);
 }
 
 // Whether the input's bytes, read through the file the pass has open (or,
-// without one, at its exact path), are exactly those of the backup: then
+// without one, at its listed name), are exactly those of the backup: then
 // replacing the backup loses nothing.
-bool BackupHoldsTheInput(const std::string& infile, const host::TextStream* input, const std::string& backup) {
-  std::unique_ptr<host::TextStream> opened;
-  if (input == nullptr) {
-    opened = host::TextStream::OpenListedForReading(infile);
-    input = opened.get();
-  }
-  std::unique_ptr<host::TextStream> kept = host::TextStream::OpenExactForReading(backup);
-  return input != nullptr && kept && host::TextStream::SameBytes(*input, *kept);
+bool BackupHoldsTheInput(host::FileSystem& files, const std::string& infile, const host::TextStream* input,
+                         const std::string& backup) {
+  return files.SameBytes(infile, input, backup);
 }
 
 std::string OtherTextWarning(const std::string& infile, const std::string& backup) {
@@ -190,37 +179,38 @@ std::string OtherTextWarning(const std::string& infile, const std::string& backu
 
 // Ends the run where the input cannot be installed; the work file goes,
 // everything else is as it was before the file's installation began.
-[[noreturn]] void CannotRename(const Reporter& report, const std::string& outfile, const std::string& from,
-                               const std::string& to) {
-  host::RemoveExact(outfile);
+[[noreturn]] void CannotRename(host::FileSystem& files, const Reporter& report, const std::string& outfile,
+                               const std::string& from, const std::string& to) {
+  files.RemoveExact(outfile);
   report.Perr("Cannot rename %s to %s\n", from.c_str(), to.c_str());
 }
 
 // The work file of a file that is left as it was goes; a work file that
 // stayed would stop later runs.
-void RemoveWorkFile(const Reporter& report, const std::string& outfile) {
-  if (host::RemoveExact(outfile) != 0) report.Perr("Cannot remove %s\n", ShownPath(outfile).c_str());
+void RemoveWorkFile(host::FileSystem& files, const Reporter& report, const std::string& outfile) {
+  if (files.RemoveExact(outfile) != 0) report.Perr("Cannot remove %s\n", ShownPath(outfile).c_str());
 }
 
 // A file an editor saved while it was converted: its work file goes, and
 // the file stays as it now is.
-bool ChangedWhileConverted(const Reporter& report, const std::string& infile, const std::string& outfile) {
+bool ChangedWhileConverted(host::FileSystem& files, const Reporter& report, const std::string& infile,
+                           const std::string& outfile) {
   report.Pwarn("%s", LeftUnchanged(infile, "it changed while it was converted.").c_str());
-  RemoveWorkFile(report, outfile);
+  RemoveWorkFile(files, report, outfile);
   return false;
 }
 
 // The work file takes the input's name in one step, no backup made; false
 // where the input is no longer the file read.
-bool InstallInPlace(const Reporter& report, const std::string& infile, const std::string& outfile,
-                    const host::FileState& read) {
-  switch (host::ReplaceInput(infile, outfile, read)) {
+bool InstallInPlace(host::FileSystem& files, const Reporter& report, const std::string& infile,
+                    const std::string& outfile, const host::FileState& read) {
+  switch (files.ReplaceInput(infile, outfile, read)) {
     case host::InstallOutcome::kInstalled:
       return true;
     case host::InstallOutcome::kChanged:
-      return ChangedWhileConverted(report, infile, outfile);
+      return ChangedWhileConverted(files, report, infile, outfile);
     default:
-      CannotRename(report, outfile, ShownPath(outfile), ShownName(infile));
+      CannotRename(files, report, outfile, ShownPath(outfile), ShownName(infile));
   }
 }
 
@@ -230,42 +220,42 @@ bool InstallInPlace(const Reporter& report, const std::string& infile, const std
 // found in the way is replaced only where it holds exactly the input's
 // bytes: that was decided during the pass, and is asked again for a backup
 // that appeared or changed since.
-bool Install(const Reporter& report, BackupLedger& ledger, const std::string& infile, const PassResult& pass,
-             const std::string& backup, const host::FileState& read) {
+bool Install(host::FileSystem& files, const Reporter& report, BackupLedger& ledger, const std::string& infile,
+             const PassResult& pass, const std::string& backup, const host::FileState& read) {
   const std::string& outfile = pass.outputfile;
-  if (host::SameFileExact(infile, backup)) {
+  if (files.SameFileExact(infile, backup)) {
     // The backup is a second name of the input (an installation cut short):
     // it holds the input's text already.
-    if (!InstallInPlace(report, infile, outfile, read)) return false;
+    if (!InstallInPlace(files, report, infile, outfile, read)) return false;
   } else {
     // Asked right before the entry at the backup path is swapped out: a
     // backup this run made is never replaced, whatever name reaches it.
     auto may_replace_backup = [&](const std::optional<host::FileState>& found) {
-      if (std::optional<std::string> from = MadeThisRunFrom(ledger, backup, found)) {
+      if (std::optional<std::string> from = MadeThisRunFrom(files, ledger, backup, found)) {
         report.Pwarn("%s", MadeThisRunWarning(infile, backup, *from).c_str());
         return false;
       }
       // A directory there is no backup: the installation reports it.
-      if (!IsBackupThere(backup) || BackupHoldsTheInput(infile, nullptr, backup)) return true;
+      if (!IsBackupThere(files, backup) || BackupHoldsTheInput(files, infile, nullptr, backup)) return true;
       report.Pwarn("%s", OtherTextWarning(infile, backup).c_str());
       return false;
     };
-    switch (host::InstallWithBackup(infile, outfile, backup, read, may_replace_backup)) {
+    switch (files.InstallWithBackup(infile, outfile, backup, read, may_replace_backup)) {
       case host::InstallOutcome::kInstalled:
         break;
       case host::InstallOutcome::kBackupKept:
-        RemoveWorkFile(report, outfile);
+        RemoveWorkFile(files, report, outfile);
         return false;
       case host::InstallOutcome::kChanged:
-        return ChangedWhileConverted(report, infile, outfile);
+        return ChangedWhileConverted(files, report, infile, outfile);
       case host::InstallOutcome::kNoBackup:
-        CannotRename(report, outfile, ShownName(infile), ShownPath(backup));
+        CannotRename(files, report, outfile, ShownName(infile), ShownPath(backup));
       case host::InstallOutcome::kNotReplaced:
-        CannotRename(report, outfile, ShownPath(outfile), ShownName(infile));
+        CannotRename(files, report, outfile, ShownPath(outfile), ShownName(infile));
     }
   }
-  ledger.backupsmade[host::PathKey(backup)] = ShownName(infile);
-  std::optional<host::FileState> made = host::ExactFileState(backup);
+  ledger.backupsmade[files.PathKey(backup)] = ShownName(infile);
+  std::optional<host::FileState> made = files.ExactFileState(backup);
   if (made && made->identity.file != 0) {
     ledger.backupidentities[{made->identity.volume, made->identity.file}] = ShownName(infile);
   }
@@ -279,31 +269,33 @@ bool Install(const Reporter& report, BackupLedger& ledger, const std::string& in
 // the input at the backup path (or, where none can be made, the input
 // renamed to it), an older backup swapped out, the work file renamed over
 // the input.
-std::optional<std::string> InstallWouldFail(const std::string& infile, const PassResult& pass,
-                                            const std::string& backup, const Options& options) {
+std::optional<std::string> InstallWouldFail(host::FileSystem& files, const std::string& infile,
+                                            const PassResult& pass, const std::string& backup,
+                                            const Options& options) {
   std::string cannot_replace = "Cannot rename " + ShownPath(WorkFilePath(infile, options)) + " to " + ShownName(infile);
   std::string cannot_back_up = "Cannot rename " + ShownName(infile) + " to " + ShownPath(backup);
-  bool input_movable = host::MayRenameOrReplace(infile);
+  bool input_movable = files.MayRenameOrReplace(infile);
   // As for a file converted in place and a backup that is a second name of
   // the input: the work file only replaces the input.
-  host::EntryKind kind = host::ExactEntryKind(backup);
+  host::EntryKind kind = files.ExactEntryKind(backup);
   bool backup_kept = pass.decision.how == Installation::kInPlace;
-  if (backup_kept || host::SameFileExact(infile, backup)) {
+  if (backup_kept || files.SameFileExact(infile, backup)) {
     return input_movable ? std::nullopt : std::optional<std::string>(cannot_replace);
   }
   if (kind != host::EntryKind::kNone && kind != host::EntryKind::kRegular && kind != host::EntryKind::kSymbolicLink) {
     return cannot_back_up;  // only a file or a link is a backup to replace
   }
-  if (kind != host::EntryKind::kNone && !host::MayRenameOrReplace(backup)) return cannot_back_up;
+  if (kind != host::EntryKind::kNone && !files.MayRenameOrReplace(backup)) return cannot_back_up;
   if (input_movable) return std::nullopt;
-  return host::MayLink(infile) ? cannot_replace : cannot_back_up;
+  return files.MayLink(infile) ? cannot_replace : cannot_back_up;
 }
 
 }  // namespace
 
-Installer::Installer(const Reporter& report, const Options& options, const ConversionTable& table,
-                     const WrapperText& wrapper, const std::vector<VisitedFolder>* folders)
-    : Installer(report, options, [&options, &table, &wrapper, folders](const std::string& path) {
+Installer::Installer(const Reporter& report, const Options& options, host::FileSystem& files,
+                     const ConversionTable& table, const WrapperText& wrapper,
+                     const std::vector<VisitedFolder>* folders)
+    : Installer(report, options, files, [&options, &table, &wrapper, folders](const std::string& path) {
         return FilePass::HoldsWrap(path, options, table, wrapper, folders);
       }) {}
 
@@ -316,20 +308,24 @@ InstallDecision Installer::Decide(const std::string& infile, const PassFacts& fa
   // A backup that is a second name of the input is what an installation cut
   // short between its link and its rename leaves: it is this file's own, and
   // a work file beside it only a copy of what this pass writes again.
-  if (host::SameFileExact(infile, backup)) return InstallDecision{};
-  if (std::optional<InstallDecision> unfinished = UnfinishedConversion(ledger, options_, infile, backup, facts)) {
+  if (files_.SameFileExact(infile, backup)) return InstallDecision{};
+  if (std::optional<InstallDecision> unfinished =
+          UnfinishedConversion(files_, ledger, options_, infile, backup, facts)) {
     return *unfinished;
   }
-  if (std::optional<std::string> warning = BackupMadeThisRunWarning(ledger, infile, backup)) return LeftAsItIs(*warning);
-  bool taken = IsBackupFromBefore(ledger, backup);
+  if (std::optional<std::string> warning = BackupMadeThisRunWarning(files_, ledger, infile, backup)) {
+    return LeftAsItIs(*warning);
+  }
+  bool taken = IsBackupFromBefore(files_, ledger, backup);
   // A backup under the other naming (a run with -b before one without, or
   // the other way round) is the original of a file that holds a wrap.
   std::string other = OtherBackupPath(infile, options_);
-  bool taken_other = !taken && host::PathKey(other) != host::PathKey(backup) && IsBackupFromBefore(ledger, other);
+  bool taken_other =
+      !taken && files_.PathKey(other) != files_.PathKey(backup) && IsBackupFromBefore(files_, ledger, other);
   if (!taken && !taken_other) return InstallDecision{};
   if (!facts.holdswrap && !facts.complete) return InstallDecision{Installation::kUndecided, {}};
   if (taken) {
-    for (const std::string& sibling : FilesSharingTheBackup(ledger, options_, infile)) {
+    for (const std::string& sibling : FilesSharingTheBackup(files_, ledger, options_, infile)) {
       // One that cannot be read may hold a wrap: its backup is not risked.
       std::optional<bool> holds = holdswrap_ ? holdswrap_(sibling) : std::nullopt;
       if (!holds || *holds) {
@@ -340,7 +336,7 @@ InstallDecision Installer::Decide(const std::string& infile, const PassFacts& fa
   }
   if (facts.holdswrap) return InstallDecision{Installation::kInPlace, {}};
   if (taken_other) return InstallDecision{};
-  if (BackupHoldsTheInput(infile, facts.input, backup)) return InstallDecision{};
+  if (BackupHoldsTheInput(files_, infile, facts.input, backup)) return InstallDecision{};
   return LeftAsItIs(OtherTextWarning(infile, backup));
 }
 
@@ -361,13 +357,14 @@ FileOutcome Installer::RenameFiles(const std::string& infile, const PassResult& 
     // List-only mode made no work file; the real run would stop here where
     // its installation cannot be done.
     if (pass.changesmade > 0) {
-      std::optional<std::string> failure = InstallWouldFail(infile, pass, BackupPath(infile, options_), options_);
+      std::optional<std::string> failure =
+          InstallWouldFail(files_, infile, pass, BackupPath(infile, options_), options_);
       if (failure) report_.Perr("%s\n", failure->c_str());
     }
     PrintSummary(report_, pass.changesmade, options_);
     if (pass.changesmade > 0) {
       // As the real run would have made it, for the files after this one.
-      if (!in_place) ledger.backupsmade[host::PathKey(BackupPath(infile, options_))] = ShownName(infile);
+      if (!in_place) ledger.backupsmade[files_.PathKey(BackupPath(infile, options_))] = ShownName(infile);
       return FileOutcome::kConverted;
     }
     return FileOutcome::kNoChanges;
@@ -378,13 +375,15 @@ FileOutcome Installer::RenameFiles(const std::string& infile, const PassResult& 
     host::InterruptGuard installing;
     // Saved by an editor while it was read: the result would mix its texts.
     if (pass.changedwhileread || !pass.inputstate) {
-      ChangedWhileConverted(report_, infile, pass.outputfile);
+      ChangedWhileConverted(files_, report_, infile, pass.outputfile);
       return FileOutcome::kLeftUnchanged;
     }
     if (in_place) {
       // The backup found is the file's first original: it stays as it is.
-      if (!InstallInPlace(report_, infile, pass.outputfile, *pass.inputstate)) return FileOutcome::kLeftUnchanged;
-    } else if (!Install(report_, ledger, infile, pass, backup, *pass.inputstate)) {
+      if (!InstallInPlace(files_, report_, infile, pass.outputfile, *pass.inputstate)) {
+        return FileOutcome::kLeftUnchanged;
+      }
+    } else if (!Install(files_, report_, ledger, infile, pass, backup, *pass.inputstate)) {
       return FileOutcome::kLeftUnchanged;
     }
     PrintSummary(report_, pass.changesmade, options_);

@@ -14,6 +14,7 @@
 #include "common/options.h"
 #include "common/report.h"
 #include "convtable/convtable.h"
+#include "host/filesystem.h"
 #include "rewrite/infile.h"
 #include "wrapper/wrapperfile.h"
 
@@ -50,12 +51,13 @@ using WrapTest = std::function<std::optional<bool>(const std::string& path)>;
 // it is. One for the whole run: it owns the run's ledger.
 class Installer {
  public:
-  // `report` takes the summary lines, warnings and fatal errors.
-  Installer(const Reporter& report, const Options& options, WrapTest holdswrap)
-      : report_(report), options_(options), holdswrap_(std::move(holdswrap)) {}
+  // `report` takes the summary lines, warnings and fatal errors; every
+  // question to the file system and every change goes through `files`.
+  Installer(const Reporter& report, const Options& options, host::FileSystem& files, WrapTest holdswrap)
+      : report_(report), options_(options), files_(files), holdswrap_(std::move(holdswrap)) {}
   // The wrap test of the run's own support files; `folders`, where given,
   // the run's searched folders, as for the pass.
-  Installer(const Reporter& report, const Options& options, const ConversionTable& table,
+  Installer(const Reporter& report, const Options& options, host::FileSystem& files, const ConversionTable& table,
             const WrapperText& wrapper, const std::vector<VisitedFolder>* folders = nullptr);
 
   // How `infile` is to be installed, or the warning that keeps it as it is
@@ -78,6 +80,7 @@ class Installer {
  private:
   const Reporter& report_;
   const Options& options_;
+  host::FileSystem& files_;
   WrapTest holdswrap_;
   BackupLedger ledger_;
 };

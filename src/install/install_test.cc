@@ -41,7 +41,7 @@ class RenameFilesTest : public testing::Test {
   void SetUp() override {
     options_ = Options{};
     pass_ = PassResult{};
-    installer_.emplace(capture_.report(), options_, HoldsWrapMark);
+    installer_.emplace(capture_.report(), options_, files_, HoldsWrapMark);
     scratch_.emplace("install");
     dir_ = scratch_->path();
     input_ = Path("Foo.c");
@@ -96,6 +96,7 @@ class RenameFilesTest : public testing::Test {
   }
 
   testsupport::CapturingReporter capture_;
+  host::HostFileSystem files_;
   std::optional<ScratchDirectory> scratch_;
   fs::path dir_;
   std::string input_, work_, backup_;

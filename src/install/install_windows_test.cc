@@ -53,7 +53,8 @@ TEST_P(RenameFilesWindowsTest, TheInstalledFileKeepsTheAttributesOfTheInput) {
   pass.inputstate = host::ExactFileState(input);  // as the pass read it
   testsupport::CapturingReporter capture;
   const Options options{};
-  Installer(capture.report(), options, WrapTest{}).RenameFiles(input, pass);
+  host::HostFileSystem files;
+  Installer(capture.report(), options, files, WrapTest{}).RenameFiles(input, pass);
   EXPECT_EQ(capture.console().Text(), "1 change(s) made.\n");
   EXPECT_EQ(testsupport::ReadFile(input), "new\r\n");
   EXPECT_EQ(testsupport::ReadFile(backup), "old\r\n");

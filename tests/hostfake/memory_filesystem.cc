@@ -6,39 +6,118 @@
 
 namespace hostfake {
 
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+  std::size_t sep = path.find_last_of("/\\");
+  return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+}
+
+}  // namespace
+
+MemoryFileSystem::NodePtr MemoryFileSystem::Make(host::EntryKind kind, const std::string& bytes,
+                                                 const std::string& target) {
+  return std::make_shared<Node>(Node{kind, bytes, target, ++numbers_, ++clock_});
+}
+
+MemoryFileSystem::NodePtr MemoryFileSystem::Find(const std::string& path) const {
+  auto found = entries_.find(path);
+  return found == entries_.end() ? nullptr : found->second;
+}
+
+MemoryFileSystem::NodePtr MemoryFileSystem::Followed(const std::string& path) const {
+  NodePtr node = Find(path);
+  if (node && node->kind == host::EntryKind::kSymbolicLink) node = Find(DirectoryOf(path) + node->target);
+  return node && node->kind == host::EntryKind::kRegular ? node : nullptr;
+}
+
 void MemoryFileSystem::AddFile(const std::string& path, const std::string& text) {
-  entries_[path] = Entry{host::EntryKind::kRegular, std::make_shared<std::string>(text)};
+  entries_[path] = Make(host::EntryKind::kRegular, text, "");
+}
+
+void MemoryFileSystem::WriteFile(const std::string& path, const std::string& text) {
+  NodePtr node = Find(path);
+  if (!node || node->kind != host::EntryKind::kRegular) return AddFile(path, text);
+  node->bytes = text;
+  node->changed = ++clock_;
 }
 
 void MemoryFileSystem::AddDirectory(const std::string& path) {
-  entries_[path] = Entry{host::EntryKind::kDirectory, nullptr};
+  entries_[path] = Make(host::EntryKind::kDirectory, "", "");
 }
 
 void MemoryFileSystem::AddHardLink(const std::string& existing, const std::string& path) {
   entries_[path] = entries_.at(existing);
 }
 
+void MemoryFileSystem::AddSymbolicLink(const std::string& target, const std::string& path) {
+  entries_[path] = Make(host::EntryKind::kSymbolicLink, "", target);
+}
+
+void MemoryFileSystem::Remove(const std::string& path) { entries_.erase(path); }
+
 std::optional<std::string> MemoryFileSystem::Text(const std::string& path) const {
-  auto found = entries_.find(path);
-  if (found == entries_.end() || found->second.kind != host::EntryKind::kRegular) return std::nullopt;
-  return *found->second.file;
+  NodePtr node = Find(path);
+  if (!node || node->kind != host::EntryKind::kRegular) return std::nullopt;
+  return node->bytes;
+}
+
+std::vector<std::string> MemoryFileSystem::Entries() const {
+  std::vector<std::string> entries;
+  for (const auto& [path, node] : entries_) {
+    switch (node->kind) {
+      case host::EntryKind::kRegular:
+        entries.push_back(path + "=" + node->bytes);
+        break;
+      case host::EntryKind::kSymbolicLink:
+        entries.push_back(path + "->" + node->target);
+        break;
+      default:
+        entries.push_back(path + "/");
+    }
+  }
+  return entries;
 }
 
 std::vector<std::string> MemoryFileSystem::ListFiles(const std::string& directory) {
   std::vector<std::string> names;
-  for (const auto& [path, entry] : entries_) {
-    if (path.size() <= directory.size() || path.compare(0, directory.size(), directory) != 0) continue;
+  for (const auto& [path, node] : entries_) {
+    if (DirectoryOf(path) != directory) continue;
     std::string name = path.substr(directory.size());
-    if (name[0] == '.' || name.find_first_of("/\\") != std::string::npos) continue;
-    if (entry.kind == host::EntryKind::kRegular) names.push_back(name);
+    // A link to an ordinary file is listed as one; hidden names are not.
+    if (name[0] != '.' && Followed(path)) names.push_back(name);
   }
   std::sort(names.begin(), names.end(), host::SearchOrderLess);
   return names;
 }
 
 host::EntryKind MemoryFileSystem::ExactEntryKind(const std::string& path) {
-  auto found = entries_.find(path);
-  return found == entries_.end() ? host::EntryKind::kNone : found->second.kind;
+  NodePtr node = Find(path);
+  return node ? node->kind : host::EntryKind::kNone;
+}
+
+std::optional<host::FileState> MemoryFileSystem::ExactFileState(const std::string& path) {
+  NodePtr node = Find(path);
+  if (!node) return std::nullopt;
+  host::FileState state;
+  state.identity = host::FileIdentity{1, node->number};
+  state.size = static_cast<long long>(node->kind == host::EntryKind::kSymbolicLink ? node->target.size()
+                                                                                    : node->bytes.size());
+  state.changed = node->changed;
+  return state;
+}
+
+bool MemoryFileSystem::SameFileExact(const std::string& a, const std::string& b) {
+  NodePtr first = Find(a);
+  return first && first == Find(b);
+}
+
+// Listed at `path` means never through a link; the open stream holds the
+// same bytes.
+bool MemoryFileSystem::SameBytes(const std::string& path, const host::TextStream*, const std::string& other) {
+  NodePtr input = Find(path);
+  NodePtr kept = Followed(other);
+  return input && input->kind == host::EntryKind::kRegular && kept && input->bytes == kept->bytes;
 }
 
 int MemoryFileSystem::RemoveExact(const std::string& path) {
@@ -48,19 +127,17 @@ int MemoryFileSystem::RemoveExact(const std::string& path) {
   return 0;
 }
 
-bool MemoryFileSystem::SameFileExact(const std::string& a, const std::string& b) {
-  auto first = entries_.find(a);
-  auto second = entries_.find(b);
-  return first != entries_.end() && second != entries_.end() && first->second.file != nullptr &&
-         first->second.file == second->second.file;
-}
-
-host::InstallOutcome MemoryFileSystem::InstallWithBackup(const std::string& input, const std::string& work,
-                                                        const std::string& backup,
-                                                        const std::function<bool()>& may_replace_backup) {
+host::InstallOutcome MemoryFileSystem::InstallWithBackup(
+    const std::string& input, const std::string& work, const std::string& backup, const host::FileState& read,
+    const std::function<bool(const std::optional<host::FileState>& found)>& may_replace_backup) {
+  if (ExactFileState(input) != read) return host::InstallOutcome::kChanged;
   host::EntryKind kind = ExactEntryKind(backup);
-  if (kind == host::EntryKind::kDirectory || kind == host::EntryKind::kOther) return host::InstallOutcome::kNoBackup;
-  if (kind != host::EntryKind::kNone && !may_replace_backup()) return host::InstallOutcome::kBackupKept;
+  if (kind != host::EntryKind::kNone) {
+    if (!may_replace_backup(ExactFileState(backup))) return host::InstallOutcome::kBackupKept;
+    if (kind != host::EntryKind::kRegular && kind != host::EntryKind::kSymbolicLink) {
+      return host::InstallOutcome::kNoBackup;
+    }
+  }
   if (ExactEntryKind(input) != host::EntryKind::kRegular || Fails(backup)) return host::InstallOutcome::kNoBackup;
   if (ExactEntryKind(work) != host::EntryKind::kRegular || Fails(input) || Fails(work)) {
     return host::InstallOutcome::kNotReplaced;
@@ -71,13 +148,15 @@ host::InstallOutcome MemoryFileSystem::InstallWithBackup(const std::string& inpu
   return host::InstallOutcome::kInstalled;
 }
 
-int MemoryFileSystem::ReplaceInput(const std::string& input, const std::string& work) {
-  if (ExactEntryKind(work) != host::EntryKind::kRegular || Fails(input) || Fails(work)) return -1;
-  host::EntryKind kind = ExactEntryKind(input);
-  if (kind == host::EntryKind::kDirectory || kind == host::EntryKind::kOther) return -1;
+host::InstallOutcome MemoryFileSystem::ReplaceInput(const std::string& input, const std::string& work,
+                                                    const host::FileState& read) {
+  if (ExactFileState(input) != read) return host::InstallOutcome::kChanged;
+  if (ExactEntryKind(work) != host::EntryKind::kRegular || Fails(input) || Fails(work)) {
+    return host::InstallOutcome::kNotReplaced;
+  }
   entries_[input] = entries_[work];
   entries_.erase(work);
-  return 0;
+  return host::InstallOutcome::kInstalled;
 }
 
 }  // namespace hostfake

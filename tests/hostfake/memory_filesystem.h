@@ -1,9 +1,10 @@
 // A file system kept in memory, for unit tests of code that is handed a
 // host::FileSystem and needs nothing a real folder alone shows. Paths are
-// exact: each is one entry, compared as spelled, its directory the text up
-// to its last '/' or '\'.
+// exact: each is one entry, compared as spelled (names never fold letter
+// case), its directory the text up to its last '/' or '\'.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,35 +19,68 @@ namespace hostfake {
 
 class MemoryFileSystem final : public host::FileSystem {
  public:
+  // A new file at `path`, in place of any entry there: another file, as an
+  // editor that saves under a fresh name and renames it makes one.
   void AddFile(const std::string& path, const std::string& text);
+  // Writes `text` into the file at `path` as it stands: the same file, its
+  // size and change time those of the write. A new file where none is.
+  void WriteFile(const std::string& path, const std::string& text);
   void AddDirectory(const std::string& path);
   // A second name for the file at `existing`.
   void AddHardLink(const std::string& existing, const std::string& path);
+  // A symbolic link at `path` to `target`, which names a path from the
+  // link's directory.
+  void AddSymbolicLink(const std::string& target, const std::string& path);
+  // Takes the entry at `path` away, whatever it is.
+  void Remove(const std::string& path);
   // Every change that would put something at `path`, or take it away, fails
-  // from now on, as it does on a real disk for a file held open or immutable.
+  // from now on, as it does on a real disk for a file held open or immutable;
+  // the rights asked beforehand say so.
   void FailAt(const std::string& path) { failing_.insert(path); }
 
-  // The text of the regular file at `path`, or nothing.
+  // The text of the regular file at `path` (not through a link), or nothing.
   std::optional<std::string> Text(const std::string& path) const;
+  // Every entry, in order of path: "PATH=TEXT" for a regular file,
+  // "PATH->TARGET" for a symbolic link, "PATH/" for a directory.
+  std::vector<std::string> Entries() const;
 
   std::vector<std::string> ListFiles(const std::string& directory) override;
+  std::string NameKey(const std::string& path) override { return path; }
+  std::string PathKey(const std::string& path) override { return path; }
   host::EntryKind ExactEntryKind(const std::string& path) override;
-  int RemoveExact(const std::string& path) override;
+  std::optional<host::FileState> ExactFileState(const std::string& path) override;
   bool SameFileExact(const std::string& a, const std::string& b) override;
-  host::InstallOutcome InstallWithBackup(const std::string& input, const std::string& work,
-                                        const std::string& backup,
-                                        const std::function<bool()>& may_replace_backup) override;
-  int ReplaceInput(const std::string& input, const std::string& work) override;
+  bool SameBytes(const std::string& path, const host::TextStream* open, const std::string& other) override;
+  bool MayRenameOrReplace(const std::string& path) override { return !Fails(path); }
+  bool MayLink(const std::string& path) override { return !Fails(path); }
+  int RemoveExact(const std::string& path) override;
+  host::InstallOutcome InstallWithBackup(
+      const std::string& input, const std::string& work, const std::string& backup, const host::FileState& read,
+      const std::function<bool(const std::optional<host::FileState>& found)>& may_replace_backup) override;
+  host::InstallOutcome ReplaceInput(const std::string& input, const std::string& work,
+                                    const host::FileState& read) override;
 
  private:
-  struct Entry {
+  // One file, directory or link, whatever names it has.
+  struct Node {
     host::EntryKind kind;
-    std::shared_ptr<std::string> file;  // shared by all names of one file
+    std::string bytes;   // a file's
+    std::string target;  // a link's
+    std::uint64_t number;
+    long long changed;
   };
+  using NodePtr = std::shared_ptr<Node>;
+
+  NodePtr Make(host::EntryKind kind, const std::string& bytes, const std::string& target);
+  NodePtr Find(const std::string& path) const;
+  // The regular file at `path`, through a symbolic link there.
+  NodePtr Followed(const std::string& path) const;
   bool Fails(const std::string& path) const { return failing_.count(path) != 0; }
 
-  std::map<std::string, Entry> entries_;
+  std::map<std::string, NodePtr> entries_;
   std::set<std::string> failing_;
+  std::uint64_t numbers_ = 0;
+  long long clock_ = 0;
 };
 
 }  // namespace hostfake

@@ -25,6 +25,9 @@ class World {
   virtual void AddFile(const std::string& path, const std::string& text) = 0;
   virtual void AddDirectory(const std::string& path) = 0;
   virtual void AddHardLink(const std::string& existing, const std::string& path) = 0;
+  virtual void AddSymbolicLink(const std::string& target, const std::string& path) = 0;
+  // Writes into the file as it stands.
+  virtual void WriteFile(const std::string& path, const std::string& text) = 0;
   virtual std::optional<std::string> Text(const std::string& path) = 0;
   virtual host::FileSystem& files() = 0;
 };
@@ -37,6 +40,10 @@ class HostWorld final : public World {
   void AddHardLink(const std::string& existing, const std::string& path) override {
     fs::create_hard_link(existing, path);
   }
+  void AddSymbolicLink(const std::string& target, const std::string& path) override {
+    fs::create_symlink(target, path);
+  }
+  void WriteFile(const std::string& path, const std::string& text) override { testsupport::WriteFile(path, text); }
   std::optional<std::string> Text(const std::string& path) override {
     if (!fs::is_regular_file(fs::symlink_status(path))) return std::nullopt;
     return testsupport::ReadFile(path);
@@ -55,6 +62,10 @@ class MemoryWorld final : public World {
   void AddHardLink(const std::string& existing, const std::string& path) override {
     memory_.AddHardLink(existing, path);
   }
+  void AddSymbolicLink(const std::string& target, const std::string& path) override {
+    memory_.AddSymbolicLink(target, path);
+  }
+  void WriteFile(const std::string& path, const std::string& text) override { memory_.WriteFile(path, text); }
   std::optional<std::string> Text(const std::string& path) override { return memory_.Text(path); }
   host::FileSystem& files() override { return memory_; }
 
@@ -118,6 +129,49 @@ TEST_P(FileSystemTest, TellsSecondNamesOfOneFile) {
   EXPECT_FALSE(files().SameFileExact("one.c", "missing.c"));
 }
 
+// A file keeps its identity through a write and under a second name; its
+// state moves on with a write, and a new file at its name is another one.
+TEST_P(FileSystemTest, TellsFilesByIdentityAndState) {
+#ifdef _WIN32
+  if (std::string(GetParam()) == "host") GTEST_SKIP() << "the Windows host tells no second names";
+#endif
+  world().AddFile("one.c", "same");
+  world().AddHardLink("one.c", "two.c");
+  std::optional<host::FileState> before = files().ExactFileState("one.c");
+  ASSERT_TRUE(before);
+  EXPECT_EQ(files().ExactFileState("two.c"), before);
+  world().WriteFile("one.c", "longer text");
+  std::optional<host::FileState> written = files().ExactFileState("one.c");
+  ASSERT_TRUE(written);
+  EXPECT_TRUE(written->SameFile(*before));
+  EXPECT_FALSE(*written == *before);
+  world().AddFile("three.c", "same");
+  EXPECT_FALSE(files().ExactFileState("three.c")->SameFile(*before));
+  EXPECT_EQ(files().ExactFileState("missing.c"), std::nullopt);
+}
+
+// A symbolic link is an entry of its own kind; the byte comparison reads
+// through one at the other path, and the listing shows one to an ordinary
+// file as a file.
+TEST_P(FileSystemTest, ComparesBytesAndListsLinksToFiles) {
+#ifdef _WIN32
+  if (std::string(GetParam()) == "host") GTEST_SKIP() << "wine makes no symbolic links";
+#endif
+  world().AddFile("in.c", "old\r\n");
+  world().AddFile("copy.txt", "old\r\n");
+  world().AddFile("other.txt", "old\n");
+  world().AddDirectory("dir");
+  world().AddSymbolicLink("copy.txt", "in.bak");
+  world().AddSymbolicLink("dir", "link.d");
+  EXPECT_EQ(files().ExactEntryKind("in.bak"), host::EntryKind::kSymbolicLink);
+  EXPECT_TRUE(files().SameBytes("in.c", nullptr, "copy.txt"));
+  EXPECT_TRUE(files().SameBytes("in.c", nullptr, "in.bak"));
+  EXPECT_FALSE(files().SameBytes("in.c", nullptr, "other.txt"));
+  EXPECT_FALSE(files().SameBytes("in.c", nullptr, "missing.txt"));
+  EXPECT_FALSE(files().SameBytes("in.c", nullptr, "dir"));
+  EXPECT_EQ(files().ListFiles(""), (std::vector<std::string>{"copy.txt", "in.bak", "in.c", "other.txt"}));
+}
+
 struct InstallCase {
   const char* what;
   enum { kNone, kFile, kDirectory } backup;
@@ -145,10 +199,12 @@ TEST_P(FileSystemTest, InstallsWithABackupOrLeavesEveryFileAsItWas) {
     if (c.backup == InstallCase::kFile) world().AddFile("in.bak", "older");
     if (c.backup == InstallCase::kDirectory) world().AddDirectory("in.bak");
     bool asked = false;
-    host::InstallOutcome outcome = files().InstallWithBackup("in.c", "in.cnv", "in.bak", [&] {
-      asked = true;
-      return c.may_replace;
-    });
+    host::InstallOutcome outcome =
+        files().InstallWithBackup("in.c", "in.cnv", "in.bak", *files().ExactFileState("in.c"),
+                                  [&](const std::optional<host::FileState>&) {
+                                    asked = true;
+                                    return c.may_replace;
+                                  });
     EXPECT_EQ(outcome, c.outcome);
     if (c.asked) {
       EXPECT_EQ(asked, *c.asked);
@@ -162,7 +218,7 @@ TEST_P(FileSystemTest, InstallsWithABackupOrLeavesEveryFileAsItWas) {
 TEST_P(FileSystemTest, ReplacesTheInputWithoutABackup) {
   world().AddFile("in.c", "old");
   world().AddFile("in.cnv", "new");
-  EXPECT_EQ(files().ReplaceInput("in.c", "in.cnv"), 0);
+  EXPECT_EQ(files().ReplaceInput("in.c", "in.cnv", *files().ExactFileState("in.c")), host::InstallOutcome::kInstalled);
   EXPECT_EQ(world().Text("in.c"), "new");
   EXPECT_EQ(world().Text("in.cnv"), std::nullopt);
   EXPECT_EQ(files().ListFiles(""), std::vector<std::string>{"in.c"});
@@ -176,9 +232,11 @@ TEST(MemoryFileSystemTest, AFailureLeavesEveryFileAsItWas) {
   memory.AddFile("in.c", "old");
   memory.AddFile("in.cnv", "new");
   memory.FailAt("in.c");
-  EXPECT_EQ(memory.InstallWithBackup("in.c", "in.cnv", "in.bak", [] { return true; }),
+  host::FileState read = *memory.ExactFileState("in.c");
+  EXPECT_EQ(memory.InstallWithBackup("in.c", "in.cnv", "in.bak", read,
+                                     [](const std::optional<host::FileState>&) { return true; }),
             host::InstallOutcome::kNotReplaced);
-  EXPECT_NE(memory.ReplaceInput("in.c", "in.cnv"), 0);
+  EXPECT_EQ(memory.ReplaceInput("in.c", "in.cnv", read), host::InstallOutcome::kNotReplaced);
   EXPECT_EQ(memory.Text("in.c"), "old");
   EXPECT_EQ(memory.Text("in.cnv"), "new");
   EXPECT_EQ(memory.Text("in.bak"), std::nullopt);
