@@ -62,6 +62,12 @@ std::optional<std::string> MemoryFileSystem::Text(const std::string& path) const
   return node->bytes;
 }
 
+std::optional<std::string> MemoryFileSystem::TextThrough(const std::string& path) const {
+  NodePtr node = Followed(path);
+  if (!node) return std::nullopt;
+  return node->bytes;
+}
+
 std::vector<std::string> MemoryFileSystem::Entries() const {
   std::vector<std::string> entries;
   for (const auto& [path, node] : entries_) {

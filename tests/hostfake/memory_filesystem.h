@@ -40,6 +40,8 @@ class MemoryFileSystem final : public host::FileSystem {
 
   // The text of the regular file at `path` (not through a link), or nothing.
   std::optional<std::string> Text(const std::string& path) const;
+  // The same through a symbolic link at `path`.
+  std::optional<std::string> TextThrough(const std::string& path) const;
   // Every entry, in order of path: "PATH=TEXT" for a regular file,
   // "PATH->TARGET" for a symbolic link, "PATH/" for a directory.
   std::vector<std::string> Entries() const;

@@ -1,0 +1,541 @@
+// The installation's rules and failures as one table of cases, each run on
+// a file system in memory and on the host's in a temporary folder: what the
+// rules decide, what the installation prints, whether the run ends, and
+// every entry of the folder afterwards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "common/sidefile.h"
+#include "hostfake/failing_filesystem.h"
+#include "hostfake/memory_filesystem.h"
+#include "install/install.h"
+#include "support/capture.h"
+#include "support/scratch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An entry of a folder as the cases write it:
+//   "NAME=TEXT"     a file holding TEXT (written into the file there, if any)
+//   "NAME:=TEXT"    a new file holding TEXT in place of whatever is at NAME
+//   "NAME->TARGET"  a symbolic link
+//   "NAME==OTHER"   a second name of the file OTHER
+//   "NAME/"         a directory
+//   "-NAME"         nothing: the entry at NAME is taken away
+struct Change {
+  enum Kind { kWrite, kNewFile, kLink, kHardLink, kDirectory, kRemove } kind;
+  std::string path;
+  std::string value;
+};
+
+Change Parse(const std::string& entry) {
+  if (entry[0] == '-') return {Change::kRemove, entry.substr(1), ""};
+  if (entry.back() == '/') return {Change::kDirectory, entry.substr(0, entry.size() - 1), ""};
+  for (auto [mark, kind] : {std::pair{":=", Change::kNewFile}, std::pair{"==", Change::kHardLink},
+                            std::pair{"->", Change::kLink}, std::pair{"=", Change::kWrite}}) {
+    std::size_t at = entry.find(mark);
+    if (at != std::string::npos) return {kind, entry.substr(0, at), entry.substr(at + std::string(mark).size())};
+  }
+  ADD_FAILURE() << "not an entry: " << entry;
+  return {Change::kRemove, entry, ""};
+}
+
+// A folder the installation works in, and the file system it is handed.
+class World {
+ public:
+  virtual ~World() = default;
+  virtual void Apply(const Change& change) = 0;
+  // Every entry in order of path, written as Parse reads them ("NAME=TEXT",
+  // "NAME->TARGET", "NAME/").
+  virtual std::vector<std::string> Entries() = 0;
+  // The text of the file at `path`, through a symbolic link; nothing where
+  // no file can be read there.
+  virtual std::optional<std::string> Text(const std::string& path) = 0;
+  virtual host::FileSystem& files() = 0;
+
+  void Add(const std::string& entry) { Apply(Parse(entry)); }
+};
+
+class MemoryWorld final : public World {
+ public:
+  void Apply(const Change& change) override {
+    switch (change.kind) {
+      case Change::kWrite:
+        return memory_.WriteFile(change.path, change.value);
+      case Change::kNewFile:
+        return memory_.AddFile(change.path, change.value);
+      case Change::kLink:
+        return memory_.AddSymbolicLink(change.value, change.path);
+      case Change::kHardLink:
+        return memory_.AddHardLink(change.value, change.path);
+      case Change::kDirectory:
+        return memory_.AddDirectory(change.path);
+      case Change::kRemove:
+        return memory_.Remove(change.path);
+    }
+  }
+  std::vector<std::string> Entries() override { return memory_.Entries(); }
+  std::optional<std::string> Text(const std::string& path) override { return memory_.TextThrough(path); }
+  host::FileSystem& files() override { return memory_; }
+
+ private:
+  hostfake::MemoryFileSystem memory_;
+};
+
+// A fresh temporary folder, entered: the cases' names are relative to it.
+class HostWorld final : public World {
+ public:
+  void Apply(const Change& change) override {
+    switch (change.kind) {
+      case Change::kWrite:
+        return testsupport::WriteFile(change.path, change.value);
+      case Change::kNewFile:
+        // As an editor saves: a new file renamed over the old name.
+        testsupport::WriteFile(change.path + ".saving", change.value);
+        return fs::rename(change.path + ".saving", change.path);
+      case Change::kLink:
+        return fs::create_symlink(change.value, change.path);
+      case Change::kHardLink:
+        return fs::create_hard_link(change.value, change.path);
+      case Change::kDirectory:
+        fs::create_directories(change.path);
+        return;
+      case Change::kRemove:
+        fs::remove_all(change.path);
+        return;
+    }
+  }
+  std::vector<std::string> Entries() override {
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(".")) {
+      std::string path = entry.path().lexically_relative(".").generic_string();
+      if (entry.is_symlink()) {
+        entries[path] = path + "->" + fs::read_symlink(entry.path()).generic_string();
+      } else if (entry.is_directory()) {
+        entries[path] = path + "/";
+      } else {
+        entries[path] = path + "=" + testsupport::ReadFile(entry.path());
+      }
+    }
+    std::vector<std::string> listed;
+    for (auto& [path, entry] : entries) listed.push_back(std::move(entry));
+    return listed;
+  }
+  std::optional<std::string> Text(const std::string& path) override {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return std::nullopt;
+    return testsupport::ReadFile(path);
+  }
+  host::FileSystem& files() override { return host_; }
+
+ private:
+  testsupport::ScratchDirectory scratch_{"install-table", testsupport::ScratchDirectory::kEnter};
+  host::HostFileSystem host_;
+};
+
+// Where the host's folder can hold a case: any host, or Linux only (symbolic
+// links, second names, names that differ only in letter case, and the
+// Linux installation's own failure where the work file is gone).
+enum class Needs { kAnyHost, kLinux };
+
+// The work file as the pass compared it with its output, where a decision
+// asked for that.
+enum class Compared { kNot, kBeginning, kOtherText, kChangedSince };
+
+// A call of the file system that fails: the nth from the point it is armed
+// on, which is the installation unless `at_decision`.
+struct FailingCall {
+  const char* call;
+  int nth = 1;
+  host::InstallOutcome outcome = host::InstallOutcome::kNotReplaced;
+  bool at_decision = false;
+};
+
+// One case: the pass over Foo.c, which holds "old", asks the rules at its
+// first replacement and, unless they keep the file as it is or wait, makes
+// the work file holding "new"; then the installation.
+struct InstallCase {
+  std::string name;
+  Needs needs = Needs::kAnyHost;
+  std::vector<std::string> before = {};
+  // A file converted earlier in this run (its work file holding "new"), and
+  // what changes after it.
+  const char* earlier = nullptr;
+  std::vector<std::string> then = {};
+  bool list_only = false;
+  bool whole_name = false;
+  long changes = 1;
+  bool holdswrap = false;
+  bool complete = true;  // the whole file read when the rules are asked
+  Compared compared = Compared::kNot;
+  std::vector<FailingCall> failing = {};
+  // What changes between the decision and the installation.
+  std::vector<std::string> meanwhile = {};
+  bool changedwhileread = false;
+  // What is expected: the decision, whether it waits for the work file's
+  // comparison, what the installation prints, whether the run ends, and the
+  // folder afterwards.
+  Installation how = Installation::kWithBackup;
+  bool checkworkfile = false;
+  std::string console = "";
+  bool ends = false;
+  std::vector<std::string> after = {};
+};
+
+void PrintTo(const InstallCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kTheBackupHoldsOtherText =
+    "Warning -File FOO.C left unchanged: its backup FOO.bak holds other text from before this run.\n";
+const std::string kChanged = "Warning -File FOO.C left unchanged: it changed while it was converted.\n";
+const std::string kUnfinished =
+    "Warning -File FOO.C left unchanged: its work file FOO.cnv and backup FOO.bak may be left from a conversion "
+    "that did not finish.\n";
+std::string MayHoldTheFormerContentOf(const std::string& shown) {
+  return "Warning -File FOO.C left unchanged: its backup FOO.bak may hold the former content of " + shown + ".\n";
+}
+std::string MadeEarlierFrom(const std::string& shown) {
+  return "Warning -File FOO.C left unchanged: its backup FOO.bak was made earlier in this run, from " + shown +
+         ".\n";
+}
+
+using H = Installation;
+using O = host::InstallOutcome;
+
+std::vector<InstallCase> Cases() {
+  std::vector<InstallCase> cases = {
+      // The summary line, and the work file installed or never made.
+      {.name = "converted", .changes = 3, .console = "3 change(s) made.\n", .after = {"Foo.bak=old", "Foo.c=new"}},
+      {.name = "one_change", .console = "1 change(s) made.\n", .after = {"Foo.bak=old", "Foo.c=new"}},
+      {.name = "many_changes", .changes = 100000, .console = "100000 change(s) made.\n",
+       .after = {"Foo.bak=old", "Foo.c=new"}},
+      // A pass without a replacement, and a list-only run, make no work
+      // file: one of that name is the user's.
+      {.name = "no_changes", .before = {"Foo.cnv=mine"}, .changes = 0, .console = "No changes made.\n",
+       .after = {"Foo.c=old", "Foo.cnv=mine"}},
+      {.name = "suggested_changes", .before = {"Foo.cnv=mine"}, .list_only = true, .changes = 2,
+       .console = "2 suggested change(s).\n", .after = {"Foo.c=old", "Foo.cnv=mine"}},
+      {.name = "no_suggested_changes", .before = {"Foo.cnv=mine"}, .list_only = true, .changes = 0,
+       .console = "No suggested changes.\n", .after = {"Foo.c=old", "Foo.cnv=mine"}},
+
+      // An editor saved the file while it was converted: in place, anew
+      // under its name, or while the pass read it.
+      {.name = "edited_in_place_meanwhile", .meanwhile = {"Foo.c=edited in place"}, .console = kChanged,
+       .after = {"Foo.c=edited in place"}},
+      {.name = "saved_anew_meanwhile", .meanwhile = {"Foo.c:=old"}, .console = kChanged, .after = {"Foo.c=old"}},
+      {.name = "changed_while_read", .changedwhileread = true, .console = kChanged, .after = {"Foo.c=old"}},
+
+      // A backup this run made is never replaced, in list-only mode too and
+      // whether or not the file holds a wrap; known by what it is too,
+      // whatever name reaches it.
+      {.name = "backup_made_earlier_in_this_run", .before = {"Foo.h=header"}, .earlier = "Foo.h", .changes = 2,
+       .how = H::kLeftUnchanged, .console = MadeEarlierFrom("FOO.H"),
+       .after = {"Foo.bak=header", "Foo.c=old", "Foo.h=new"}},
+      {.name = "backup_made_earlier_in_this_run_wrap", .before = {"Foo.h=header"}, .earlier = "Foo.h",
+       .holdswrap = true, .how = H::kLeftUnchanged, .console = MadeEarlierFrom("FOO.H"),
+       .after = {"Foo.bak=header", "Foo.c=old", "Foo.h=new"}},
+      {.name = "backup_made_earlier_in_this_run_list_only", .before = {"Foo.h=header"}, .earlier = "Foo.h",
+       .list_only = true, .how = H::kLeftUnchanged, .console = MadeEarlierFrom("FOO.H"),
+       .after = {"Foo.c=old", "Foo.h=header"}},
+      {.name = "backup_made_earlier_under_another_name", .needs = Needs::kLinux, .before = {"Bar.c=bar"},
+       .earlier = "Bar.c", .then = {"Foo.bak==Bar.bak"}, .how = H::kLeftUnchanged,
+       .console = MadeEarlierFrom("BAR.C"), .after = {"Bar.bak=bar", "Bar.c=new", "Foo.bak=bar", "Foo.c=old"}},
+      // A file without changes needs no backup: sharing one is no conflict.
+      {.name = "no_changes_beside_a_backup_made_earlier", .before = {"Foo.h=header"}, .earlier = "Foo.h",
+       .changes = 0, .console = "No changes made.\n", .after = {"Foo.bak=header", "Foo.c=old", "Foo.h=new"}},
+
+      // A backup from before the run, on what the files hold.
+      {.name = "wait_for_the_text", .before = {"Foo.bak=old"}, .complete = false, .how = H::kUndecided,
+       .after = {"Foo.bak=old", "Foo.c=old"}},
+      {.name = "backup_holds_the_input", .before = {"Foo.bak=old"}, .console = "1 change(s) made.\n",
+       .after = {"Foo.bak=old", "Foo.c=new"}},
+      {.name = "backup_holds_a_copy_with_other_line_ends", .before = {"Foo.c=old\r\n", "Foo.bak=old\n"},
+       .how = H::kLeftUnchanged, .console = kTheBackupHoldsOtherText, .after = {"Foo.bak=old\n", "Foo.c=old\r\n"}},
+      {.name = "backup_holds_other_text", .before = {"Foo.bak=older"}, .how = H::kLeftUnchanged,
+       .console = kTheBackupHoldsOtherText, .after = {"Foo.bak=older", "Foo.c=old"}},
+      // A file holding a wrap keeps the first original and is replaced
+      // without a new backup, where no other file of its name holds one.
+      {.name = "wrap_keeps_the_backup", .before = {"Foo.bak=older"}, .holdswrap = true, .complete = false,
+       .how = H::kInPlace, .console = "1 change(s) made.\n", .after = {"Foo.bak=older", "Foo.c=new"}},
+      {.name = "a_manual_page_holds_no_wrap", .before = {"Foo.bak=older", "Foo.1=.TH FOO 1\n"}, .holdswrap = true,
+       .complete = false, .how = H::kInPlace, .console = "1 change(s) made.\n",
+       .after = {"Foo.1=.TH FOO 1\n", "Foo.bak=older", "Foo.c=new"}},
+      {.name = "a_sibling_holds_a_wrap", .before = {"Foo.bak=older", "Foo.h=wrapped"}, .how = H::kLeftUnchanged,
+       .console = MayHoldTheFormerContentOf("FOO.H"), .after = {"Foo.bak=older", "Foo.c=old", "Foo.h=wrapped"}},
+      {.name = "a_sibling_holds_a_wrap_before_the_file", .before = {"Foo.bak=old", "Foo.h=wrapped"},
+       .holdswrap = true, .complete = false, .how = H::kLeftUnchanged, .console = MayHoldTheFormerContentOf("FOO.H"),
+       .after = {"Foo.bak=old", "Foo.c=old", "Foo.h=wrapped"}},
+      // The first sharing file in search order that holds a wrap is named.
+      {.name = "the_first_sibling_that_holds_a_wrap",
+       .before = {"Foo.bak=older", "Foo.y=wrapped", "Foo.h=wrapped", "Foo.bak2=other"}, .holdswrap = true,
+       .how = H::kLeftUnchanged, .console = MayHoldTheFormerContentOf("FOO.H"),
+       .after = {"Foo.bak=older", "Foo.bak2=other", "Foo.c=old", "Foo.h=wrapped", "Foo.y=wrapped"}},
+      {.name = "a_directory_or_a_link_to_one_shares_no_backup", .needs = Needs::kLinux,
+       .before = {"Foo.bak=older", "Foo.d/", "Foo.l->Foo.d"}, .holdswrap = true, .how = H::kInPlace,
+       .console = "1 change(s) made.\n", .after = {"Foo.bak=older", "Foo.c=new", "Foo.d/", "Foo.l->Foo.d"}},
+      {.name = "a_link_to_an_ordinary_file_shares_the_backup", .needs = Needs::kLinux,
+       .before = {"Foo.bak=older", "elsewhere.txt=wrapped", "Foo.h->elsewhere.txt"}, .how = H::kLeftUnchanged,
+       .console = MayHoldTheFormerContentOf("FOO.H"),
+       .after = {"Foo.bak=older", "Foo.c=old", "Foo.h->elsewhere.txt", "elsewhere.txt=wrapped"}},
+      // A link at the backup path goes as a backup file does, never what it
+      // leads to.
+      {.name = "a_link_at_the_backup_path", .needs = Needs::kLinux, .before = {"target.txt=old", "Foo.bak->target.txt"},
+       .console = "1 change(s) made.\n", .after = {"Foo.bak=old", "Foo.c=new", "target.txt=old"}},
+      // What a kill between the link and the last rename leaves: the backup
+      // a second name of the input.
+      {.name = "a_backup_that_is_a_second_name_of_the_input", .needs = Needs::kLinux,
+       .before = {"Foo.bak==Foo.c", "Foo.h=other"}, .console = "1 change(s) made.\n",
+       .after = {"Foo.bak=old", "Foo.c=new", "Foo.h=other"}},
+      // A backup that came after the decision is replaced only where it
+      // holds exactly the input's bytes.
+      {.name = "a_backup_came_since_the_decision", .meanwhile = {"Foo.bak=older"},
+       .console = kTheBackupHoldsOtherText, .after = {"Foo.bak=older", "Foo.c=old"}},
+      {.name = "a_copy_came_since_the_decision", .meanwhile = {"Foo.bak=old"}, .console = "1 change(s) made.\n",
+       .after = {"Foo.bak=old", "Foo.c=new"}},
+
+      // Under the other naming of backups (-b, or a run with -b before).
+      {.name = "whole_name_has_no_siblings", .before = {"Foo.c.bak=older", "Foo.c.x=wrapped"}, .whole_name = true,
+       .holdswrap = true, .complete = false, .how = H::kInPlace, .console = "1 change(s) made.\n",
+       .after = {"Foo.c=new", "Foo.c.bak=older", "Foo.c.x=wrapped"}},
+      {.name = "whole_name_backup_other_text", .before = {"Foo.c.bak=older", "Foo.c.x=wrapped"}, .whole_name = true,
+       .how = H::kLeftUnchanged,
+       .console = "Warning -File FOO.C left unchanged: its backup FOO.C.bak holds other text from before this run.\n",
+       .after = {"Foo.c=old", "Foo.c.bak=older", "Foo.c.x=wrapped"}},
+      {.name = "whole_name_backup_found_by_a_plain_run", .before = {"Foo.c.bak=older"}, .holdswrap = true,
+       .complete = false, .how = H::kInPlace, .console = "1 change(s) made.\n",
+       .after = {"Foo.c=new", "Foo.c.bak=older"}},
+      {.name = "whole_name_backup_waits_for_a_wrap", .before = {"Foo.c.bak=older"}, .complete = false,
+       .how = H::kUndecided, .after = {"Foo.c=old", "Foo.c.bak=older"}},
+      {.name = "whole_name_backup_of_a_file_without_a_wrap", .before = {"Foo.c.bak=older"},
+       .console = "1 change(s) made.\n", .after = {"Foo.bak=old", "Foo.c=new", "Foo.c.bak=older"}},
+      {.name = "plain_backup_found_by_a_whole_name_run", .before = {"Foo.bak=older", "Foo.h=wrapped"},
+       .whole_name = true, .holdswrap = true, .complete = false, .how = H::kInPlace,
+       .console = "1 change(s) made.\n", .after = {"Foo.bak=older", "Foo.c=new", "Foo.h=wrapped"}},
+
+      // A work file beside a backup from before: the rules wait for the
+      // pass to compare it with its output, and go on only where it held a
+      // beginning of that output and is still the file compared; a link
+      // there is never taken. Deciding removes nothing.
+      {.name = "work_file_asked_before_the_end", .before = {"Foo.bak=old", "Foo.cnv=new"}, .complete = false,
+       .how = H::kUndecided, .checkworkfile = true, .after = {"Foo.bak=old", "Foo.c=old", "Foo.cnv=new"}},
+      {.name = "work_file_never_compared", .before = {"Foo.bak=old", "Foo.cnv=new"}, .how = H::kLeftUnchanged,
+       .console = kUnfinished, .after = {"Foo.bak=old", "Foo.c=old", "Foo.cnv=new"}},
+      {.name = "work_file_a_beginning_of_the_output", .before = {"Foo.bak=old", "Foo.cnv=ne"},
+       .compared = Compared::kBeginning, .console = "1 change(s) made.\n", .after = {"Foo.bak=old", "Foo.c=new"}},
+      {.name = "work_file_of_other_text", .before = {"Foo.bak=old", "Foo.cnv=other"},
+       .compared = Compared::kOtherText, .how = H::kLeftUnchanged, .console = kUnfinished,
+       .after = {"Foo.bak=old", "Foo.c=old", "Foo.cnv=other"}},
+      {.name = "work_file_changed_since_it_was_compared", .before = {"Foo.bak=old", "Foo.cnv=new"},
+       .compared = Compared::kChangedSince, .how = H::kLeftUnchanged, .console = kUnfinished,
+       .after = {"Foo.bak=old", "Foo.c=old", "Foo.cnv=new and more"}},
+      {.name = "work_file_a_link", .needs = Needs::kLinux, .before = {"Foo.bak=old", "elsewhere=new", "Foo.cnv->elsewhere"},
+       .compared = Compared::kBeginning, .how = H::kLeftUnchanged, .console = kUnfinished,
+       .after = {"Foo.bak=old", "Foo.c=old", "Foo.cnv->elsewhere", "elsewhere=new"}},
+
+      // The installation fails: everything stays as it was before it began,
+      // but the work file, which goes; the run ends.
+      {.name = "a_directory_at_the_backup_path", .before = {"Foo.bak/", "Foo.bak/keep=kept"},
+       .console = " : Error - Cannot rename FOO.C to FOO.bak\n", .ends = true,
+       .after = {"Foo.bak/", "Foo.bak/keep=kept", "Foo.c=old"}},
+      {.name = "the_work_file_gone", .needs = Needs::kLinux, .meanwhile = {"-Foo.cnv"},
+       .console = " : Error - Cannot rename FOO.cnv to FOO.C\n", .ends = true, .after = {"Foo.c=old"}},
+      {.name = "the_work_file_gone_beside_an_older_backup", .needs = Needs::kLinux, .before = {"Foo.bak=old"},
+       .meanwhile = {"-Foo.cnv"}, .console = " : Error - Cannot rename FOO.cnv to FOO.C\n", .ends = true,
+       .after = {"Foo.bak=old", "Foo.c=old"}},
+      {.name = "no_backup_made", .failing = {{"InstallWithBackup", 1, O::kNoBackup}},
+       .console = " : Error - Cannot rename FOO.C to FOO.bak\n", .ends = true, .after = {"Foo.c=old"}},
+      {.name = "not_replaced", .failing = {{"InstallWithBackup", 1, O::kNotReplaced}},
+       .console = " : Error - Cannot rename FOO.cnv to FOO.C\n", .ends = true, .after = {"Foo.c=old"}},
+      {.name = "changed_as_it_was_installed", .failing = {{"InstallWithBackup", 1, O::kChanged}},
+       .console = kChanged, .after = {"Foo.c=old"}},
+      {.name = "a_work_file_that_cannot_be_removed_stays", .failing = {{"InstallWithBackup", 1, O::kNoBackup},
+                                                                       {"RemoveExact"}},
+       .console = " : Error - Cannot rename FOO.C to FOO.bak\n", .ends = true, .after = {"Foo.c=old", "Foo.cnv=new"}},
+      {.name = "in_place_not_replaced", .before = {"Foo.bak=older"}, .holdswrap = true,
+       .failing = {{"ReplaceInput", 1, O::kNotReplaced}}, .how = H::kInPlace,
+       .console = " : Error - Cannot rename FOO.cnv to FOO.C\n", .ends = true, .after = {"Foo.bak=older", "Foo.c=old"}},
+      {.name = "in_place_changed", .before = {"Foo.bak=older"}, .holdswrap = true,
+       .failing = {{"ReplaceInput", 1, O::kChanged}}, .how = H::kInPlace, .console = kChanged,
+       .after = {"Foo.bak=older", "Foo.c=old"}},
+      // The work file of a file left as it is must go: a later run would
+      // stop at it.
+      {.name = "kept_backup_work_file_not_removed", .failing = {{"RemoveExact"}}, .meanwhile = {"Foo.bak=older"},
+       .console = kTheBackupHoldsOtherText + " : Error - Cannot remove FOO.cnv\n", .ends = true,
+       .after = {"Foo.bak=older", "Foo.c=old", "Foo.cnv=new"}},
+      {.name = "changed_work_file_not_removed", .failing = {{"RemoveExact"}}, .meanwhile = {"Foo.c=edited"},
+       .console = kChanged + " : Error - Cannot remove FOO.cnv\n", .ends = true,
+       .after = {"Foo.c=edited", "Foo.cnv=new"}},
+      // A backup whose bytes cannot be read is not known to hold the input.
+      {.name = "backup_cannot_be_read", .before = {"Foo.bak=old"}, .failing = {{"SameBytes", 1, {}, true}},
+       .how = H::kLeftUnchanged, .console = kTheBackupHoldsOtherText, .after = {"Foo.bak=old", "Foo.c=old"}},
+
+      // A list-only run stops where the real run would, for a right that
+      // can be asked beforehand.
+      {.name = "list_only_directory_at_the_backup_path", .before = {"Foo.bak/"}, .list_only = true,
+       .console = " : Error - Cannot rename FOO.C to FOO.bak\n", .ends = true, .after = {"Foo.bak/", "Foo.c=old"}},
+      {.name = "list_only_input_cannot_be_moved", .list_only = true, .failing = {{"MayRenameOrReplace"}},
+       .console = " : Error - Cannot rename FOO.cnv to FOO.C\n", .ends = true, .after = {"Foo.c=old"}},
+      {.name = "list_only_input_cannot_be_moved_or_linked", .list_only = true,
+       .failing = {{"MayRenameOrReplace"}, {"MayLink"}}, .console = " : Error - Cannot rename FOO.C to FOO.bak\n",
+       .ends = true, .after = {"Foo.c=old"}},
+      {.name = "list_only_older_backup_cannot_be_replaced", .before = {"Foo.bak=old"}, .list_only = true,
+       .failing = {{"MayRenameOrReplace", 2}}, .console = " : Error - Cannot rename FOO.C to FOO.bak\n",
+       .ends = true, .after = {"Foo.bak=old", "Foo.c=old"}},
+      {.name = "list_only_in_place_input_cannot_be_moved", .before = {"Foo.bak=older"}, .list_only = true,
+       .holdswrap = true, .failing = {{"MayRenameOrReplace"}}, .how = H::kInPlace,
+       .console = " : Error - Cannot rename FOO.cnv to FOO.C\n", .ends = true, .after = {"Foo.bak=older", "Foo.c=old"}},
+  };
+  // Another file beside the input, and whether a backup found before the
+  // run may hold its former content: the same name before the extension as
+  // spelled, and no work file or backup itself. One that holds a wrap keeps
+  // the input as it is; else the backup, which holds other text, does.
+  for (auto [neighbour, shown, shares] :
+       {std::tuple{"Foo", "FOO", true}, std::tuple{"Foo.", "FOO.", true}, std::tuple{"Foo.c.h", "", false},
+        std::tuple{"foo.h", "", false}, std::tuple{"FOO.H", "", false}, std::tuple{"Foo.CNV", "", false},
+        std::tuple{"Foo.Bak", "", false}, std::tuple{"Foo1.h", "", false}, std::tuple{"Fo.h", "", false}}) {
+    std::string name = std::string("neighbour_") + neighbour;
+    for (char& c : name) {
+      if (c == '.') c = '_';
+    }
+    std::string wrapped = std::string(neighbour) + "=wrapped";
+    std::vector<std::string> files = {"Foo.bak=older", "Foo.c=old", wrapped};
+    // In order of path, as Entries gives them.
+    std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+      return a.substr(0, a.find('=')) < b.substr(0, b.find('='));
+    });
+    cases.push_back({.name = name, .needs = Needs::kLinux, .before = {"Foo.bak=older", wrapped},
+                     .how = H::kLeftUnchanged,
+                     .console = shares ? MayHoldTheFormerContentOf(shown) : kTheBackupHoldsOtherText,
+                     .after = files});
+  }
+  return cases;
+}
+
+class InstallTableTest : public testing::TestWithParam<std::tuple<const char*, InstallCase>> {
+ protected:
+  void SetUp() override {
+    if (std::string(std::get<0>(GetParam())) == "host") {
+#ifdef _WIN32
+      if (Case().needs == Needs::kLinux) GTEST_SKIP() << "the host's folder can hold this case on Linux only";
+#endif
+      world_ = std::make_unique<HostWorld>();
+    } else {
+      world_ = std::make_unique<MemoryWorld>();
+    }
+    failing_ = std::make_unique<hostfake::FailingFileSystem>(world_->files());
+    options_.ListOnly = Case().list_only;
+    options_.WholeName = Case().whole_name;
+    installer_ = std::make_unique<Installer>(capture_.report(), options_, *failing_, [this](const std::string& path) {
+      // A file holds a wrap where its text says so; one that cannot be
+      // read gives no answer.
+      std::optional<std::string> text = world_->Text(path);
+      return text ? std::optional<bool>(text->find("wrapped") != std::string::npos) : std::nullopt;
+    });
+  }
+
+  const InstallCase& Case() const { return std::get<1>(GetParam()); }
+  std::string WorkFile(const std::string& input) const { return SideFilePath(input, SideFile::kWorkFile, options_); }
+  std::optional<host::FileState> State(const std::string& path) { return world_->files().ExactFileState(path); }
+
+  // An earlier file of the run, converted in full.
+  void ConvertEarlier(const std::string& input) {
+    PassResult pass;
+    pass.changesmade = 1;
+    pass.decision = installer_->Decide(input, PassFacts{false, true, nullptr});
+    pass.outputfile = WorkFile(input);
+    if (!options_.ListOnly) world_->Add(pass.outputfile + ":=new");
+    pass.inputstate = State(input);
+    installer_->RenameFiles(input, pass);
+  }
+
+  void Arm(bool at_decision) {
+    for (const FailingCall& failing : Case().failing) {
+      if (failing.at_decision == at_decision) failing_->FailCall(failing.call, failing.nth, failing.outcome);
+    }
+  }
+
+  testsupport::CapturingReporter capture_;
+  Options options_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<hostfake::FailingFileSystem> failing_;
+  std::unique_ptr<Installer> installer_;
+};
+
+TEST_P(InstallTableTest, DecidesAndInstalls) {
+  const InstallCase& c = Case();
+  const std::string input = "Foo.c";
+  const std::string work = WorkFile(input);
+  world_->Add(input + "=old");
+  for (const std::string& entry : c.before) world_->Add(entry);
+  if (c.earlier != nullptr) ConvertEarlier(c.earlier);
+  for (const std::string& entry : c.then) world_->Add(entry);
+  capture_.console().Take();
+
+  PassResult pass;
+  pass.changesmade = c.changes;
+  pass.holdswrap = c.holdswrap;
+  pass.changedwhileread = c.changedwhileread;
+  pass.outputfile = work;
+  // Asked at the first replacement only.
+  if (c.changes > 0) {
+    PassFacts facts{c.holdswrap, c.complete, nullptr};
+    if (c.compared != Compared::kNot) {
+      facts.workfile = ComparedWorkFile{State(work), c.compared != Compared::kOtherText};
+      if (c.compared == Compared::kChangedSince) world_->Add(work + "=new and more");
+    }
+    // The list predicts the real run: the other mode decides alike.
+    options_.ListOnly = !c.list_only;
+    InstallDecision other = installer_->Decide(input, facts);
+    options_.ListOnly = c.list_only;
+    Arm(true);
+    pass.decision = installer_->Decide(input, facts);
+    EXPECT_EQ(pass.decision.how, c.how);
+    EXPECT_EQ(pass.decision.checkworkfile, c.checkworkfile);
+    if (c.how == H::kLeftUnchanged) {
+      EXPECT_EQ("Warning -" + pass.decision.warning, c.console);
+    } else {
+      EXPECT_EQ(pass.decision.warning, "");
+    }
+    bool failed_at_decision = false;
+    for (const FailingCall& failing : c.failing) failed_at_decision |= failing.at_decision;
+    if (!failed_at_decision) {
+      EXPECT_EQ(other.how, pass.decision.how);
+      EXPECT_EQ(other.warning, pass.decision.warning);
+      EXPECT_EQ(other.checkworkfile, pass.decision.checkworkfile);
+    }
+  }
+  testsupport::Captured captured;
+  if (pass.decision.how != H::kUndecided) {
+    bool makes_work_file = c.changes > 0 && !c.list_only && pass.decision.how != H::kLeftUnchanged;
+    if (makes_work_file) world_->Add(work + ":=new");
+    pass.inputstate = State(input);  // as the pass read it
+    for (const std::string& entry : c.meanwhile) world_->Add(entry);
+    Arm(false);
+    captured = capture_.Run([&] { installer_->RenameFiles(input, pass); });
+  }
+  EXPECT_EQ(captured.console, c.console);
+  EXPECT_EQ(captured.ended, c.ends);
+  if (c.ends) {
+    EXPECT_EQ(captured.status, 1);
+  }
+  EXPECT_EQ(world_->Entries(), c.after);
+}
+
+std::string CaseName(const testing::TestParamInfo<InstallTableTest::ParamType>& info) {
+  return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, InstallTableTest,
+                         testing::Combine(testing::Values("memory", "host"), testing::ValuesIn(Cases())), CaseName);
+
+}  // namespace

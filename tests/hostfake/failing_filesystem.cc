@@ -1,0 +1,62 @@
+#include "hostfake/failing_filesystem.h"
+
+namespace hostfake {
+
+void FailingFileSystem::FailCall(const std::string& call, int nth, host::InstallOutcome outcome) {
+  countdown_[call] = nth;
+  if (call == "InstallWithBackup" || call == "ReplaceInput") outcome_ = outcome;
+}
+
+bool FailingFileSystem::Fails(const std::string& call) {
+  auto found = countdown_.find(call);
+  if (found == countdown_.end()) return false;
+  if (--found->second > 0) return false;
+  countdown_.erase(found);
+  return true;
+}
+
+std::vector<std::string> FailingFileSystem::ListFiles(const std::string& directory) {
+  return Fails("ListFiles") ? std::vector<std::string>{} : inner_.ListFiles(directory);
+}
+
+host::EntryKind FailingFileSystem::ExactEntryKind(const std::string& path) {
+  return Fails("ExactEntryKind") ? host::EntryKind::kNone : inner_.ExactEntryKind(path);
+}
+
+std::optional<host::FileState> FailingFileSystem::ExactFileState(const std::string& path) {
+  if (Fails("ExactFileState")) return std::nullopt;
+  return inner_.ExactFileState(path);
+}
+
+bool FailingFileSystem::SameFileExact(const std::string& a, const std::string& b) {
+  return !Fails("SameFileExact") && inner_.SameFileExact(a, b);
+}
+
+bool FailingFileSystem::SameBytes(const std::string& path, const host::TextStream* open, const std::string& other) {
+  return !Fails("SameBytes") && inner_.SameBytes(path, open, other);
+}
+
+bool FailingFileSystem::MayRenameOrReplace(const std::string& path) {
+  return !Fails("MayRenameOrReplace") && inner_.MayRenameOrReplace(path);
+}
+
+bool FailingFileSystem::MayLink(const std::string& path) { return !Fails("MayLink") && inner_.MayLink(path); }
+
+int FailingFileSystem::RemoveExact(const std::string& path) {
+  return Fails("RemoveExact") ? -1 : inner_.RemoveExact(path);
+}
+
+host::InstallOutcome FailingFileSystem::InstallWithBackup(
+    const std::string& input, const std::string& work, const std::string& backup, const host::FileState& read,
+    const std::function<bool(const std::optional<host::FileState>& found)>& may_replace_backup) {
+  if (Fails("InstallWithBackup")) return outcome_;
+  return inner_.InstallWithBackup(input, work, backup, read, may_replace_backup);
+}
+
+host::InstallOutcome FailingFileSystem::ReplaceInput(const std::string& input, const std::string& work,
+                                                     const host::FileState& read) {
+  if (Fails("ReplaceInput")) return outcome_;
+  return inner_.ReplaceInput(input, work, read);
+}
+
+}  // namespace hostfake

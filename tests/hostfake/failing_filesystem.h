@@ -1,0 +1,49 @@
+// A file system that hands every call on to another one (the host's, or one
+// in memory) except the calls a test makes fail: the installation's failure
+// cases then run alike on both.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "host/filesystem.h"
+
+namespace hostfake {
+
+class FailingFileSystem final : public host::FileSystem {
+ public:
+  explicit FailingFileSystem(host::FileSystem& inner) : inner_(inner) {}
+
+  // The `nth` call of the function named `call` from now on (1: the next)
+  // fails as the host's can fail, changing nothing: a change returns its
+  // failure (-1, or `outcome` for the two installations), a question the
+  // answer of "nothing there" or "no". One failure for each name.
+  void FailCall(const std::string& call, int nth = 1,
+                host::InstallOutcome outcome = host::InstallOutcome::kNotReplaced);
+
+  std::vector<std::string> ListFiles(const std::string& directory) override;
+  std::string NameKey(const std::string& path) override { return inner_.NameKey(path); }
+  std::string PathKey(const std::string& path) override { return inner_.PathKey(path); }
+  host::EntryKind ExactEntryKind(const std::string& path) override;
+  std::optional<host::FileState> ExactFileState(const std::string& path) override;
+  bool SameFileExact(const std::string& a, const std::string& b) override;
+  bool SameBytes(const std::string& path, const host::TextStream* open, const std::string& other) override;
+  bool MayRenameOrReplace(const std::string& path) override;
+  bool MayLink(const std::string& path) override;
+  int RemoveExact(const std::string& path) override;
+  host::InstallOutcome InstallWithBackup(
+      const std::string& input, const std::string& work, const std::string& backup, const host::FileState& read,
+      const std::function<bool(const std::optional<host::FileState>& found)>& may_replace_backup) override;
+  host::InstallOutcome ReplaceInput(const std::string& input, const std::string& work,
+                                    const host::FileState& read) override;
+
+ private:
+  // Counts a call of `call`: whether it is the one to fail.
+  bool Fails(const std::string& call);
+
+  host::FileSystem& inner_;
+  std::map<std::string, int> countdown_;
+  host::InstallOutcome outcome_ = host::InstallOutcome::kNotReplaced;
+};
+
+}  // namespace hostfake
