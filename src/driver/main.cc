@@ -12,7 +12,6 @@
 
 #include "common/console.h"
 #include "common/report.h"
-#include "common/sidefile.h"
 #include "convtable/convtable.h"
 #include "host/filesystem.h"
 #include "host/folder.h"
@@ -92,43 +91,6 @@ std::vector<std::string> ExpandSpecification(const Reporter& report, const std::
     }
   }
   return directory;
-}
-
-bool HasExtension(const std::string& path, const char* extension) {
-  return UpperCase(host::fnsplit(path).ext) == extension;
-}
-
-// An input named like its own work file or backup would be emptied or
-// removed by its own conversion.
-bool WouldReplaceItself(const Reporter& report, const std::string& path) {
-  if (HasExtension(path, ".CNV")) {
-    report.Pwarn("File %s left unchanged: it would be its own work file.\n", ShownName(path).c_str());
-    return true;
-  }
-  if (HasExtension(path, ".BAK")) {
-    report.Pwarn("File %s left unchanged: it would be its own backup.\n", ShownName(path).c_str());
-    return true;
-  }
-  return false;
-}
-
-// A link is not converted: its installation would replace the link by a
-// file and make the backup a link, to the backup itself where it leads
-// there. What it leads to is converted where it is a file of the run.
-bool IsSymbolicLink(const Reporter& report, const std::string& path) {
-  if (host::ExactEntryKind(path) != host::EntryKind::kSymbolicLink) return false;
-  report.Pwarn("File %s left unchanged: it is a symbolic link.\n", ShownName(path).c_str());
-  return true;
-}
-
-// Opening the work file would empty it: it must not be another file this
-// run was asked to convert (FOO.C with FOO.cnv in the list).
-bool WorkFileIsListed(const Reporter& report, const std::string& path,
-                      const std::unordered_set<std::string>& listed, const Options& options) {
-  if (listed.count(host::PathKey(SideFilePath(path, SideFile::kWorkFile, options))) == 0) return false;
-  report.Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", ShownName(path).c_str(),
-        SideFilePath(ShownName(path), SideFile::kWorkFile, options).c_str());
-  return true;
 }
 
 // The specification's directory with its letters as spelled on disk, where
@@ -278,9 +240,7 @@ FileOutcome ConvertFile(const Reporter& report, const ListedFile& file, const st
   // Entered first: what it says of the folder comes before the file's block.
   folder.Enter(file);
   report.console().Print("\n%s:\n", ShownName(path).c_str());
-  if (WouldReplaceItself(report, path)) return FileOutcome::kOwnName;
-  if (IsSymbolicLink(report, path)) return FileOutcome::kLeftUnchanged;
-  if (WorkFileIsListed(report, path, listed, options)) return FileOutcome::kLeftUnchanged;
+  if (std::optional<FileOutcome> kept = installer.KeptBeforeThePass(path, listed)) return *kept;
   FilePass pass(report, options, support.table, support.wrapper, ring, installer.Rule(), &visited);
   PassResult result = pass.ProcessInfile(path);
   changesmade = result.changesmade;

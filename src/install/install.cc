@@ -115,6 +115,43 @@ std::string OtherBackupPath(const std::string& path, const Options& options) {
   return BackupPath(path, other);
 }
 
+bool HasExtension(const std::string& path, const char* extension) {
+  return UpperCase(host::fnsplit(path).ext) == extension;
+}
+
+// An input named like its own work file or backup would be emptied or
+// removed by its own conversion.
+bool WouldReplaceItself(const Reporter& report, const std::string& path) {
+  if (HasExtension(path, ".CNV")) {
+    report.Pwarn("File %s left unchanged: it would be its own work file.\n", ShownName(path).c_str());
+    return true;
+  }
+  if (HasExtension(path, ".BAK")) {
+    report.Pwarn("File %s left unchanged: it would be its own backup.\n", ShownName(path).c_str());
+    return true;
+  }
+  return false;
+}
+
+// A link is not converted: its installation would replace the link by a
+// file and make the backup a link, to the backup itself where it leads
+// there. What it leads to is converted where it is a file of the run.
+bool IsSymbolicLink(host::FileSystem& files, const Reporter& report, const std::string& path) {
+  if (files.ExactEntryKind(path) != host::EntryKind::kSymbolicLink) return false;
+  report.Pwarn("File %s left unchanged: it is a symbolic link.\n", ShownName(path).c_str());
+  return true;
+}
+
+// Opening the work file would empty it: it must not be another file this
+// run was asked to convert (FOO.C with FOO.cnv in the list).
+bool WorkFileIsListed(host::FileSystem& files, const Reporter& report, const std::string& path,
+                      const std::unordered_set<std::string>& listed, const Options& options) {
+  if (listed.count(files.PathKey(WorkFilePath(path, options))) == 0) return false;
+  report.Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", ShownName(path).c_str(),
+               WorkFilePath(ShownName(path), options).c_str());
+  return true;
+}
+
 InstallDecision LeftAsItIs(std::string warning) {
   return InstallDecision{Installation::kLeftUnchanged, std::move(warning)};
 }
@@ -298,6 +335,14 @@ Installer::Installer(const Reporter& report, const Options& options, host::FileS
     : Installer(report, options, files, [&options, &table, &wrapper, folders](const std::string& path) {
         return FilePass::HoldsWrap(path, options, table, wrapper, folders);
       }) {}
+
+std::optional<FileOutcome> Installer::KeptBeforeThePass(const std::string& infile,
+                                                        const std::unordered_set<std::string>& listed) {
+  if (WouldReplaceItself(report_, infile)) return FileOutcome::kOwnName;
+  if (IsSymbolicLink(files_, report_, infile)) return FileOutcome::kLeftUnchanged;
+  if (WorkFileIsListed(files_, report_, infile, listed, options_)) return FileOutcome::kLeftUnchanged;
+  return std::nullopt;
+}
 
 // One decision for a file whose backup path an earlier entry takes, on what
 // the files hold: the file that made that backup may be another one of the

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,14 @@ class Installer {
   // the run's searched folders, as for the pass.
   Installer(const Reporter& report, const Options& options, host::FileSystem& files, const ConversionTable& table,
             const WrapperText& wrapper, const std::vector<VisitedFolder>* folders = nullptr);
+
+  // The rules that keep a file as it is before its pass begins, in this
+  // order: a name like its own work file or backup, a symbolic link, a work
+  // file that is also a file of this run (`listed`: the run's files by
+  // host::PathKey). The outcome of a file one keeps, its warning printed;
+  // nothing for any other.
+  std::optional<FileOutcome> KeptBeforeThePass(const std::string& infile,
+                                               const std::unordered_set<std::string>& listed);
 
   // How `infile` is to be installed, or the warning that keeps it as it is
   // ("File ... left unchanged: ..."). Asked by the file's pass at its first

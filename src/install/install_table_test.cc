@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -162,12 +163,16 @@ struct FailingCall {
   bool at_decision = false;
 };
 
-// One case: the pass over Foo.c, which holds "old", asks the rules at its
-// first replacement and, unless they keep the file as it is or wait, makes
-// the work file holding "new"; then the installation.
+// One case: the rules asked before the pass over the input (Foo.c, which
+// holds "old" unless the case makes it otherwise) begins; the pass asks the
+// rules at its first replacement and, unless they keep the file as it is or
+// wait, makes the work file holding "new"; then the installation.
 struct InstallCase {
   std::string name;
   Needs needs = Needs::kAnyHost;
+  std::string input = "Foo.c";
+  // The other files of the run.
+  std::vector<std::string> listed = {};
   std::vector<std::string> before = {};
   // A file converted earlier in this run (its work file holding "new"), and
   // what changes after it.
@@ -183,9 +188,11 @@ struct InstallCase {
   // What changes between the decision and the installation.
   std::vector<std::string> meanwhile = {};
   bool changedwhileread = false;
-  // What is expected: the decision, whether it waits for the work file's
-  // comparison, what the installation prints, whether the run ends, and the
-  // folder afterwards.
+  // What is expected: the outcome of a file kept as it is before its pass,
+  // the decision, whether it waits for the work file's comparison, what the
+  // rules and the installation print, whether the run ends, and the folder
+  // afterwards.
+  std::optional<FileOutcome> kept = std::nullopt;
   Installation how = Installation::kWithBackup;
   bool checkworkfile = false;
   std::string console = "";
@@ -214,6 +221,33 @@ using O = host::InstallOutcome;
 
 std::vector<InstallCase> Cases() {
   std::vector<InstallCase> cases = {
+      // Rules that keep a file as it is before its pass, in their order.
+      {.name = "own_work_file", .input = "Foo.cnv", .kept = FileOutcome::kOwnName,
+       .console = "Warning -File FOO.CNV left unchanged: it would be its own work file.\n", .after = {"Foo.cnv=old"}},
+      {.name = "own_backup", .input = "foo.Bak", .kept = FileOutcome::kOwnName,
+       .console = "Warning -File FOO.BAK left unchanged: it would be its own backup.\n", .after = {"foo.Bak=old"}},
+      {.name = "own_work_file_before_a_link", .needs = Needs::kLinux, .input = "Foo.cnv",
+       .before = {"real=old", "Foo.cnv->real"}, .kept = FileOutcome::kOwnName,
+       .console = "Warning -File FOO.CNV left unchanged: it would be its own work file.\n",
+       .after = {"Foo.cnv->real", "real=old"}},
+      {.name = "a_symbolic_link", .needs = Needs::kLinux, .before = {"real.c=old", "Foo.c->real.c"},
+       .kept = FileOutcome::kLeftUnchanged, .console = "Warning -File FOO.C left unchanged: it is a symbolic link.\n",
+       .after = {"Foo.c->real.c", "real.c=old"}},
+      {.name = "a_symbolic_link_before_a_listed_work_file", .needs = Needs::kLinux, .listed = {"Foo.cnv"},
+       .before = {"real.c=old", "Foo.c->real.c", "Foo.cnv=mine"}, .kept = FileOutcome::kLeftUnchanged,
+       .console = "Warning -File FOO.C left unchanged: it is a symbolic link.\n",
+       .after = {"Foo.c->real.c", "Foo.cnv=mine", "real.c=old"}},
+      {.name = "work_file_listed", .listed = {"Foo.cnv"}, .before = {"Foo.cnv=mine"},
+       .kept = FileOutcome::kLeftUnchanged,
+       .console = "Warning -File FOO.C left unchanged: its work file FOO.cnv is also a file of this run.\n",
+       .after = {"Foo.c=old", "Foo.cnv=mine"}},
+      {.name = "whole_name_work_file_listed", .listed = {"Foo.c.cnv"}, .before = {"Foo.c.cnv=mine"},
+       .whole_name = true, .kept = FileOutcome::kLeftUnchanged,
+       .console = "Warning -File FOO.C left unchanged: its work file FOO.C.cnv is also a file of this run.\n",
+       .after = {"Foo.c=old", "Foo.c.cnv=mine"}},
+      {.name = "other_files_listed", .listed = {"Foo.h", "Foo.c.cnv"}, .before = {"Foo.h=other"},
+       .console = "1 change(s) made.\n", .after = {"Foo.bak=old", "Foo.c=new", "Foo.h=other"}},
+
       // The summary line, and the work file installed or never made.
       {.name = "converted", .changes = 3, .console = "3 change(s) made.\n", .after = {"Foo.bak=old", "Foo.c=new"}},
       {.name = "one_change", .console = "1 change(s) made.\n", .after = {"Foo.bak=old", "Foo.c=new"}},
@@ -473,13 +507,26 @@ class InstallTableTest : public testing::TestWithParam<std::tuple<const char*, I
 
 TEST_P(InstallTableTest, DecidesAndInstalls) {
   const InstallCase& c = Case();
-  const std::string input = "Foo.c";
+  const std::string& input = c.input;
   const std::string work = WorkFile(input);
-  world_->Add(input + "=old");
+  bool made_by_the_case = false;
+  for (const std::string& entry : c.before) made_by_the_case |= Parse(entry).path == input;
+  if (!made_by_the_case) world_->Add(input + "=old");
   for (const std::string& entry : c.before) world_->Add(entry);
   if (c.earlier != nullptr) ConvertEarlier(c.earlier);
   for (const std::string& entry : c.then) world_->Add(entry);
   capture_.console().Take();
+
+  std::unordered_set<std::string> listed = {world_->files().PathKey(input)};
+  for (const std::string& other : c.listed) listed.insert(world_->files().PathKey(other));
+  std::optional<FileOutcome> kept = installer_->KeptBeforeThePass(input, listed);
+  EXPECT_EQ(kept, c.kept);
+  if (kept) {
+    EXPECT_EQ(capture_.console().Take(), c.console);
+    EXPECT_EQ(world_->Entries(), c.after);
+    return;
+  }
+  EXPECT_EQ(capture_.console().Take(), "");
 
   PassResult pass;
   pass.changesmade = c.changes;
