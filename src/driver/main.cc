@@ -244,7 +244,9 @@ FileOutcome ConvertFile(const Reporter& report, const ListedFile& file, const st
   FilePass pass(report, options, support.table, support.wrapper, ring, installer.Rule(), &visited);
   PassResult result = pass.ProcessInfile(path);
   changesmade = result.changesmade;
-  return installer.RenameFiles(path, result);
+  Result<FileOutcome> outcome = installer.RenameFiles(path, result);
+  if (!outcome) report.Fail(outcome.failure());
+  return *outcome;
 }
 
 int Run(Reporter& report, host::FileSystem& filesystem, int given_argc, char** given_argv) {

@@ -213,57 +213,62 @@ std::string OtherTextWarning(const std::string& infile, const std::string& backu
   return LeftUnchanged(infile, "its backup " + ShownPath(backup) + " holds other text from before this run.");
 }
 
-
-// Ends the run where the input cannot be installed; the work file goes,
-// everything else is as it was before the file's installation began.
-[[noreturn]] void CannotRename(host::FileSystem& files, const Reporter& report, const std::string& outfile,
-                               const std::string& from, const std::string& to) {
+// The failure that ends the run where the input cannot be installed; the
+// work file goes, everything else is as it was before the file's
+// installation began.
+Failure CannotRename(host::FileSystem& files, const std::string& infile, const std::string& outfile,
+                     const std::string& from, const std::string& to) {
   files.RemoveExact(outfile);
-  report.Perr("Cannot rename %s to %s\n", from.c_str(), to.c_str());
+  return MakeFailure(infile, "Cannot rename %s to %s\n", from.c_str(), to.c_str());
 }
 
 // The work file of a file that is left as it was goes; a work file that
 // stayed would stop later runs.
-void RemoveWorkFile(host::FileSystem& files, const Reporter& report, const std::string& outfile) {
-  if (files.RemoveExact(outfile) != 0) report.Perr("Cannot remove %s\n", ShownPath(outfile).c_str());
+Status RemoveWorkFile(host::FileSystem& files, const std::string& outfile) {
+  if (files.RemoveExact(outfile) != 0) return MakeFailure(outfile, "Cannot remove %s\n", ShownPath(outfile).c_str());
+  return {};
 }
 
 // A file an editor saved while it was converted: its work file goes, and
-// the file stays as it now is.
-bool ChangedWhileConverted(host::FileSystem& files, const Reporter& report, const std::string& infile,
-                           const std::string& outfile) {
+// the file stays as it now is. False, not installed.
+Result<bool> ChangedWhileConverted(host::FileSystem& files, const Reporter& report, const std::string& infile,
+                                   const std::string& outfile) {
   report.Pwarn("%s", LeftUnchanged(infile, "it changed while it was converted.").c_str());
-  RemoveWorkFile(files, report, outfile);
+  Status removed = RemoveWorkFile(files, outfile);
+  if (!removed) return removed.TakeFailure();
   return false;
 }
 
 // The work file takes the input's name in one step, no backup made; false
 // where the input is no longer the file read.
-bool InstallInPlace(host::FileSystem& files, const Reporter& report, const std::string& infile,
-                    const std::string& outfile, const host::FileState& read) {
+Result<bool> InstallInPlace(host::FileSystem& files, const Reporter& report, const std::string& infile,
+                            const std::string& outfile, const host::FileState& read) {
   switch (files.ReplaceInput(infile, outfile, read)) {
     case host::InstallOutcome::kInstalled:
       return true;
     case host::InstallOutcome::kChanged:
       return ChangedWhileConverted(files, report, infile, outfile);
     default:
-      CannotRename(files, report, outfile, ShownPath(outfile), ShownName(infile));
+      return CannotRename(files, infile, outfile, ShownPath(outfile), ShownName(infile));
   }
 }
 
 // Puts the work file in the input's place, the input kept at its backup
-// path. Where that cannot be done, the input, its backup and every other
-// file stay as they were, the work file goes, and the run ends. A backup
-// found in the way is replaced only where it holds exactly the input's
-// bytes: that was decided during the pass, and is asked again for a backup
-// that appeared or changed since.
-bool Install(host::FileSystem& files, const Reporter& report, BackupLedger& ledger, const std::string& infile,
-             const PassResult& pass, const std::string& backup, const host::FileState& read) {
+// path; false where a rule or a change keeps the input as it is. Where the
+// installation cannot be done, the input, its backup and every other file
+// stay as they were, the work file goes, and the failure that ends the run
+// is returned. A backup found in the way is replaced only where it holds
+// exactly the input's bytes: that was decided during the pass, and is asked
+// again for a backup that appeared or changed since.
+Result<bool> Install(host::FileSystem& files, const Reporter& report, BackupLedger& ledger,
+                     const std::string& infile, const PassResult& pass, const std::string& backup,
+                     const host::FileState& read) {
   const std::string& outfile = pass.outputfile;
   if (files.SameFileExact(infile, backup)) {
     // The backup is a second name of the input (an installation cut short):
     // it holds the input's text already.
-    if (!InstallInPlace(files, report, infile, outfile, read)) return false;
+    Result<bool> installed = InstallInPlace(files, report, infile, outfile, read);
+    if (!installed || !*installed) return installed;
   } else {
     // Asked right before the entry at the backup path is swapped out: a
     // backup this run made is never replaced, whatever name reaches it.
@@ -280,15 +285,17 @@ bool Install(host::FileSystem& files, const Reporter& report, BackupLedger& ledg
     switch (files.InstallWithBackup(infile, outfile, backup, read, may_replace_backup)) {
       case host::InstallOutcome::kInstalled:
         break;
-      case host::InstallOutcome::kBackupKept:
-        RemoveWorkFile(files, report, outfile);
+      case host::InstallOutcome::kBackupKept: {
+        Status removed = RemoveWorkFile(files, outfile);
+        if (!removed) return removed.TakeFailure();
         return false;
+      }
       case host::InstallOutcome::kChanged:
         return ChangedWhileConverted(files, report, infile, outfile);
       case host::InstallOutcome::kNoBackup:
-        CannotRename(files, report, outfile, ShownName(infile), ShownPath(backup));
+        return CannotRename(files, infile, outfile, ShownName(infile), ShownPath(backup));
       case host::InstallOutcome::kNotReplaced:
-        CannotRename(files, report, outfile, ShownPath(outfile), ShownName(infile));
+        return CannotRename(files, infile, outfile, ShownPath(outfile), ShownName(infile));
     }
   }
   ledger.backupsmade[files.PathKey(backup)] = ShownName(infile);
@@ -389,7 +396,9 @@ InstallRule Installer::Rule() {
   return [this](const std::string& infile, const PassFacts& facts) { return Decide(infile, facts); };
 }
 
-FileOutcome Installer::RenameFiles(const std::string& infile, const PassResult& pass) {
+Result<FileOutcome> Installer::RenameFiles(const std::string& infile, const PassResult& pass) {
+  // The guard of the file before, whose failure has been reported.
+  installing_.reset();
   BackupLedger& ledger = ledger_;
   const InstallDecision& decision = pass.decision;
   if (pass.changesmade > 0 && decision.how == Installation::kLeftUnchanged) {
@@ -404,7 +413,7 @@ FileOutcome Installer::RenameFiles(const std::string& infile, const PassResult& 
     if (pass.changesmade > 0) {
       std::optional<std::string> failure =
           InstallWouldFail(files_, infile, pass, BackupPath(infile, options_), options_);
-      if (failure) report_.Perr("%s\n", failure->c_str());
+      if (failure) return MakeFailure(infile, "%s\n", failure->c_str());
     }
     PrintSummary(report_, pass.changesmade, options_);
     if (pass.changesmade > 0) {
@@ -416,21 +425,22 @@ FileOutcome Installer::RenameFiles(const std::string& infile, const PassResult& 
   }
   if (pass.changesmade > 0) {
     std::string backup = BackupPath(infile, options_);
-    // An interruption waits until the file is installed or back as it was.
-    host::InterruptGuard installing;
-    // Saved by an editor while it was read: the result would mix its texts.
+    // An interruption waits until the file is installed or back as it was;
+    // where the installation fails, until the run has reported the failure.
+    installing_.emplace();
+    Result<bool> installed = false;
     if (pass.changedwhileread || !pass.inputstate) {
-      ChangedWhileConverted(files_, report_, infile, pass.outputfile);
-      return FileOutcome::kLeftUnchanged;
-    }
-    if (in_place) {
+      // Saved by an editor while it was read: the result would mix its texts.
+      installed = ChangedWhileConverted(files_, report_, infile, pass.outputfile);
+    } else if (in_place) {
       // The backup found is the file's first original: it stays as it is.
-      if (!InstallInPlace(files_, report_, infile, pass.outputfile, *pass.inputstate)) {
-        return FileOutcome::kLeftUnchanged;
-      }
-    } else if (!Install(files_, report_, ledger, infile, pass, backup, *pass.inputstate)) {
-      return FileOutcome::kLeftUnchanged;
+      installed = InstallInPlace(files_, report_, infile, pass.outputfile, *pass.inputstate);
+    } else {
+      installed = Install(files_, report_, ledger, infile, pass, backup, *pass.inputstate);
     }
+    if (!installed) return installed.TakeFailure();
+    installing_.reset();
+    if (!*installed) return FileOutcome::kLeftUnchanged;
     PrintSummary(report_, pass.changesmade, options_);
     return FileOutcome::kConverted;
   }

@@ -12,10 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "common/failure.h"
 #include "common/options.h"
 #include "common/report.h"
 #include "convtable/convtable.h"
 #include "host/filesystem.h"
+#include "host/signals.h"
 #include "rewrite/infile.h"
 #include "wrapper/wrapperfile.h"
 
@@ -79,9 +81,11 @@ class Installer {
   // Installs or discards the work file and prints the file's summary line, once
   // the outcome is certain; for a file with changes that a rule keeps as it is,
   // the rule's warning in its place. In list-only mode there is no work file
-  // to handle, and the backup the real run would make is noted as made. Ends
-  // the run where the result cannot be installed.
-  FileOutcome RenameFiles(const std::string& infile, const PassResult& pass);
+  // to handle, and the backup the real run would make is noted as made. Where
+  // the result cannot be installed (or, with -l, could not be), the failure
+  // that ends the run; an interruption then waits until the installer goes or
+  // installs the next file, so that the run reports the failure first.
+  Result<FileOutcome> RenameFiles(const std::string& infile, const PassResult& pass);
 
   // Decide, as each file's pass asks it.
   InstallRule Rule();
@@ -92,4 +96,6 @@ class Installer {
   host::FileSystem& files_;
   WrapTest holdswrap_;
   BackupLedger ledger_;
+  // Held while a file is installed, and after a failure to install one.
+  std::optional<host::InterruptGuard> installing_;
 };

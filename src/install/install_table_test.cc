@@ -489,7 +489,7 @@ class InstallTableTest : public testing::TestWithParam<std::tuple<const char*, I
     pass.outputfile = WorkFile(input);
     if (!options_.ListOnly) world_->Add(pass.outputfile + ":=new");
     pass.inputstate = State(input);
-    installer_->RenameFiles(input, pass);
+    ASSERT_TRUE(installer_->RenameFiles(input, pass).ok());
   }
 
   void Arm(bool at_decision) {
@@ -568,7 +568,11 @@ TEST_P(InstallTableTest, DecidesAndInstalls) {
     pass.inputstate = State(input);  // as the pass read it
     for (const std::string& entry : c.meanwhile) world_->Add(entry);
     Arm(false);
-    captured = capture_.Run([&] { installer_->RenameFiles(input, pass); });
+    captured = capture_.Run([&] {
+      // As the run loop reports a failure: the run ends.
+      Result<FileOutcome> outcome = installer_->RenameFiles(input, pass);
+      if (!outcome) capture_.report().Fail(outcome.failure());
+    });
   }
   EXPECT_EQ(captured.console, c.console);
   EXPECT_EQ(captured.ended, c.ends);

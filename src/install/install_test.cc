@@ -55,7 +55,7 @@ class RenameFilesTest : public testing::Test {
 
   // Installs `work`, the work file of a pass over `input` that found pass_,
   // the input read as it is now unless the test says otherwise.
-  FileOutcome Install(const std::string& input, const std::string& work) {
+  Result<FileOutcome> Install(const std::string& input, const std::string& work) {
     pass_.outputfile = work;
     if (!read_as_) pass_.inputstate = host::ExactFileState(input);
     return installer_->RenameFiles(input, pass_);
@@ -63,7 +63,8 @@ class RenameFilesTest : public testing::Test {
 
   std::string Rename(const std::string& input, const std::string& work) {
     capture_.console().Take();
-    Install(input, work);
+    Result<FileOutcome> outcome = Install(input, work);
+    EXPECT_TRUE(outcome.ok()) << outcome.failure().message;
     return capture_.console().Take();
   }
 
@@ -155,11 +156,11 @@ TEST_F(RenameFilesTest, AnInputThatCannotBeMovedAwayEndsTheRunAsItWas) {
   fs::create_directories(backup_);
   WriteFile(Path("Foo.bak/keep"), "kept\r\n");
   pass_.changesmade = 1;
-  testsupport::Captured captured = capture_.Run([&] { Install(input_, work_); });
-  EXPECT_TRUE(captured.ended);
-  EXPECT_EQ(captured.status, 1);
-  EXPECT_EQ(captured.console,
-            " : Error - Cannot rename " + Shown(dir_, "FOO.C") + " to " + Shown(dir_, "FOO.bak") + "\n");
+  Result<FileOutcome> outcome = Install(input_, work_);
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.failure().message, "Cannot rename " + Shown(dir_, "FOO.C") + " to " + Shown(dir_, "FOO.bak") + "\n");
+  EXPECT_EQ(outcome.failure().concerns, input_);
+  EXPECT_EQ(capture_.console().Text(), "");
   EXPECT_EQ(ReadFile(input_), "old\r\n");
   EXPECT_FALSE(fs::exists(work_));
   EXPECT_EQ(ReadFile(Path("Foo.bak/keep")), "kept\r\n");
@@ -173,11 +174,9 @@ TEST_F(RenameFilesTest, AWorkFileThatCannotBeInstalledLeavesTheInputAsItWas) {
   fs::remove(work_);
   fs::permissions(input_, fs::perms(0640));
   pass_.changesmade = 1;
-  testsupport::Captured captured = capture_.Run([&] { Install(input_, work_); });
-  EXPECT_TRUE(captured.ended);
-  EXPECT_EQ(captured.status, 1);
-  EXPECT_EQ(captured.console,
-            " : Error - Cannot rename " + Shown(dir_, "FOO.cnv") + " to " + Shown(dir_, "FOO.C") + "\n");
+  Result<FileOutcome> outcome = Install(input_, work_);
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.failure().message, "Cannot rename " + Shown(dir_, "FOO.cnv") + " to " + Shown(dir_, "FOO.C") + "\n");
   EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"Foo.c", "old\r\n"}}));
   EXPECT_EQ(fs::status(input_).permissions(), fs::perms(0640));
 }

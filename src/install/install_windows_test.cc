@@ -54,7 +54,7 @@ TEST_P(RenameFilesWindowsTest, TheInstalledFileKeepsTheAttributesOfTheInput) {
   testsupport::CapturingReporter capture;
   const Options options{};
   host::HostFileSystem files;
-  Installer(capture.report(), options, files, WrapTest{}).RenameFiles(input, pass);
+  EXPECT_TRUE(Installer(capture.report(), options, files, WrapTest{}).RenameFiles(input, pass).ok());
   EXPECT_EQ(capture.console().Text(), "1 change(s) made.\n");
   EXPECT_EQ(testsupport::ReadFile(input), "new\r\n");
   EXPECT_EQ(testsupport::ReadFile(backup), "old\r\n");
