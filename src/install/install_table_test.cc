@@ -337,6 +337,19 @@ std::vector<InstallCase> Cases() {
       {.name = "a_copy_came_since_the_decision", .meanwhile = {"Foo.bak=old"}, .console = "1 change(s) made.\n",
        .after = {"Foo.bak=old", "Foo.c=new"}},
 
+      // In a folder below the working one: its files listed, the paths shown
+      // with it.
+      {.name = "converted_in_a_folder", .input = "sub/Foo.c", .before = {"sub/"}, .console = "1 change(s) made.\n",
+       .after = {"sub/", "sub/Foo.bak=old", "sub/Foo.c=new"}},
+      {.name = "a_sibling_in_a_folder", .input = "sub/Foo.c",
+       .before = {"sub/", "sub/Foo.bak=older", "sub/Foo.h=wrapped", "Foo.h=wrapped"}, .how = H::kLeftUnchanged,
+       .console = "Warning -File SUB/FOO.C left unchanged: its backup SUB/FOO.bak may hold the former content of "
+                  "SUB/FOO.H.\n",
+       .after = {"Foo.h=wrapped", "sub/", "sub/Foo.bak=older", "sub/Foo.c=old", "sub/Foo.h=wrapped"}},
+      {.name = "no_sibling_in_the_folder", .input = "sub/Foo.c",
+       .before = {"sub/", "sub/Foo.bak=older", "Foo.h=wrapped"}, .holdswrap = true, .how = H::kInPlace,
+       .console = "1 change(s) made.\n", .after = {"Foo.h=wrapped", "sub/", "sub/Foo.bak=older", "sub/Foo.c=new"}},
+
       // Under the other naming of backups (-b, or a run with -b before).
       {.name = "whole_name_has_no_siblings", .before = {"Foo.c.bak=older", "Foo.c.x=wrapped"}, .whole_name = true,
        .holdswrap = true, .complete = false, .how = H::kInPlace, .console = "1 change(s) made.\n",
