@@ -3,17 +3,19 @@
 namespace hostfake {
 
 void FailingFileSystem::FailCall(const std::string& call, int nth, host::InstallOutcome outcome) {
-  countdown_[call] = nth;
-  if (call == "InstallWithBackup" || call == "ReplaceInput") outcome_ = outcome;
+  armed_[call] = Armed{nth, outcome};
 }
 
 bool FailingFileSystem::Fails(const std::string& call) {
-  auto found = countdown_.find(call);
-  if (found == countdown_.end()) return false;
-  if (--found->second > 0) return false;
-  countdown_.erase(found);
+  auto found = armed_.find(call);
+  if (found == armed_.end()) return false;
+  if (--found->second.countdown > 0) return false;
+  outcomes_[call] = found->second.outcome;
+  armed_.erase(found);
   return true;
 }
+
+host::InstallOutcome FailingFileSystem::OutcomeOf(const std::string& call) const { return outcomes_.at(call); }
 
 std::vector<std::string> FailingFileSystem::ListFiles(const std::string& directory) {
   return Fails("ListFiles") ? std::vector<std::string>{} : inner_.ListFiles(directory);
@@ -49,13 +51,13 @@ int FailingFileSystem::RemoveExact(const std::string& path) {
 host::InstallOutcome FailingFileSystem::InstallWithBackup(
     const std::string& input, const std::string& work, const std::string& backup, const host::FileState& read,
     const std::function<bool(const std::optional<host::FileState>& found)>& may_replace_backup) {
-  if (Fails("InstallWithBackup")) return outcome_;
+  if (Fails("InstallWithBackup")) return OutcomeOf("InstallWithBackup");
   return inner_.InstallWithBackup(input, work, backup, read, may_replace_backup);
 }
 
 host::InstallOutcome FailingFileSystem::ReplaceInput(const std::string& input, const std::string& work,
                                                      const host::FileState& read) {
-  if (Fails("ReplaceInput")) return outcome_;
+  if (Fails("ReplaceInput")) return OutcomeOf("ReplaceInput");
   return inner_.ReplaceInput(input, work, read);
 }
 

@@ -38,12 +38,18 @@ class FailingFileSystem final : public host::FileSystem {
                                     const host::FileState& read) override;
 
  private:
+  struct Armed {
+    int countdown;
+    host::InstallOutcome outcome;
+  };
   // Counts a call of `call`: whether it is the one to fail.
   bool Fails(const std::string& call);
+  host::InstallOutcome OutcomeOf(const std::string& call) const;
 
   host::FileSystem& inner_;
-  std::map<std::string, int> countdown_;
-  host::InstallOutcome outcome_ = host::InstallOutcome::kNotReplaced;
+  std::map<std::string, Armed> armed_;
+  // The failures of the two installations, kept for the call that fails.
+  std::map<std::string, host::InstallOutcome> outcomes_;
 };
 
 }  // namespace hostfake

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hostfake/failing_filesystem.h"
 #include "support/scratch.h"
 
 namespace hostfake {
@@ -222,6 +223,30 @@ TEST_P(FileSystemTest, ReplacesTheInputWithoutABackup) {
   EXPECT_EQ(world().Text("in.c"), "new");
   EXPECT_EQ(world().Text("in.cnv"), std::nullopt);
   EXPECT_EQ(files().ListFiles(""), std::vector<std::string>{"in.c"});
+}
+
+// The call chosen by name and count fails, changing nothing; the calls
+// before and after it, and the other calls, are handed on.
+TEST_P(FileSystemTest, FailsTheChosenCallOnly) {
+  world().AddFile("a.c", "a");
+  world().AddFile("b.c", "b");
+  world().AddFile("c.c", "c");
+  world().AddFile("in.c", "old");
+  world().AddFile("in.cnv", "new");
+  FailingFileSystem failing(files());
+  failing.FailCall("RemoveExact", 2);
+  failing.FailCall("InstallWithBackup", 1, host::InstallOutcome::kNoBackup);
+  EXPECT_EQ(failing.RemoveExact("a.c"), 0);
+  EXPECT_NE(failing.RemoveExact("b.c"), 0);
+  EXPECT_EQ(failing.RemoveExact("c.c"), 0);
+  EXPECT_EQ(files().ListFiles(""), (std::vector<std::string>{"b.c", "in.c", "in.cnv"}));
+  host::FileState read = *failing.ExactFileState("in.c");
+  auto may = [](const std::optional<host::FileState>&) { return true; };
+  EXPECT_EQ(failing.InstallWithBackup("in.c", "in.cnv", "in.bak", read, may), host::InstallOutcome::kNoBackup);
+  EXPECT_EQ(world().Text("in.c"), "old");
+  EXPECT_EQ(failing.InstallWithBackup("in.c", "in.cnv", "in.bak", read, may), host::InstallOutcome::kInstalled);
+  EXPECT_EQ(world().Text("in.c"), "new");
+  EXPECT_EQ(world().Text("in.bak"), "old");
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, FileSystemTest, ::testing::Values("host", "memory"));
