@@ -1,7 +1,12 @@
 #include "convtable/convtable.h"
 
+#include <memory>
+
 #include "common/report.h"
+#include "common/supportfile.h"
+#include "common/whitespace.h"
 #include "host/path.h"
+#include "host/textstream.h"
 
 namespace {
 
@@ -17,37 +22,6 @@ std::string ReadWord(const std::string& line, std::size_t j) {
 }
 
 }  // namespace
-
-bool IsSkippedLine(const std::string& line) { return line[0] == '!' || line[0] == '\n'; }
-
-bool GetSupportLine(host::TextStream& stream, std::string& line, int& line_number) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  for (;;) {
-    if (!stream.GetWholeLine(line)) return false;
-    ++line_number;
-    if (line_number != 1 || line.compare(0, kByteOrderMark.size(), kByteOrderMark) != 0) return true;
-    line.erase(0, kByteOrderMark.size());
-    // A file of the mark alone holds no line.
-    if (!line.empty()) return true;
-  }
-}
-
-std::unique_ptr<host::TextStream> OpenSupportFile(const Reporter& report, std::string& name, const char* message,
-                                                 const host::PathParts& program) {
-  host::PathParts parts = host::fnsplit(name);
-  if (parts.ext.empty()) {
-    name += ".TXT";
-    parts.ext = ".TXT";
-  }
-  std::unique_ptr<host::TextStream> stream = host::TextStream::OpenForReading(name);
-  if (stream) return stream;
-  if (parts.drive.empty() && parts.dir.empty()) {
-    name = host::fnmerge({program.drive, program.dir, parts.name, parts.ext});
-    stream = host::TextStream::OpenForReading(name);
-    if (stream) return stream;
-  }
-  report.Perr(message, ShownName(name).c_str());
-}
 
 Convert ProcessChangesLine(const Reporter& report, const std::string& line, int line_number,
                            const std::string& filename) {

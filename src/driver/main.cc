@@ -228,26 +228,63 @@ class CurrentFolder {
   std::unordered_set<std::string> cleared_;
 };
 
-// The history ring comes from the file before and goes on to the next.
-// `changesmade`: the replacements of a file that was passed over.
-// `visited`: the folders of the run's search, where a quoted include may name
-// the project's own header.
-FileOutcome ConvertFile(const Reporter& report, const ListedFile& file, const std::unordered_set<std::string>& listed,
-                        const std::vector<VisitedFolder>& visited, CurrentFolder& folder, const Options& options,
-                        const SupportFiles& support, HistoryRing& ring, Installer& installer, long& changesmade) {
-  std::string path = file.Path();
-  changesmade = 0;
-  // Entered first: what it says of the folder comes before the file's block.
-  folder.Enter(file);
-  report.console().Print("\n%s:\n", ShownName(path).c_str());
-  if (std::optional<FileOutcome> kept = installer.KeptBeforeThePass(path, listed)) return *kept;
-  FilePass pass(report, options, support.table, support.wrapper, ring, installer.Rule(), &visited);
-  PassResult result = pass.ProcessInfile(path);
-  changesmade = result.changesmade;
-  Result<FileOutcome> outcome = installer.RenameFiles(path, result);
-  if (!outcome) report.Fail(outcome.failure());
-  return *outcome;
-}
+// What became of one file of the run, for its totals.
+struct ConvertedFile {
+  FileOutcome outcome = FileOutcome::kNoChanges;
+  long changesmade = 0;  // the replacements of a file that was passed over
+};
+
+// What converting each file of the run needs, made once by the run: the
+// options and support files, the files listed and the folders visited, the
+// folder entered, the history ring, which comes from the file before and
+// goes on to the next, and the installer with its ledger.
+class Converter {
+ public:
+  // `filesystem`: where the installation asks its questions and makes its
+  // changes. `files`: the whole list, complete before the first file is
+  // converted. `visited`: the folders of the run's search, where a quoted
+  // include may name the project's own header.
+  Converter(const Reporter& report, const Options& options, const std::string& progname, host::FileSystem& filesystem,
+            const SupportFiles& support, const std::vector<ListedFile>& files, std::vector<VisitedFolder> visited)
+      : report_(report),
+        options_(options),
+        support_(support),
+        visited_(std::move(visited)),
+        folder_(report, options, progname),
+        ring_(static_cast<int>(support.wrapper.lines.size())),
+        installer_(report, options, filesystem, support.table, support.wrapper, &visited_) {
+    // As the file system tells names apart: on Windows Foo.h's work file
+    // Foo.cnv is a listed foo.cnv.
+    for (const ListedFile& file : files) listed_.insert(host::PathKey(file.Path()));
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // The file's header line, the rules that keep it as it is, its pass and
+  // its installation.
+  ConvertedFile ConvertFile(const ListedFile& file) {
+    std::string path = file.Path();
+    // Entered first: what it says of the folder comes before the file's block.
+    folder_.Enter(file);
+    report_.console().Print("\n%s:\n", ShownName(path).c_str());
+    if (std::optional<FileOutcome> kept = installer_.KeptBeforeThePass(path, listed_)) return {*kept, 0};
+    FilePass pass(report_, options_, support_.table, support_.wrapper, ring_, installer_.Rule(), &visited_);
+    PassResult result = pass.ProcessInfile(path);
+    Result<FileOutcome> outcome = installer_.RenameFiles(path, result);
+    if (!outcome) report_.Fail(outcome.failure());
+    return {*outcome, result.changesmade};
+  }
+
+ private:
+  const Reporter& report_;
+  const Options& options_;
+  const SupportFiles& support_;
+  const std::vector<VisitedFolder> visited_;
+  std::unordered_set<std::string> listed_;
+  CurrentFolder folder_;
+  HistoryRing ring_;
+  Installer installer_;
+};
 
 int Run(Reporter& report, host::FileSystem& filesystem, int given_argc, char** given_argv) {
   // The arguments as the program holds names (UTF-8 on Windows).
@@ -269,20 +306,11 @@ int Run(Reporter& report, host::FileSystem& filesystem, int given_argc, char** g
   const SupportFiles support = LoadSupportFiles(report, line);
   std::vector<VisitedFolder> visited;
   std::vector<ListedFile> files = ListFiles(report, line.specifications, line.options, visited);
-  // As the file system tells names apart: on Windows Foo.h's work file
-  // Foo.cnv is a listed foo.cnv.
-  std::unordered_set<std::string> listed;
-  for (const ListedFile& file : files) listed.insert(host::PathKey(file.Path()));
+  Converter converter(report, line.options, line.program.path, filesystem, support, files, std::move(visited));
   RunTotals totals;
-  CurrentFolder folder(report, line.options, line.program.path);
-  // One ring for the whole run, handed from file to file.
-  HistoryRing ring(static_cast<int>(support.wrapper.lines.size()));
-  Installer installer(report, line.options, filesystem, support.table, support.wrapper, &visited);
   for (const ListedFile& file : files) {
-    long changesmade = 0;
-    FileOutcome outcome =
-        ConvertFile(report, file, listed, visited, folder, line.options, support, ring, installer, changesmade);
-    totals.Count(outcome, changesmade);
+    ConvertedFile converted = converter.ConvertFile(file);
+    totals.Count(converted.outcome, converted.changesmade);
     report.console().PartDone();
   }
   totals.PrintTotal(report.console(), line.options.ListOnly);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/stdout.h"
 #include "host/signals.h"
@@ -65,7 +66,8 @@ TEST_F(InterruptionTest, ControlBreakWaitsForTheGuardThenEndsWith130) {
           InterruptGuard installing;
           SendConsoleEvent(CTRL_BREAK_EVENT);
           // A call on the host, where the run would end without the guard.
-          console::Print("installed\n");
+          const std::string_view installed = "installed\n";
+          console::Write(installed.data(), installed.size());
           WriteFile("finished", "");
         }
         std::exit(0);

@@ -9,7 +9,6 @@
 
 namespace host::console {
 
-void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void PrintV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 void Write(const char* data, std::size_t size);
 // One file's part of the report is complete: a console shows it now, in one

@@ -5,13 +5,6 @@
 
 namespace host::console {
 
-void Print(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vprintf(format, args);
-  va_end(args);
-}
-
 void PrintV(const char* format, va_list args) { std::vprintf(format, args); }
 
 void Write(const char* data, std::size_t size) { std::fwrite(data, 1, size, stdout); }

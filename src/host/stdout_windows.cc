@@ -103,13 +103,6 @@ void Send(bool all) {
 
 }  // namespace
 
-void Print(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  PrintV(format, args);
-  va_end(args);
-}
-
 void PrintV(const char* format, va_list args) {
   char small[512];
   va_list copy;

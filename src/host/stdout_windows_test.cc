@@ -4,12 +4,16 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "host/stdout.h"
 #include "support/scratch.h"
 
 namespace host {
 namespace {
+
+// Text handed to the console as the run hands it.
+void Say(std::string_view text) { console::Write(text.data(), text.size()); }
 
 // Standard output goes to a file of the test's while it lives.
 class ConsoleWindowsTest : public testing::Test {
@@ -37,7 +41,7 @@ class ConsoleWindowsTest : public testing::Test {
 
 TEST_F(ConsoleWindowsTest, HoldsTheReportUntilFullOrFlushed) {
   const std::string report_line = "\t* 0 : #include <ж.h>\n";
-  console::Print("%s:\n", "FOO.C");
+  Say("FOO.C:\n");
   console::Write(report_line.data(), report_line.size());
   EXPECT_EQ(Written(), "");
   std::string line(1000, 'x');
@@ -58,13 +62,13 @@ TEST_F(ConsoleWindowsTest, AReportThatCannotBeWrittenFailsTheFlush) {
   ASSERT_TRUE(::CreatePipe(&reader, &writer, nullptr, 0));
   ::CloseHandle(reader);
   ::SetStdHandle(STD_OUTPUT_HANDLE, writer);
-  console::Print("lost\n");
+  Say("lost\n");
   EXPECT_FALSE(console::Flush());
   ::CloseHandle(writer);
 }
 
 TEST_F(ConsoleWindowsTest, AFileOrPipeWaitsForAFullBufferWhenAFileIsDone) {
-  console::Print("\nFOO.C:\n1 change(s) made.\n");
+  Say("\nFOO.C:\n1 change(s) made.\n");
   console::PartDone();
   EXPECT_EQ(Written(), "");
   EXPECT_TRUE(console::Flush());

@@ -7,6 +7,7 @@
 #include "common/console.h"
 #include "common/report.h"
 #include "common/sidefile.h"
+#include "common/whitespace.h"
 #include "convtable/convtable.h"
 #include "host/fileops.h"
 #include "host/path.h"

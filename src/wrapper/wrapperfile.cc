@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "common/report.h"
+#include "common/supportfile.h"
 #include "convtable/convtable.h"
 #include "host/clock.h"
 #include "wrapper/macros.h"

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/report.h"
 #include "convtable/convtable.h"
 #include "host/path.h"
 

@@ -1,0 +1,129 @@
+#include "common/supportfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "common/report.h"
+#include "common/whitespace.h"
+#include "support/capture.h"
+#include "support/scratch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Captured;
+using testsupport::ScratchDirectory;
+using testsupport::WriteFile;
+
+TEST(SkipWhiteSpace, PassesBlanksAndTabsOnly) {
+  const struct {
+    std::string line;
+    std::size_t from;
+    std::size_t expected;
+  } cases[] = {
+      {"abc", 0, 0},          // nothing to skip
+      {" \t \tx", 0, 4},      // blanks and tabs alike
+      {"a  \t b", 1, 5},      // from the middle
+      {"   ", 0, 3},          // stops at the end of the text
+      {"  \n", 0, 2},         // a newline is not skipped
+      {" \v\f\r", 0, 1},      // nor other white space
+      {"x  ", 3, 3},          // starting at the end
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SkipWhiteSpace(c.line, c.from), c.expected) << '"' << c.line << "\" from " << c.from;
+  }
+}
+
+// The lookup, run from inside the test's directory; the program's own
+// directory is a folder "prog" in it.
+class OpenSupportFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(dir_ / "prog");
+    fs::create_directory(dir_ / "sub");
+    program_ = {"", (dir_ / "prog").string() + "/", "", ""};
+  }
+
+  const host::PathParts& Program() const { return program_; }
+
+  // Opens `name` and reads its first line; the name is left as the lookup left it.
+  Captured Open(std::string& name, std::string* first_line) {
+    return capture_.Run([&] {
+      std::unique_ptr<host::TextStream> stream = OpenSupportFile(capture_.report(), name, "Cannot open thing %s", Program());
+      first_line->clear();
+      stream->GetLine(*first_line);
+    });
+  }
+
+  // The run's reporter, as main makes it; fatal errors are signed so.
+  testsupport::CapturingReporter capture_{"/usr/bin/incwrap"};
+  ScratchDirectory scratch_{"supportfile", ScratchDirectory::kEnter};
+  const fs::path dir_ = scratch_.path();
+  host::PathParts program_;
+};
+
+TEST_F(OpenSupportFileTest, FindsTheFileAndRewritesTheName) {
+  WriteFile(dir_ / "here.txt", "here\n");
+  WriteFile(dir_ / "here.dat", "here with extension\n");
+  WriteFile(dir_ / "dot.", "name ending in a dot\n");
+  WriteFile(dir_ / "dot.TXT", "wrong file\n");
+  WriteFile(dir_ / "prog" / "BESIDE.TXT", "beside the program\n");
+  WriteFile(dir_ / "prog" / "here.txt", "not this one\n");
+  WriteFile(dir_ / "sub" / "inner.txt", "in a folder\n");
+  WriteFile(dir_ / "sub" / "here", "no extension\n");
+  const struct {
+    std::string given;
+    std::string name_after;
+    std::string first_line;
+  } cases[] = {
+      {"HERE", "HERE.TXT", "here\n"},                     // ".TXT" added; found without regard to case
+      {"here.dat", "here.dat", "here with extension\n"},  // an extension is kept
+      {"dot.", "dot.", "name ending in a dot\n"},         // a name ending in a dot gets nothing
+      {"sub/inner", "sub/inner.TXT", "in a folder\n"},
+      {"sub\\INNER", "sub\\INNER.TXT", "in a folder\n"},
+      {"beside", program_.dir + "beside.TXT", "beside the program\n"},  // missing here: beside the program
+      {"beside.txt", program_.dir + "beside.txt", "beside the program\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    std::string name = c.given;
+    std::string first_line;
+    Captured outcome = Open(name, &first_line);
+    EXPECT_FALSE(outcome.ended);
+    EXPECT_EQ(outcome.console, "");
+    EXPECT_EQ(name, c.name_after);
+    EXPECT_EQ(first_line, c.first_line);
+  }
+}
+
+TEST_F(OpenSupportFileTest, FailureNamesTheNameLastTried) {
+  WriteFile(dir_ / "prog" / "ELSEWHERE.TXT", "beside the program\n");
+  fs::create_directory(dir_ / "folder.txt");
+  const struct {
+    std::string given;
+    std::string name_after;
+  } cases[] = {
+      {"missing", program_.dir + "missing.TXT"},        // tried beside the program last
+      {"missing.dat", program_.dir + "missing.dat"},
+      {"sub/elsewhere", "sub/elsewhere.TXT"},      // a directory given: no second place
+      {"./elsewhere", "./elsewhere.TXT"},
+      {"sub/missing.", "sub/missing."},
+      {"C:elsewhere", "C:elsewhere.TXT"},          // a drive given: no second place
+      {"folder.txt", program_.dir + "folder.txt"},      // a directory is not a file
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    std::string name = c.given;
+    std::string first_line;
+    Captured outcome = Open(name, &first_line);
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(name, c.name_after);
+    EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - Cannot open thing " + UpperCase(c.name_after));
+  }
+}
+
+}  // namespace
