@@ -179,23 +179,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.Depth = (flags >> 3) & 3;
   bool fatal = false;
   long changesmade = 0;
-  bool table_read = false;
+  Result<ConversionTable> table = ReadConversionFile(conversionfile, program);
+  if (!table || table->empty()) return 0;  // the program stops here
+  Result<WrapperText> wrapping = ReadWrapperFile(wrapperfile, program);
+  if (!wrapping || wrapping->lines.empty()) return 0;
   try {
-    ConversionTable table = ReadConversionFile(report, conversionfile, program);
-    if (table.empty()) return 0;  // the program stops here
-    WrapperText wrapper = ReadWrapperFile(report, wrapperfile, program);
-    table_read = !wrapper.lines.empty();
-    HistoryRing ring(static_cast<int>(wrapper.lines.size()));
-    Installer installer(report, options, table, wrapper);
-    FilePass pass(report, options, table, wrapper, ring, installer.Rule());
-    PassResult result = pass.ProcessInfile(fuzz::Path("foo.c"));
-    changesmade = result.changesmade;
-    installer.RenameFiles(fuzz::Path("foo.c"), result);
+    HistoryRing ring(static_cast<int>(wrapping->lines.size()));
+    Installer installer(report, options, *table, *wrapping);
+    FilePass pass(report, options, *table, *wrapping, ring, installer.Rule());
+    Result<PassResult> result = pass.ProcessInfile(fuzz::Path("foo.c"));
+    if (result) {
+      changesmade = result->changesmade;
+      installer.RenameFiles(fuzz::Path("foo.c"), *result);
+    } else {
+      fatal = true;
+    }
   } catch (const ProcessExit&) {
     fatal = true;
   }
-  if (!table_read) return 0;  // ended while reading the support files
-
   if (fatal || options.ListOnly || changesmade == 0) {
     FUZZ_CHECK(fuzz::ReadFile(fuzz::Path("foo.c")) == original, "the file is left as it was");
     FUZZ_CHECK(!fuzz::Exists(fuzz::Path("foo.bak")), "no backup without an installation");

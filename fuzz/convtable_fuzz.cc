@@ -1,6 +1,6 @@
 // The conversion differences file reader on arbitrary bytes. An invalid line
-// is a fatal error, a normal outcome; a table read whole holds one entry per
-// entry line, each name a single word.
+// is a failure returned, a normal outcome; a table read whole holds one entry
+// per entry line, each name a single word.
 #include "common/report.h"
 #include "convtable/convtable.h"
 #include "support.h"
@@ -18,14 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Reporter report(console);
   const host::PathParts program = fuzz::StartRun(report);
   std::string conversionfile = fuzz::Path("XLATEHDR");
-  ConversionTable table;
-  try {
-    table = ReadConversionFile(report, conversionfile, program);
-  } catch (const ProcessExit& exit) {
-    FUZZ_CHECK(exit.status == 1, "a fatal error ends with status 1");
+  Result<ConversionTable> table = ReadConversionFile(conversionfile, program);
+  if (!table) {
+    FUZZ_CHECK(!table.failure().message.empty(), "a failure says what failed");
     return 0;
   }
-  for (const Convert& entry : table) {
+  for (const Convert& entry : *table) {
     FUZZ_CHECK(!entry.UnixName.empty() && IsWord(entry.UnixName), "a UNIX name is one word");
     FUZZ_CHECK(IsWord(entry.DOSName), "a DOS name is one word");
   }

@@ -4,6 +4,7 @@
 // first two 0xFF bytes. Each wrapper line, filled in for writing, must equal
 // what an obvious substitution written here makes of the file's line.
 #include "common/report.h"
+#include "host/textstream.h"
 #include "support.h"
 #include "wrapper/macros.h"
 #include "wrapper/wrapperfile.h"
@@ -68,13 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Reporter report(console);
   const host::PathParts program = fuzz::StartRun(report);
   std::string wrapperfile = fuzz::Path("WRAPPER");
-  WrapperText wrapper;
-  try {
-    wrapper = ReadWrapperFile(report, wrapperfile, program);
-  } catch (const ProcessExit& exit) {
-    FUZZ_CHECK(exit.status == 1, "a fatal error ends with status 1");
+  Result<WrapperText> read = ReadWrapperFile(wrapperfile, program);
+  if (!read) {
+    FUZZ_CHECK(!read.failure().message.empty(), "a failure says what failed");
     return 0;
   }
+  const WrapperText& wrapper = *read;
   int lines = static_cast<int>(wrapper.lines.size());
   FUZZ_CHECK(wrapper.UnixNameLine >= -1 && wrapper.UnixNameLine < lines, "the $UNIXNAME line is a stored line");
   if (wrapper.UnixNameLine >= 0) {

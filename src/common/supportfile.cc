@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "common/report.h"
+
 bool IsSkippedLine(const std::string& line) { return line[0] == '!' || line[0] == '\n'; }
 
 bool GetSupportLine(host::TextStream& stream, std::string& line, int& line_number) {
@@ -16,8 +18,8 @@ bool GetSupportLine(host::TextStream& stream, std::string& line, int& line_numbe
   }
 }
 
-std::unique_ptr<host::TextStream> OpenSupportFile(const Reporter& report, std::string& name, const char* message,
-                                                 const host::PathParts& program) {
+Result<std::unique_ptr<host::TextStream>> OpenSupportFile(std::string& name, const char* message,
+                                                          const host::PathParts& program) {
   host::PathParts parts = host::fnsplit(name);
   if (parts.ext.empty()) {
     name += ".TXT";
@@ -30,5 +32,5 @@ std::unique_ptr<host::TextStream> OpenSupportFile(const Reporter& report, std::s
     stream = host::TextStream::OpenForReading(name);
     if (stream) return stream;
   }
-  report.Perr(message, ShownName(name).c_str());
+  return MakeFailure(name, message, ShownName(name).c_str());
 }

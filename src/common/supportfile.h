@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "common/report.h"
+#include "common/failure.h"
 #include "host/path.h"
 #include "host/textstream.h"
 
@@ -21,7 +21,7 @@ bool GetSupportLine(host::TextStream& stream, std::string& line, int& line_numbe
 
 // Opens a support file: ".TXT" is added to a name without an extension; a
 // bare name missing here is looked for beside the program (the drive and
-// directory of `program`). `name` is left holding the name last tried. Ends
-// the run with `message` through `report` when nothing opens.
-std::unique_ptr<host::TextStream> OpenSupportFile(const Reporter& report, std::string& name, const char* message,
-                                                 const host::PathParts& program);
+// directory of `program`). `name` is left holding the name last tried. When
+// nothing opens, the failure is `message` with that name shown in it.
+Result<std::unique_ptr<host::TextStream>> OpenSupportFile(std::string& name, const char* message,
+                                                          const host::PathParts& program);

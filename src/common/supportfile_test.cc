@@ -4,17 +4,17 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "common/failure.h"
 #include "common/report.h"
 #include "common/whitespace.h"
-#include "support/capture.h"
 #include "support/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::Captured;
 using testsupport::ScratchDirectory;
 using testsupport::WriteFile;
 
@@ -49,17 +49,16 @@ class OpenSupportFileTest : public testing::Test {
 
   const host::PathParts& Program() const { return program_; }
 
-  // Opens `name` and reads its first line; the name is left as the lookup left it.
-  Captured Open(std::string& name, std::string* first_line) {
-    return capture_.Run([&] {
-      std::unique_ptr<host::TextStream> stream = OpenSupportFile(capture_.report(), name, "Cannot open thing %s", Program());
-      first_line->clear();
-      stream->GetLine(*first_line);
-    });
+  // Opens `name` and reads its first line; the name is left as the lookup
+  // left it. The failure, where it does not open.
+  std::optional<Failure> Open(std::string& name, std::string* first_line) {
+    first_line->clear();
+    Result<std::unique_ptr<host::TextStream>> stream = OpenSupportFile(name, "Cannot open thing %s", Program());
+    if (!stream) return stream.TakeFailure();
+    (*stream)->GetLine(*first_line);
+    return std::nullopt;
   }
 
-  // The run's reporter, as main makes it; fatal errors are signed so.
-  testsupport::CapturingReporter capture_{"/usr/bin/incwrap"};
   ScratchDirectory scratch_{"supportfile", ScratchDirectory::kEnter};
   const fs::path dir_ = scratch_.path();
   host::PathParts program_;
@@ -91,9 +90,8 @@ TEST_F(OpenSupportFileTest, FindsTheFileAndRewritesTheName) {
     SCOPED_TRACE(c.given);
     std::string name = c.given;
     std::string first_line;
-    Captured outcome = Open(name, &first_line);
-    EXPECT_FALSE(outcome.ended);
-    EXPECT_EQ(outcome.console, "");
+    std::optional<Failure> failure = Open(name, &first_line);
+    EXPECT_FALSE(failure);
     EXPECT_EQ(name, c.name_after);
     EXPECT_EQ(first_line, c.first_line);
   }
@@ -118,11 +116,11 @@ TEST_F(OpenSupportFileTest, FailureNamesTheNameLastTried) {
     SCOPED_TRACE(c.given);
     std::string name = c.given;
     std::string first_line;
-    Captured outcome = Open(name, &first_line);
-    EXPECT_TRUE(outcome.ended);
-    EXPECT_EQ(outcome.status, 1);
+    std::optional<Failure> failure = Open(name, &first_line);
     EXPECT_EQ(name, c.name_after);
-    EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - Cannot open thing " + UpperCase(c.name_after));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message, "Cannot open thing " + UpperCase(c.name_after));
+    EXPECT_EQ(failure->concerns, c.name_after);
   }
 }
 

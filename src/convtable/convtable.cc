@@ -1,6 +1,7 @@
 #include "convtable/convtable.h"
 
 #include <memory>
+#include <utility>
 
 #include "common/report.h"
 #include "common/supportfile.h"
@@ -23,8 +24,7 @@ std::string ReadWord(const std::string& line, std::size_t j) {
 
 }  // namespace
 
-Convert ProcessChangesLine(const Reporter& report, const std::string& line, int line_number,
-                           const std::string& filename) {
+Result<Convert> ProcessChangesLine(const std::string& line, int line_number, const std::string& filename) {
   Convert entry;
   std::size_t j = SkipWhiteSpace(line, 0);
   entry.UnixName = ReadWord(line, j);
@@ -39,21 +39,26 @@ Convert ProcessChangesLine(const Reporter& report, const std::string& line, int 
     // without one, a single stray character.
     valid = separator == ':' && line.size() <= j + 1;
   }
-  if (!valid) report.Perr("Line %d invalid in file %s\n", line_number, ShownName(filename).c_str());
+  if (!valid) return MakeFailure(filename, "Line %d invalid in file %s\n", line_number, ShownName(filename).c_str());
   return entry;
 }
 
-ConversionTable ReadConversionFile(const Reporter& report, std::string& filename, const host::PathParts& program) {
-  std::unique_ptr<host::TextStream> stream =
-      OpenSupportFile(report, filename, "Cannot open conversion differences file %s\n", program);
+Result<ConversionTable> ReadConversionFile(std::string& filename, const host::PathParts& program) {
+  Result<std::unique_ptr<host::TextStream>> stream =
+      OpenSupportFile(filename, "Cannot open conversion differences file %s\n", program);
+  if (!stream) return stream.TakeFailure();
   ConversionTable table;
   int line_number = 0;
   std::string line;
-  while (GetSupportLine(*stream, line, line_number)) {
+  while (GetSupportLine(**stream, line, line_number)) {
     if (IsSkippedLine(line)) continue;
-    table.push_back(ProcessChangesLine(report, line, line_number, filename));
+    Result<Convert> entry = ProcessChangesLine(line, line_number, filename);
+    if (!entry) return entry.TakeFailure();
+    table.push_back(std::move(*entry));
   }
-  if (stream->ReadFailed()) report.Perr("Cannot read conversion differences file %s\n", ShownName(filename).c_str());
-  stream->Close();
+  if ((*stream)->ReadFailed()) {
+    return MakeFailure(filename, "Cannot read conversion differences file %s\n", ShownName(filename).c_str());
+  }
+  (*stream)->Close();
   return table;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/report.h"
+#include "common/failure.h"
 #include "host/path.h"
 
 struct Convert {
@@ -18,10 +18,10 @@ struct Convert {
 using ConversionTable = std::vector<Convert>;
 
 // The table of the conversion differences file `filename`, found as
-// OpenSupportFile finds it.
-ConversionTable ReadConversionFile(const Reporter& report, std::string& filename, const host::PathParts& program);
+// OpenSupportFile finds it; or why it could not be read: the file does not
+// open, a line is not valid, a read fails.
+Result<ConversionTable> ReadConversionFile(std::string& filename, const host::PathParts& program);
 
-// Parses one entry line of the file `filename`; ends the run when the line is
-// not valid.
-Convert ProcessChangesLine(const Reporter& report, const std::string& line, int line_number,
-                           const std::string& filename);
+// Parses one entry line of the file `filename`; a line that is not valid is
+// a failure naming the line and the file.
+Result<Convert> ProcessChangesLine(const std::string& line, int line_number, const std::string& filename);

@@ -3,18 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/failure.h"
 #include "common/report.h"
-#include "support/capture.h"
 #include "support/onlyon.h"
 #include "support/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::Captured;
 using testsupport::ScratchDirectory;
 using testsupport::WriteFile;
 
@@ -33,22 +34,31 @@ class SupportFileTest : public testing::Test {
   // The program's own folder, where a bare support file name is looked for.
   const host::PathParts& Program() const { return program_; }
 
-  // Reads `path` as the conversion differences file of the run.
-  Captured Read(const std::string& path, int* count = nullptr) {
+  // Reads `path` as the conversion differences file of the run: the failure
+  // it returns, if any.
+  std::optional<Failure> Read(const std::string& path, int* count = nullptr) {
     conversionfile_ = path;
-    return capture_.Run([this, count] {
-      table_ = ReadConversionFile(capture_.report(), conversionfile_, Program());
-      if (count != nullptr) *count = static_cast<int>(table_.size());
-    });
+    return ReadTable(count);
   }
 
-  std::string Invalid(int line_number) {
-    return "/USR/BIN/INCWRAP : Error - Line " + std::to_string(line_number) + " invalid in file " +
-           UpperCase(conversionfile_) + "\n";
+  // Reads the file named by conversionfile_, which is left as the lookup
+  // left it.
+  std::optional<Failure> ReadTable(int* count = nullptr) {
+    Result<ConversionTable> table = ReadConversionFile(conversionfile_, Program());
+    if (!table) return table.TakeFailure();
+    table_ = std::move(*table);
+    if (count != nullptr) *count = static_cast<int>(table_.size());
+    return std::nullopt;
   }
 
-  // The run's reporter, as main makes it; fatal errors are signed so.
-  testsupport::CapturingReporter capture_{"/usr/bin/incwrap"};
+  // The failure an invalid line of conversionfile_ gives.
+  void ExpectInvalid(const std::optional<Failure>& failure, int line_number) {
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message,
+              "Line " + std::to_string(line_number) + " invalid in file " + UpperCase(conversionfile_) + "\n");
+    EXPECT_EQ(failure->concerns, conversionfile_);
+  }
+
   ScratchDirectory scratch_;
   const fs::path dir_ = scratch_.path();
   host::PathParts program_;
@@ -83,16 +93,14 @@ TEST_F(ProcessChangesLineTest, ValidLinesFillTheEntry) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    Convert entry;
-    Captured outcome = capture_.Run([&] { entry = ProcessChangesLine(capture_.report(), c.line, 1, conversionfile_); });
-    EXPECT_FALSE(outcome.ended);
-    EXPECT_EQ(outcome.console, "");
-    EXPECT_EQ(entry.UnixName, c.unix_name);
-    EXPECT_EQ(entry.DOSName, c.dos_name);
+    Result<Convert> entry = ProcessChangesLine(c.line, 1, conversionfile_);
+    ASSERT_TRUE(entry) << entry.failure().message;
+    EXPECT_EQ(entry->UnixName, c.unix_name);
+    EXPECT_EQ(entry->DOSName, c.dos_name);
   }
 }
 
-TEST_F(ProcessChangesLineTest, InvalidLinesEndTheRunNamingLineAndFile) {
+TEST_F(ProcessChangesLineTest, InvalidLinesFailNamingLineAndFile) {
   const std::string lines[] = {
       "unistd.h:io.h\n",          // no blank on either side of the colon: one word
       "unistd.h: io.h\n",         // colon touching the UnixName, then no separator
@@ -112,36 +120,37 @@ TEST_F(ProcessChangesLineTest, InvalidLinesEndTheRunNamingLineAndFile) {
   };
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
-    Captured outcome = capture_.Run([&] { ProcessChangesLine(capture_.report(), line, 12, "tables/Xlate.txt"); });
-    EXPECT_TRUE(outcome.ended);
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - Line 12 invalid in file TABLES/XLATE.TXT\n");
+    Result<Convert> entry = ProcessChangesLine(line, 12, "tables/Xlate.txt");
+    ASSERT_FALSE(entry);
+    EXPECT_EQ(entry.failure().message, "Line 12 invalid in file TABLES/XLATE.TXT\n");
+    EXPECT_EQ(entry.failure().concerns, "tables/Xlate.txt");
   }
 }
 
 TEST_F(ProcessChangesLineTest, EachLineGivesItsOwnEntry) {
-  Convert first = ProcessChangesLine(capture_.report(), "a.h : b.h\n", 1, "t.txt");
-  Convert second = ProcessChangesLine(capture_.report(), "c.h : d.h\n", 2, "t.txt");
-  EXPECT_EQ(first.UnixName, "a.h");
-  EXPECT_EQ(first.DOSName, "b.h");
-  EXPECT_EQ(second.UnixName, "c.h");
-  EXPECT_EQ(second.DOSName, "d.h");
+  Result<Convert> first = ProcessChangesLine("a.h : b.h\n", 1, "t.txt");
+  Result<Convert> second = ProcessChangesLine("c.h : d.h\n", 2, "t.txt");
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(first->UnixName, "a.h");
+  EXPECT_EQ(first->DOSName, "b.h");
+  EXPECT_EQ(second->UnixName, "c.h");
+  EXPECT_EQ(second->DOSName, "d.h");
 }
 
 using ReadConversionFileTest = SupportFileTest;
 
 TEST_F(ReadConversionFileTest, KeepsEntriesInFileOrderWithDuplicates) {
   int count = -1;
-  Captured outcome = Read(Table("t.txt",
-                                "! UNIX : DOS\n"
-                                "unistd.h : io.h\n"
-                                "\n"
-                                "sys/types.h : types.h\n"
-                                "unistd.h : dos.h\n"
-                                "! the end\n"),
-                          &count);
-  EXPECT_FALSE(outcome.ended);
-  EXPECT_EQ(outcome.console, "");
+  std::optional<Failure> failure = Read(Table("t.txt",
+                                             "! UNIX : DOS\n"
+                                             "unistd.h : io.h\n"
+                                             "\n"
+                                             "sys/types.h : types.h\n"
+                                             "unistd.h : dos.h\n"
+                                             "! the end\n"),
+                                       &count);
+  EXPECT_FALSE(failure);
   ASSERT_EQ(count, 3);
   ASSERT_GE(table_.size(), 3u);
   EXPECT_EQ(table_[0].UnixName, "unistd.h");
@@ -176,8 +185,8 @@ TEST_F(ReadConversionFileTest, TextStreamRulesApply) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     int count = -1;
-    Captured outcome = Read(Table("t.txt", c.bytes), &count);
-    EXPECT_FALSE(outcome.ended);
+    std::optional<Failure> failure = Read(Table("t.txt", c.bytes), &count);
+    EXPECT_FALSE(failure);
     ASSERT_EQ(count, static_cast<int>(c.entries.size()));
     for (std::size_t k = 0; k < c.entries.size(); ++k) {
       EXPECT_EQ(table_[k].UnixName, c.entries[k].UnixName);
@@ -190,8 +199,8 @@ TEST_F(ReadConversionFileTest, LongNamesAreKeptWhole) {
   std::string unix_name = "sys/" + std::string(146, 'u') + ".h";  // 152 characters
   std::string dos_name = std::string(94, 'd') + ".h";              // 96 characters
   int count = -1;
-  Captured outcome = Read(Table("t.txt", unix_name + " : " + dos_name + "\n"), &count);
-  EXPECT_FALSE(outcome.ended);
+  std::optional<Failure> failure = Read(Table("t.txt", unix_name + " : " + dos_name + "\n"), &count);
+  EXPECT_FALSE(failure);
   ASSERT_EQ(count, 1);
   EXPECT_EQ(table_[0].UnixName, unix_name);
   EXPECT_EQ(table_[0].DOSName, dos_name);
@@ -215,10 +224,7 @@ TEST_F(ReadConversionFileTest, InvalidLineIsNumberedCountingEveryLineRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Captured outcome = Read(Table("t.txt", c.bytes));
-    EXPECT_TRUE(outcome.ended);
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.console, Invalid(c.line_number));
+    ExpectInvalid(Read(Table("t.txt", c.bytes)), c.line_number);
   }
 }
 
@@ -232,24 +238,23 @@ TEST_F(ReadConversionFileTest, LongLinesAreReadWhole) {
                                      "!" + std::string(300, '-') + "\n", "!" + std::string(100000, '!') + "\n"}) {
     SCOPED_TRACE(comment.size());
     int count = -1;
-    Captured outcome = Read(Table("t.txt", comment + unix_name + " : " + dos_name + "\n" + comment), &count);
-    EXPECT_FALSE(outcome.ended);
+    std::optional<Failure> failure = Read(Table("t.txt", comment + unix_name + " : " + dos_name + "\n" + comment), &count);
+    EXPECT_FALSE(failure);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(table_[0].UnixName, unix_name);
     EXPECT_EQ(table_[0].DOSName, dos_name);
   }
 }
 
-TEST_F(ReadConversionFileTest, ReadErrorEndsTheRun) {
+TEST_F(ReadConversionFileTest, ReadErrorFails) {
   SKIP_UNLESS_LINUX("a read error is made by reading /proc/self/mem");
   // Reading a process's memory at offset 0 fails with an I/O error.
   fs::create_symlink("/proc/self/mem", dir_ / "mem.txt");
-  Captured outcome = Read((dir_ / "mem.txt").string());
-  EXPECT_TRUE(outcome.ended);
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.console,
-            "/USR/BIN/INCWRAP : Error - Cannot read conversion differences file " + UpperCase((dir_ / "mem.txt").string()) +
-                "\n");
+  std::optional<Failure> failure = Read((dir_ / "mem.txt").string());
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->message,
+            "Cannot read conversion differences file " + UpperCase((dir_ / "mem.txt").string()) + "\n");
+  EXPECT_EQ(failure->concerns, (dir_ / "mem.txt").string());
 }
 
 // The table looked up, run from inside the test's directory; the program's own
@@ -269,16 +274,16 @@ class TableLookupTest : public SupportFileTest {
 TEST_F(TableLookupTest, TableFoundBesideTheProgramIsNamedByItsFullPath) {
   // A later message names the file as it was found.
   WriteFile(dir_ / "prog" / "XLATEHDR.TXT", "! table\nbad line\n");
-  Captured outcome = capture_.Run([this] { ReadConversionFile(capture_.report(), conversionfile_, Program()); });
+  std::optional<Failure> failure = ReadTable();
   EXPECT_EQ(conversionfile_, program_.dir + "XLATEHDR.TXT");
-  EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - Line 2 invalid in file " + UpperCase(program_.dir) + "XLATEHDR.TXT\n");
+  ExpectInvalid(failure, 2);
 }
 
 TEST_F(TableLookupTest, MissingTableMessageEndsItsLine) {
-  Captured outcome = capture_.Run([this] { ReadConversionFile(capture_.report(), conversionfile_, Program()); });
-  EXPECT_TRUE(outcome.ended);
-  EXPECT_EQ(outcome.console,
-            "/USR/BIN/INCWRAP : Error - Cannot open conversion differences file " + UpperCase(program_.dir) + "XLATEHDR.TXT\n");
+  std::optional<Failure> failure = ReadTable();
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->message, "Cannot open conversion differences file " + UpperCase(program_.dir) + "XLATEHDR.TXT\n");
+  EXPECT_EQ(failure->concerns, program_.dir + "XLATEHDR.TXT");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/failure.h"
 #include "common/report.h"
 #include "convtable/convtable.h"
 #include "host/filesystem.h"
@@ -41,18 +42,24 @@ struct SupportFiles {
   WrapperText wrapper;
 };
 
-SupportFiles LoadSupportFiles(const Reporter& report, const CommandLine& line) {
+// A support file that cannot be read is returned; one that gives nothing to
+// do is the driver's own fatal error.
+Result<SupportFiles> LoadSupportFiles(const Reporter& report, const CommandLine& line) {
   // A support file given by a bare name may lie beside the program.
   const host::PathParts& program = line.program.parts;
   // As found: later messages name the file where it was read.
   std::string conversionfile = line.conversionfile;
   std::string wrapperfile = line.wrapperfile;
   SupportFiles support;
-  support.table = ReadConversionFile(report, conversionfile, program);
+  Result<ConversionTable> table = ReadConversionFile(conversionfile, program);
+  if (!table) return table.TakeFailure();
+  support.table = std::move(*table);
   if (support.table.empty()) {
     report.Perr("No changes requested in conversion differences file %s\n", ShownName(conversionfile).c_str());
   }
-  support.wrapper = ReadWrapperFile(report, wrapperfile, program);
+  Result<WrapperText> wrapper = ReadWrapperFile(wrapperfile, program);
+  if (!wrapper) return wrapper.TakeFailure();
+  support.wrapper = std::move(*wrapper);
   // Replacing includes by nothing would delete them.
   if (support.wrapper.lines.empty()) {
     report.Perr("No wrapper text in wrapper text file %s\n", ShownName(wrapperfile).c_str());
@@ -261,18 +268,24 @@ class Converter {
   Converter& operator=(const Converter&) = delete;
 
   // The file's header line, the rules that keep it as it is, its pass and
-  // its installation.
-  ConvertedFile ConvertFile(const ListedFile& file) {
+  // its installation; or the failure that stopped them, which the run loop
+  // reports while the installer still holds what it guards.
+  Result<ConvertedFile> ConvertFile(const ListedFile& file) {
     std::string path = file.Path();
     // Entered first: what it says of the folder comes before the file's block.
     folder_.Enter(file);
     report_.console().Print("\n%s:\n", ShownName(path).c_str());
-    if (std::optional<FileOutcome> kept = installer_.KeptBeforeThePass(path, listed_)) return {*kept, 0};
+    if (std::optional<FileOutcome> kept = installer_.KeptBeforeThePass(path, listed_)) {
+      return ConvertedFile{*kept, 0};
+    }
     FilePass pass(report_, options_, support_.table, support_.wrapper, ring_, installer_.Rule(), &visited_);
-    PassResult result = pass.ProcessInfile(path);
-    Result<FileOutcome> outcome = installer_.RenameFiles(path, result);
-    if (!outcome) report_.Fail(outcome.failure());
-    return {*outcome, result.changesmade};
+    Result<PassResult> result = pass.ProcessInfile(path);
+    if (!result) return result.TakeFailure();
+    // A failed installation holds the interruption guard until it has been
+    // reported.
+    Result<FileOutcome> outcome = installer_.RenameFiles(path, *result);
+    if (!outcome) return outcome.TakeFailure();
+    return ConvertedFile{*outcome, result->changesmade};
   }
 
  private:
@@ -303,14 +316,19 @@ int Run(Reporter& report, host::FileSystem& filesystem, int given_argc, char** g
   ProgramName program = ProgramNameOf(argc > 0 ? argv[0] : nullptr);
   report.SetSigningPath(program.path);
   const CommandLine line = ParseArguments(report, argc, argv, program);
-  const SupportFiles support = LoadSupportFiles(report, line);
+  Result<SupportFiles> loaded = LoadSupportFiles(report, line);
+  if (!loaded) report.Fail(loaded.failure());
+  const SupportFiles& support = *loaded;
   std::vector<VisitedFolder> visited;
   std::vector<ListedFile> files = ListFiles(report, line.specifications, line.options, visited);
   Converter converter(report, line.options, line.program.path, filesystem, support, files, std::move(visited));
   RunTotals totals;
   for (const ListedFile& file : files) {
-    ConvertedFile converted = converter.ConvertFile(file);
-    totals.Count(converted.outcome, converted.changesmade);
+    // A failure ends the run: the files before keep their results, the
+    // ones after are not touched.
+    Result<ConvertedFile> converted = converter.ConvertFile(file);
+    if (!converted) report.Fail(converted.failure());
+    totals.Count(converted->outcome, converted->changesmade);
     report.console().PartDone();
   }
   totals.PrintTotal(report.console(), line.options.ListOnly);
@@ -350,8 +368,8 @@ int main(int argc, char** argv) {
   // Every question the installation asks of the file system goes here.
   host::HostFileSystem files;
   int status;
-  // A work file a fatal error left open is closed, and so flushed, as the
-  // pass that owns it unwinds; nothing is removed.
+  // A work file a fatal error left open is closed, and so flushed, before
+  // the run ends; nothing is removed.
   try {
     status = Run(report, files, argc, argv);
   } catch (const ProcessExit& exit) {

@@ -142,43 +142,46 @@ void FilePass::HoldBack(std::string_view line) {
 // Up to the first replacement every piece read is written as it is: the
 // input's first `count` pieces, read again, are the output let go. Read
 // through the file already open: the path may name a new file by now.
-void FilePass::WriteLinesAgain(long count) {
+Status FilePass::WriteLinesAgain(long count) {
   std::unique_ptr<host::TextStream> again = infile ? infile->ReadAgain() : nullptr;
-  if (!again) report_.Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
+  if (!again) return CannotReadInput();
   std::string line;
-  for (long i = 0; i < count && again->GetLine(line); ++i) WriteOutputLine(line);
-  if (again->ReadFailed()) report_.Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
+  for (long i = 0; i < count && again->GetLine(line); ++i) {
+    if (Status written = WriteOutputLine(line); !written) return written;
+  }
+  if (again->ReadFailed()) return CannotReadInput();
+  return {};
 }
 
 // Where replacements came before the work file, the output of the input's
 // first `count` pieces is made again: the same pass over them once more,
 // from the ring as this file's pass found it, printing nothing.
-void FilePass::PassLinesAgain(long count) {
+Status FilePass::PassLinesAgain(long count) {
   std::unique_ptr<host::TextStream> again = infile ? infile->ReadAgain() : nullptr;
-  if (!again) report_.Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
+  if (!again) return CannotReadInput();
   HistoryRing ring_again = ringatstart_;
   QuietConsole quiet;
   Reporter quiet_report(quiet);
   FilePass replay(quiet_report, options_, table_, wrapper_, ring_again, {}, folders_);
   replay.inputfile = inputfile;
+  replay.result.outputfile = result.outputfile;
   replay.outfile = std::move(outfile);
   replay.quiet_ = true;
-  bool written = true;
+  // Its work file is this pass's: only a write to it can fail.
+  Status written;
   std::string line;
-  for (long i = 0; i < count && written && again->GetLine(line); ++i) {
-    replay.ProcessInfileLine(line, i);
-    written = !replay.writefailed_;
-  }
+  for (long i = 0; i < count && written && again->GetLine(line); ++i) written = replay.ProcessInfileLine(line, i);
   outfile = std::move(replay.outfile);
-  if (!written) report_.Perr("Out of disk space.\n");
-  if (again->ReadFailed()) report_.Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
+  if (!written) return written;
+  if (again->ReadFailed()) return CannotReadInput();
+  return {};
 }
 
 // For an include line: the header name between the delimiters, and the
 // offset just past the include's closing delimiter. The comment state goes
 // on past the include: the header name is no string literal and no comment
 // opens in it (<sys/*.h>).
-void FilePass::HandleIncludeLine(std::string_view line, long line_number, std::size_t word_start,
+Status FilePass::HandleIncludeLine(std::string_view line, long line_number, std::size_t word_start,
                                  bool commented) {
   std::size_t q = SkipWhiteSpace(line, word_start + 7);
   std::size_t opener = q;
@@ -202,7 +205,7 @@ void FilePass::HandleIncludeLine(std::string_view line, long line_number, std::s
     comments_.Scan(line.substr(0, opener));
     comments_.Scan(line.substr(name_end + 1));
   }
-  ReplaceHeader(header, line, line_number, offset, open == '"', commented);
+  return ReplaceHeader(header, line, line_number, offset, open == '"', commented);
 }
 
 int IsFileName(char c) {
@@ -215,29 +218,30 @@ int IsFileName(char c) {
   return 0;
 }
 
-void FilePass::WriteOutputLine(std::string_view line) { WriteOutputPiece(line, {}); }
+Status FilePass::WriteOutputLine(std::string_view line) { return WriteOutputPiece(line, {}); }
 
 // `clock`: where the run's date and time stand in the line, for the work
 // file compared with it.
-void FilePass::WriteOutputPiece(std::string_view line, std::span<const TextSpan> clock) {
+Status FilePass::WriteOutputPiece(std::string_view line, std::span<const TextSpan> clock) {
   if (outfile) {
-    if (outfile->PutLine(line)) return;
-    // A pass made again stops, to report it with the console given back.
-    if (quiet_) {
-      writefailed_ = true;
-      return;
-    }
-    report_.Perr("Out of disk space.\n");
+    if (!outfile->PutLine(line)) return OutOfDiskSpace();
   } else {
     if (workcheck_) workcheck_->Compare(line, clock);
     if (!options_.ListOnly && result.decision.how != Installation::kLeftUnchanged) HoldBack(line);
   }
+  return {};
 }
 
-void FilePass::CannotOpenWorkFile() const {
-  report_.Perr("Cannot open output file %s\n",
-               SideFilePath(ShownName(inputfile), SideFile::kWorkFile, options_).c_str());
+Failure FilePass::CannotOpenWorkFile() const {
+  return MakeFailure(SideFilePath(inputfile, SideFile::kWorkFile, options_), "Cannot open output file %s\n",
+                     SideFilePath(ShownName(inputfile), SideFile::kWorkFile, options_).c_str());
 }
+
+Failure FilePass::CannotReadInput() const {
+  return MakeFailure(inputfile, "Cannot read input file %s\n", ShownName(inputfile).c_str());
+}
+
+Failure FilePass::OutOfDiskSpace() const { return MakeFailure(result.outputfile, "Out of disk space.\n"); }
 
 InstallDecision FilePass::AskRule(bool complete) const {
   if (!rule_) return InstallDecision{};
@@ -249,33 +253,34 @@ InstallDecision FilePass::AskRule(bool complete) const {
   return rule_(inputfile, facts);
 }
 
-void FilePass::OpenWorkFile(long lines_before) {
+Status FilePass::OpenWorkFile(long lines_before) {
   // Decided at the first replacement, or later where the rule waits.
-  if (outfile || result.changesmade > 0) return;
-  Decide(lines_before, false);
+  if (outfile || result.changesmade > 0) return {};
+  return Decide(lines_before, false);
 }
 
-void FilePass::DecideAgain(long lines_before, bool complete) {
-  if (result.decision.how == Installation::kUndecided) Decide(lines_before, complete);
+Status FilePass::DecideAgain(long lines_before, bool complete) {
+  if (result.decision.how != Installation::kUndecided) return {};
+  return Decide(lines_before, complete);
 }
 
 // Until the rule decides, the output stays held back; a file it keeps as it
 // is, and every file in list-only mode, gets no work file.
-void FilePass::Decide(long lines_before, bool complete) {
+Status FilePass::Decide(long lines_before, bool complete) {
   if (complete) FinishWorkFileCheck();
   result.decision = AskRule(complete);
   if (result.decision.how == Installation::kUndecided) {
-    if (result.decision.checkworkfile) StartWorkFileCheck(lines_before);
-    return;
+    if (result.decision.checkworkfile) return StartWorkFileCheck(lines_before);
+    return {};
   }
   if (result.decision.how == Installation::kLeftUnchanged || options_.ListOnly) {
     std::string().swap(heldback_);
     // The real run stops here where its folder takes no work file.
     bool kept = result.decision.how == Installation::kLeftUnchanged;
-    if (!kept && !quiet_ && !host::MayCreateBeside(inputfile)) CannotOpenWorkFile();
-    return;
+    if (!kept && !quiet_ && !host::MayCreateBeside(inputfile)) return CannotOpenWorkFile();
+    return {};
   }
-  MakeWorkFile(lines_before, complete);
+  return MakeWorkFile(lines_before, complete);
 }
 
 // The work file found is read through its own descriptor, and only read:
@@ -283,14 +288,14 @@ void FilePass::Decide(long lines_before, bool complete) {
 // what it holds. Compared from the start of the output: up to the first
 // replacement, where the rule is first asked, the input's first
 // `lines_before` pieces as they are.
-void FilePass::StartWorkFileCheck(long lines_before) {
-  if (workcheck_ || comparedwork_) return;
+Status FilePass::StartWorkFileCheck(long lines_before) {
+  if (workcheck_ || comparedwork_) return {};
   foundwork_ = host::TextStream::OpenExactForReading(result.outputfile);
   std::optional<host::FileState> state = foundwork_ ? foundwork_->State() : std::nullopt;
   if (!state) {
     foundwork_.reset();
     comparedwork_ = ComparedWorkFile{};
-    return;
+    return {};
   }
   foundworkstate_ = *state;
   workcheck_ = std::make_unique<WorkFileCheck>([this, offset = 0LL](char* buffer, std::size_t size) mutable {
@@ -299,10 +304,11 @@ void FilePass::StartWorkFileCheck(long lines_before) {
     return got;
   });
   std::unique_ptr<host::TextStream> again = infile ? infile->ReadAgain() : nullptr;
-  if (!again) report_.Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
+  if (!again) return CannotReadInput();
   std::string line;
   for (long i = 0; i < lines_before && again->GetLine(line); ++i) workcheck_->Compare(line);
-  if (again->ReadFailed()) report_.Perr("Cannot read input file %s\n", ShownName(inputfile).c_str());
+  if (again->ReadFailed()) return CannotReadInput();
+  return {};
 }
 
 // With the whole output compared: a file that changed meanwhile is not the
@@ -317,7 +323,7 @@ void FilePass::FinishWorkFileCheck() {
   foundwork_.reset();
 }
 
-void FilePass::MakeWorkFile(long lines_before, bool complete) {
+Status FilePass::MakeWorkFile(long lines_before, bool complete) {
   outfile = host::TextStream::OpenForWriting(result.outputfile, false);
   if (!outfile) {
     // A file at the work file's path is replaced, unless the rules, asked
@@ -326,32 +332,34 @@ void FilePass::MakeWorkFile(long lines_before, bool complete) {
     if (again.how == Installation::kLeftUnchanged) {
       result.decision = again;
       std::string().swap(heldback_);
-      return;
+      return {};
     }
     outfile = host::TextStream::OpenForWriting(result.outputfile);
   }
-  if (!outfile) CannotOpenWorkFile();
+  if (!outfile) return CannotOpenWorkFile();
   if (infile) outfile->KeepPermissionsOf(*infile);
+  Status written;
   if (!heldbackdropped_) {
-    WriteOutputLine(heldback_);
+    written = WriteOutputLine(heldback_);
   } else if (result.changesmade == 0) {
-    WriteLinesAgain(lines_before);
+    written = WriteLinesAgain(lines_before);
   } else {
-    PassLinesAgain(lines_before);
+    written = PassLinesAgain(lines_before);
   }
   std::string().swap(heldback_);
+  return written;
 }
 
 // A line as the stream read it, kept in its buffer where it may be.
-void FilePass::WriteLineAsRead(std::string_view line, KeptLines* kept) {
-  if (kept == nullptr) {
-    WriteOutputLine(line);
-  } else if (outfile) {
-    if (!outfile->PutLineAsRead(line)) report_.Perr("Out of disk space.\n");
+Status FilePass::WriteLineAsRead(std::string_view line, KeptLines* kept) {
+  if (kept == nullptr) return WriteOutputLine(line);
+  if (outfile) {
+    if (!outfile->PutLineAsRead(line)) return OutOfDiskSpace();
   } else {
     if (workcheck_) workcheck_->Compare(line);
     if (HoldingBack()) kept->HoldBack(line);
   }
+  return {};
 }
 
 bool FilePass::HoldingBack() const {
@@ -381,18 +389,17 @@ std::size_t FilePass::IncludeWordOrCount(std::string_view line, bool commented) 
 
 // ProcessInfileLine without the line's entry in the history. With `kept`,
 // the line is a view into the input's read buffer.
-void FilePass::PassLine(std::string_view line, long line_number, KeptLines* kept) {
+Status FilePass::PassLine(std::string_view line, long line_number, KeptLines* kept) {
   bool commented = comments_.InComment();
   std::size_t word = IncludeWordOrCount(line, commented);
   if (word != std::string_view::npos) {
     // What the include line writes comes after everything held back, and
     // the wrap test reads the ring.
     if (kept != nullptr) kept->Copy();
-    HandleIncludeLine(line, line_number, word, commented);
-    return;
+    return HandleIncludeLine(line, line_number, word, commented);
   }
   comments_.Scan(line);
-  WriteLineAsRead(line, kept);
+  return WriteLineAsRead(line, kept);
 }
 
 // The lines up to the next include line, or as far as the read buffer
@@ -401,7 +408,7 @@ void FilePass::PassLine(std::string_view line, long line_number, KeptLines* kept
 // state is followed over the run's text in pieces as long as they come, as
 // far as each such line, which needs it, and to the run's end. Returns how
 // many lines it took.
-long FilePass::PassLines(KeptLines& kept) {
+Result<long> FilePass::PassLines(KeptLines& kept) {
   host::TextStream* out = outfile.get();
   long lines = 0;
   const char* scanned = nullptr;  // the run's text before it is scanned
@@ -414,12 +421,12 @@ long FilePass::PassLines(KeptLines& kept) {
     scanned = line.data() + line.size();
     return true;
   });
-  if (lines == 0) return 0;
+  if (lines == 0) return 0L;
   const char* end = run.data() + run.size();
   if (scanned == nullptr) scanned = run.data();
   comments_.Scan(std::string_view(scanned, static_cast<std::size_t>(end - scanned)));
   if (out != nullptr) {
-    if (!out->FlushWhenFull()) report_.Perr("Out of disk space.\n");
+    if (!out->FlushWhenFull()) return OutOfDiskSpace();
   } else {
     if (workcheck_) workcheck_->Compare(run);
     if (HoldingBack()) kept.HoldBack(run);
@@ -428,12 +435,13 @@ long FilePass::PassLines(KeptLines& kept) {
   return lines;
 }
 
-void FilePass::ProcessInfileLine(std::string_view line, long line_number) {
-  PassLine(line, line_number, nullptr);
+Status FilePass::ProcessInfileLine(std::string_view line, long line_number) {
+  if (Status passed = PassLine(line, line_number, nullptr); !passed) return passed;
   ring.AddHistoryLine(line);
+  return {};
 }
 
-PassResult FilePass::ProcessInfile(const std::string& filename) {
+Result<PassResult> FilePass::ProcessInfile(const std::string& filename) {
   inputfile = filename;
   result = PassResult{};
   result.outputfile = SideFilePath(filename, SideFile::kWorkFile, options_);
@@ -448,7 +456,7 @@ PassResult FilePass::ProcessInfile(const std::string& filename) {
   ifcount = 0;
   ringatstart_ = ring;
   infile = host::TextStream::OpenListedForReading(filename);
-  if (!infile) report_.Perr("Cannot open input file %s\n", ShownName(filename).c_str());
+  if (!infile) return MakeFailure(filename, "Cannot open input file %s\n", ShownName(filename).c_str());
   result.inputstate = infile->State();
 
   {
@@ -456,24 +464,26 @@ PassResult FilePass::ProcessInfile(const std::string& filename) {
     long line_number = 0;
     std::string_view line;
     for (;;) {
-      line_number += PassLines(kept);
+      Result<long> passed = PassLines(kept);
+      if (!passed) return passed.TakeFailure();
+      line_number += *passed;
       if (!infile->GetLine(line)) break;
-      PassLine(line, line_number, &kept);
+      if (Status done = PassLine(line, line_number, &kept); !done) return done.TakeFailure();
       kept.AddToHistory(line);
       ++line_number;
     }
     // Into the ring, which the next file's pass is handed.
     kept.Copy();
     // A pass cut short by a read error must never be installed.
-    if (infile->ReadFailed()) report_.Perr("Cannot read input file %s\n", ShownName(filename).c_str());
-    DecideAgain(line_number, true);
+    if (infile->ReadFailed()) return CannotReadInput();
+    if (Status decided = DecideAgain(line_number, true); !decided) return decided.TakeFailure();
   }
   result.changedwhileread = !result.inputstate || infile->State() != result.inputstate;
   infile->Close();
   infile.reset();
   bool written = !outfile || outfile->Close();
   outfile.reset();
-  if (!written) report_.Perr("Out of disk space.\n");
+  if (!written) return OutOfDiskSpace();
   return result;
 }
 
@@ -493,7 +503,8 @@ std::optional<bool> FilePass::HoldsWrap(const std::string& path, const Options& 
   probe.quiet_ = true;
   std::string line;
   for (long line_number = 0; !probe.result.holdswrap && stream->GetLine(line); ++line_number) {
-    probe.ProcessInfileLine(line, line_number);
+    // It writes nothing, so nothing can fail but the reading.
+    if (!probe.ProcessInfileLine(line, line_number)) return std::nullopt;
   }
   if (stream->ReadFailed()) return std::nullopt;
   return probe.result.holdswrap;
@@ -551,38 +562,34 @@ const VisitedFolder* FilePass::VisitedFolderWithFile(const std::string& name) co
   return nullptr;
 }
 
-void FilePass::ReplaceHeader(std::string& header, std::string_view line, long line_number, std::size_t offset,
-                             bool quoted, bool commented) {
+Status FilePass::ReplaceHeader(std::string& header, std::string_view line, long line_number, std::size_t offset,
+                               bool quoted, bool commented) {
   std::string written = quoted ? header : std::string();
   if (options_.IgnoreCase) header = UpperCase(header);
   const Convert* entry = FindConversion(header);
   if (entry == nullptr) {
-    WriteOutputLine(line);
-    return;
+    return WriteOutputLine(line);
   }
   // Not an include at all: a wrap would end the comment and break the file.
   if (commented) {
     report_.Pwarn("Line %ld: within a comment: left unchanged\n", line_number);
-    WriteOutputLine(line);
-    return;
+    return WriteOutputLine(line);
   }
   if (quoted && NamesFileInOwnFolder(written)) {
     report_.Pwarn("Line %ld: \"%s\" names a file in this folder: left unchanged\n", line_number, written.c_str());
-    WriteOutputLine(line);
-    return;
+    return WriteOutputLine(line);
   }
   if (const VisitedFolder* folder = quoted ? VisitedFolderWithFile(written) : nullptr) {
     report_.Pwarn("Line %ld: \"%s\" names a file in %s: left unchanged\n", line_number, written.c_str(),
           folder->shown.c_str());
-    WriteOutputLine(line);
-    return;
+    return WriteOutputLine(line);
   }
   // Asked whatever the depth and the options: only the installation uses it.
   bool wrapped = IsWrappedAlready(*entry, wrapper_, ring, options_) != 0;
   if (wrapped) {
     result.holdswrap = true;
     // A file whose installation waited on this now has its answer.
-    DecideAgain(line_number, false);
+    if (Status decided = DecideAgain(line_number, false); !decided) return decided;
   }
   if (ifcount > options_.Depth) {
     if (ifcount == 1) {
@@ -590,40 +597,39 @@ void FilePass::ReplaceHeader(std::string& header, std::string_view line, long li
     } else {
       report_.Pwarn("Line %ld: already within %ld nested conditional statements\n", line_number, ifcount);
     }
-    WriteOutputLine(line);
-    return;
+    return WriteOutputLine(line);
   }
   if (!options_.NoWrapCheck && wrapped) {
     report_.Pwarn("Line %ld appears to have been wrapped previously\n", line_number);
-    WriteOutputLine(line);
+    if (Status written = WriteOutputLine(line); !written) return written;
     PrintReportLine(report_.console(), line_number, line, "");
-    return;
+    return {};
   }
-  OpenWorkFile(line_number);
-  WriteWrapperText(*entry);
+  if (Status opened = OpenWorkFile(line_number); !opened) return opened;
+  if (Status written = WriteWrapperText(*entry); !written) return written;
   PrintReportLine(report_.console(), line_number, line, "\n");
-  GrabRemainingComments(line, offset);
+  if (Status written = GrabRemainingComments(line, offset); !written) return written;
   ++result.changesmade;
+  return {};
 }
 
-void FilePass::WriteWrapperText(const Convert& entry) {
+Status FilePass::WriteWrapperText(const Convert& entry) {
   const std::vector<std::string>& lines = wrapper_.ExpandedFor(entry);
-  if (!workcheck_) {
-    for (const std::string& line : lines) WriteOutputLine(line);
-    return;
-  }
   // A work file compared may hold another run's date and time.
-  const std::vector<std::vector<TextSpan>>& clock = wrapper_.ClockFieldsFor(entry);
+  const std::vector<std::vector<TextSpan>>* clock = workcheck_ ? &wrapper_.ClockFieldsFor(entry) : nullptr;
   for (std::size_t slot = 0; slot < lines.size(); ++slot) {
-    WriteOutputPiece(lines[slot], slot < clock.size() ? std::span<const TextSpan>(clock[slot]) : std::span<const TextSpan>());
+    std::span<const TextSpan> fields;
+    if (clock != nullptr && slot < clock->size()) fields = (*clock)[slot];
+    if (Status written = WriteOutputPiece(lines[slot], fields); !written) return written;
   }
+  return {};
 }
 
-void FilePass::GrabRemainingComments(std::string_view line, std::size_t offset) {
-  if (offset > line.size()) return;
+Status FilePass::GrabRemainingComments(std::string_view line, std::size_t offset) {
+  if (offset > line.size()) return {};
   std::size_t first = SkipWhiteSpace(line, offset);
-  if (first >= line.size() || line[first] == '\n') return;
+  if (first >= line.size() || line[first] == '\n') return {};
   std::string tail(offset, ' ');
   tail += line.substr(offset);
-  WriteOutputLine(tail);
+  return WriteOutputLine(tail);
 }

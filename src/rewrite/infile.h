@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/failure.h"
 #include "common/options.h"
 #include "common/report.h"
 #include "convtable/convtable.h"
@@ -92,8 +93,9 @@ struct PassResult {
 
 // One file's pass. It owns the file's streams, the text held back before the
 // first replacement and the counts; it is handed the reporter, the options,
-// the support files and the history ring, which are the run's.
-// Streams a fatal error leaves open are closed, and so flushed, as it goes.
+// the support files and the history ring, which are the run's. A failure is
+// returned up, and the streams it leaves open are closed, and so flushed,
+// as the pass goes.
 class FilePass {
  public:
   // `folders`: the folders the run visits, in the order of its search, with
@@ -102,8 +104,10 @@ class FilePass {
            HistoryRing& ring, InstallRule rule = {}, const std::vector<VisitedFolder>* folders = nullptr);
 
   // The whole pass over `filename`; the work file comes with its first
-  // replacement, and none in list-only mode.
-  PassResult ProcessInfile(const std::string& filename);
+  // replacement, and none in list-only mode. A failure ends the pass where
+  // it happens: what was printed stays printed, a work file made stays as
+  // far as it was written, and the input is as it was.
+  Result<PassResult> ProcessInfile(const std::string& filename);
 
   // Whether the file at `path`, read on its own from the start of an empty
   // history ring, holds an earlier run's wrap (the test of holdswrap); nothing
@@ -114,11 +118,14 @@ class FilePass {
                                        const std::vector<VisitedFolder>* folders = nullptr);
 
   // Lines handed one at a time, without a file's pass around them: what the
-  // tests of single lines drive. They are written to `workfile` as after a
-  // file's first replacement.
-  void WriteTo(std::unique_ptr<host::TextStream> workfile) { outfile = std::move(workfile); }
+  // tests of single lines drive. They are written to `workfile`, open at
+  // `path`, as after a file's first replacement.
+  void WriteTo(const std::string& path, std::unique_ptr<host::TextStream> workfile) {
+    result.outputfile = path;
+    outfile = std::move(workfile);
+  }
   std::unique_ptr<host::TextStream> TakeWorkFile() { return std::move(outfile); }
-  void ProcessInfileLine(std::string_view line, long line_number);
+  Status ProcessInfileLine(std::string_view line, long line_number);
   // What the lines so far did, and the conditional nesting they left.
   const PassResult& ResultSoFar() const { return result; }
   long IfCount() const { return ifcount; }
@@ -131,44 +138,48 @@ class FilePass {
   // character that ended the header name where none follows it; `quoted`:
   // the name stands in double quotes; `commented`: the line starts inside a
   // comment.
-  void ReplaceHeader(std::string& header, std::string_view line, long line_number, std::size_t offset,
-                     bool quoted, bool commented);
+  Status ReplaceHeader(std::string& header, std::string_view line, long line_number, std::size_t offset,
+                       bool quoted, bool commented);
   // Writes the wrapper text filled in for a table entry.
-  void WriteWrapperText(const Convert& entry);
+  Status WriteWrapperText(const Convert& entry);
   // Writes the text that followed the header name, at its old column. The
   // name is the original's: the text is whatever tail the line has.
-  void GrabRemainingComments(std::string_view line, std::size_t offset);
+  Status GrabRemainingComments(std::string_view line, std::size_t offset);
 
   // Writes the line to the work file exactly, or holds it back while there is
-  // none yet; ends the run when it fails.
-  void WriteOutputLine(std::string_view line);
+  // none yet; fails when the write does.
+  Status WriteOutputLine(std::string_view line);
   // At the file's first replacement: asks the rule whether the file is kept
   // as it is, and if not makes the work file, with what the pass has written
   // before it (`lines_before` pieces of the input). In list-only mode it
-  // makes none, but ends the run as the real run would where the file's
-  // folder takes no work file.
-  void OpenWorkFile(long lines_before);
-  [[noreturn]] void CannotOpenWorkFile() const;
+  // makes none, but fails as the real run would where the file's folder
+  // takes no work file.
+  Status OpenWorkFile(long lines_before);
   // For a file whose installation is undecided: asks the rule again, now
   // that the file holds a wrap or has been read whole (`lines_before`
   // pieces), and makes the work file where it is to be installed.
-  void DecideAgain(long lines_before, bool complete);
+  Status DecideAgain(long lines_before, bool complete);
+
+  // The pass's failures, each naming what it concerns.
+  Failure CannotOpenWorkFile() const;
+  Failure CannotReadInput() const;
+  Failure OutOfDiskSpace() const;
 
   void HoldBack(std::string_view line);
-  void WriteOutputPiece(std::string_view line, std::span<const TextSpan> clock);
-  void StartWorkFileCheck(long lines_before);
+  Status WriteOutputPiece(std::string_view line, std::span<const TextSpan> clock);
+  Status StartWorkFileCheck(long lines_before);
   void FinishWorkFileCheck();
-  void WriteLinesAgain(long count);
-  void PassLinesAgain(long count);
+  Status WriteLinesAgain(long count);
+  Status PassLinesAgain(long count);
   InstallDecision AskRule(bool complete) const;
-  void Decide(long lines_before, bool complete);
-  void MakeWorkFile(long lines_before, bool complete);
-  void HandleIncludeLine(std::string_view line, long line_number, std::size_t word_start, bool commented);
+  Status Decide(long lines_before, bool complete);
+  Status MakeWorkFile(long lines_before, bool complete);
+  Status HandleIncludeLine(std::string_view line, long line_number, std::size_t word_start, bool commented);
   std::size_t IncludeWordOrCount(std::string_view line, bool commented);
-  void PassLine(std::string_view line, long line_number, KeptLines* kept);
-  long PassLines(KeptLines& kept);
+  Status PassLine(std::string_view line, long line_number, KeptLines* kept);
+  Result<long> PassLines(KeptLines& kept);
   bool HoldingBack() const;
-  void WriteLineAsRead(std::string_view line, KeptLines* kept);
+  Status WriteLineAsRead(std::string_view line, KeptLines* kept);
   bool NamesFileInOwnFolder(const std::string& name) const;
   const VisitedFolder* VisitedFolderWithFile(const std::string& name) const;
 
@@ -205,9 +216,8 @@ class FilePass {
   std::unique_ptr<WorkFileCheck> workcheck_;
   std::optional<ComparedWorkFile> comparedwork_;
   // A pass made again, or over another file for HoldsWrap, prints nothing
-  // and ends no run: a failed write is noted for the pass it works for.
+  // and, making no work file of its own, asks nothing of the folder.
   bool quiet_ = false;
-  bool writefailed_ = false;
 };
 
 // 1 when c may stand in a header name: a letter, a digit, or one of the

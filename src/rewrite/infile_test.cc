@@ -77,7 +77,7 @@ class LineTest : public testing::Test {
     Table({"stdio.h"});
     std::unique_ptr<host::TextStream> workfile = host::TextStream::OpenForWriting(work_);
     ASSERT_TRUE(workfile);
-    pass_.WriteTo(std::move(workfile));
+    pass_.WriteTo(work_, std::move(workfile));
   }
 
   void Table(const std::vector<std::string>& unixnames) {
@@ -89,7 +89,10 @@ class LineTest : public testing::Test {
   std::string Process(const std::vector<std::string>& lines) {
     capture_.console().Take();
     long number = 0;
-    for (const std::string& line : lines) pass_.ProcessInfileLine(line, number++);
+    for (const std::string& line : lines) {
+      Status done = pass_.ProcessInfileLine(line, number++);
+      EXPECT_TRUE(done) << done.failure().message;
+    }
     return capture_.console().Take();
   }
 
@@ -219,24 +222,22 @@ TEST_F(LineTest, EveryByteReachesTheWorkFile) {
 
 TEST_F(LineTest, NumbersComeFromTheCaller) {
   capture_.console().Take();
-  pass_.ProcessInfileLine("#include <stdio.h>\n", 99999);
+  EXPECT_TRUE(pass_.ProcessInfileLine("#include <stdio.h>\n", 99999));
   EXPECT_EQ(capture_.console().Text(), "\t* 99999 : #include <stdio.h>\n\n");
 }
 
-TEST_F(LineTest, AFailedWriteEndsTheRun) {
+TEST_F(LineTest, AFailedWriteIsReturned) {
   SKIP_UNLESS_LINUX("a full disk is made by a limit on the size of the process's files");
-  // Room for the captured console, not for the line.
   testsupport::FileSizeLimit full(4096);
-  capture_.report().SetSigningPath("/bin/incwrap");
+  capture_.console().Take();
   // Longer than any stream buffer, so the write reaches the file at once.
   std::string line(1 << 20, 'x');
-  testsupport::Captured captured = capture_.Run([&] { pass_.ProcessInfileLine(line, 0); });
-  if (captured.ended) {
-    EXPECT_EQ(captured.status, 1);
-  } else {
-    ADD_FAILURE() << "no error";
-  }
-  EXPECT_EQ(captured.console, "/BIN/INCWRAP : Error - Out of disk space.\n");
+  Status done = pass_.ProcessInfileLine(line, 0);
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.failure().message, "Out of disk space.\n");
+  EXPECT_EQ(done.failure().concerns, work_);
+  // The pass prints nothing of it: the run loop does.
+  EXPECT_EQ(capture_.console().Text(), "");
 }
 
 TEST_F(LineTest, EachEntryWritesItsOwnWrapperTextWhateverTheTableHeldBefore) {
@@ -263,7 +264,9 @@ class PassTest : public testing::Test {
     testsupport::WriteFile("IN.C", text);
     testsupport::CapturingReporter capture;
     FilePass pass(capture.report(), options_, table_, wrapper_, ring_);
-    result_ = pass.ProcessInfile("IN.C");
+    Result<PassResult> result = pass.ProcessInfile("IN.C");
+    EXPECT_TRUE(result) << result.failure().message;
+    if (result) result_ = *result;
     return capture.console().Text();
   }
 
@@ -282,6 +285,43 @@ TEST_F(PassTest, AFileWithoutAReplacementMakesNoWorkFile) {
             "Warning -Line 2: already within conditional statement\n");
   EXPECT_EQ(result_.changesmade, 0);
   EXPECT_EQ(testsupport::ReadFile("IN.cnv"), "a file of the user's\n");
+}
+
+// A failure ends the pass where it happens and is returned, for the run loop
+// to print: the report printed before it stays, nothing after it is printed
+// or written, and the input is as it was.
+TEST_F(PassTest, AFailureEndsThePassWhereItHappens) {
+  SKIP_UNLESS_LINUX("a full disk is made by a limit on the size of the process's files");
+  std::string text = "#include <stdio.h>\n";
+  for (int i = 0; i < 20000; ++i) text += "a line of the text between the two includes\n";
+  text += "#include <stdio.h>\n";
+  testsupport::WriteFile("IN.C", text);
+  testsupport::CapturingReporter capture;
+  FilePass pass(capture.report(), options_, table_, wrapper_, ring_);
+  std::optional<Result<PassResult>> result;
+  {
+    testsupport::FileSizeLimit full(4096);
+    result.emplace(pass.ProcessInfile("IN.C"));
+  }
+  ASSERT_FALSE(*result);
+  EXPECT_EQ(result->failure().message, "Out of disk space.\n");
+  EXPECT_EQ(result->failure().concerns, "IN.cnv");
+  EXPECT_EQ(capture.console().Text(), "\t* 0 : #include <stdio.h>\n\n");
+  EXPECT_EQ(testsupport::ReadFile("IN.C"), text);
+  std::string work = testsupport::ReadFile("IN.cnv");
+  EXPECT_LE(work.size(), 4096u);
+  EXPECT_EQ(work.substr(0, 13), "[stdio.h]\r\na ");
+}
+
+TEST_F(PassTest, AnInputThatDoesNotOpenIsAFailure) {
+  testsupport::CapturingReporter capture;
+  FilePass pass(capture.report(), options_, table_, wrapper_, ring_);
+  Result<PassResult> result = pass.ProcessInfile("MISSING.C");
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.failure().message, "Cannot open input file MISSING.C\n");
+  EXPECT_EQ(result.failure().concerns, "MISSING.C");
+  EXPECT_EQ(capture.console().Text(), "");
+  EXPECT_FALSE(std::filesystem::exists("MISSING.cnv"));
 }
 
 // Text held back until the first replacement, short or past what is kept
@@ -335,7 +375,9 @@ class WaitTest : public PassTest, public testing::WithParamInterface<WaitCase> {
     };
     testsupport::CapturingReporter capture;
     FilePass pass(capture.report(), options_, table_, wrapper_, ring_, rule);
-    result_ = pass.ProcessInfile("IN.C");
+    Result<PassResult> result = pass.ProcessInfile("IN.C");
+    EXPECT_TRUE(result) << result.failure().message;
+    if (result) result_ = *result;
     seen.console = capture.console().Text();
     seen.work = std::filesystem::exists("IN.cnv") ? testsupport::ReadFile("IN.cnv") : "(none)";
     std::filesystem::remove("IN.cnv");

@@ -53,9 +53,12 @@ std::string GetTime() {
   return text;
 }
 
-WrapperText ReadWrapperFile(const Reporter& report, std::string& filename, const host::PathParts& program) {
+Result<WrapperText> ReadWrapperFile(std::string& filename, const host::PathParts& program) {
   int unixname_line_number = 0;  // no line numbered 0: no $UNIXNAME line seen yet
-  std::unique_ptr<host::TextStream> stream = OpenSupportFile(report, filename, "Cannot open wrapper text file %s.\n", program);
+  Result<std::unique_ptr<host::TextStream>> opened =
+      OpenSupportFile(filename, "Cannot open wrapper text file %s.\n", program);
+  if (!opened) return opened.TakeFailure();
+  host::TextStream& stream = **opened;
   WrapperText wrapper;
   wrapper.currentdate = GetDate();
   wrapper.currenttime = GetTime();
@@ -65,7 +68,7 @@ WrapperText ReadWrapperFile(const Reporter& report, std::string& filename, const
   std::vector<int> stored_line_numbers;
   int line_number = 0;
   std::string line;
-  while (GetSupportLine(*stream, line, line_number)) {
+  while (GetSupportLine(stream, line, line_number)) {
     if (IsSkippedLine(line)) continue;
     std::vector<MacroFill> fills;
     if (ReplaceWrapperMacros(line, MacroPass::kLoad, load, &fills)) unixname_line_number = line_number;
@@ -74,8 +77,8 @@ WrapperText ReadWrapperFile(const Reporter& report, std::string& filename, const
     wrapper.lines.push_back(line);
     stored_line_numbers.push_back(line_number);
   }
-  if (stream->ReadFailed()) report.Perr("Cannot read wrapper text file %s.\n", ShownName(filename).c_str());
-  stream->Close();
+  if (stream.ReadFailed()) return MakeFailure(filename, "Cannot read wrapper text file %s.\n", ShownName(filename).c_str());
+  stream.Close();
 
   wrapper.UnixNameLine = SlotOfLine(stored_line_numbers, unixname_line_number);
   return wrapper;

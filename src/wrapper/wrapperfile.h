@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/report.h"
+#include "common/failure.h"
 #include "convtable/convtable.h"
 #include "host/path.h"
 
@@ -52,8 +52,9 @@ struct WrapperText {
 };
 
 // The wrapper text file `filename`, found as OpenSupportFile finds it; the
-// date and time are the clock's at the load.
-WrapperText ReadWrapperFile(const Reporter& report, std::string& filename, const host::PathParts& program);
+// date and time are the clock's at the load. Or why it could not be read:
+// the file does not open, a read fails.
+Result<WrapperText> ReadWrapperFile(std::string& filename, const host::PathParts& program);
 
 // The clock's date as MM/DD/YYYY, and its time as "HH:MMam." in 12 hours.
 std::string GetDate();

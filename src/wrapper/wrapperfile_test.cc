@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/failure.h"
 #include "common/report.h"
-#include "support/capture.h"
 #include "support/onlyon.h"
 #include "support/scratch.h"
 
@@ -16,8 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-// What the read printed, whether it ended the run, and what it returned.
-struct Outcome : testsupport::Captured {
+// Why the read failed, if it did, and how many lines it stored.
+struct Outcome {
+  std::optional<Failure> failure;
   int result = -1;
 };
 
@@ -27,14 +30,10 @@ class ReadWrapperFileTest : public testing::Test {
   // Reads `path` as the wrapper text file of the run.
   Outcome ReadPath(const std::string& path) {
     std::string wrapperfile = path;
-    int result = -1;
-    testsupport::Captured captured = testsupport::RunCapturing(
-        [&](const Reporter& report) {
-          wrapper_ = ReadWrapperFile(report, wrapperfile, program_);
-          result = static_cast<int>(wrapper_.lines.size());
-        },
-        "/usr/bin/incwrap");
-    return {captured, result};
+    Result<WrapperText> read = ReadWrapperFile(wrapperfile, program_);
+    if (!read) return {read.TakeFailure(), -1};
+    wrapper_ = std::move(*read);
+    return {std::nullopt, static_cast<int>(wrapper_.lines.size())};
   }
 
   // Writes `bytes` as a wrapper text file and reads it.
@@ -59,8 +58,7 @@ TEST_F(ReadWrapperFileTest, SevenLineExample) {
       "#else /* $UNIXNAME */\n"
       "#endif\n"
       "! $UNIXNAME in a comment line\n");
-  EXPECT_FALSE(outcome.ended);
-  EXPECT_EQ(outcome.console, "");
+  EXPECT_FALSE(outcome.failure);
   EXPECT_EQ(outcome.result, 4);
   EXPECT_EQ(wrapper_.lines,
             (Lines{"#ifdef __MSDOS__\n", "#include <$MSDOSNAME>\n", "#else /* $UNIXNAME */\n", "#endif\n"}));
@@ -85,7 +83,7 @@ TEST_F(ReadWrapperFileTest, UnixNameLineIsTheSlotOfTheLastReference) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Outcome outcome = Read(c.bytes);
-    EXPECT_FALSE(outcome.ended);
+    EXPECT_FALSE(outcome.failure);
     EXPECT_EQ(wrapper_.UnixNameLine, c.unix_name_line);
   }
 }
@@ -134,7 +132,7 @@ TEST_F(ReadWrapperFileTest, TextStreamRulesApply) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Outcome outcome = Read(c.bytes);
-    EXPECT_FALSE(outcome.ended);
+    EXPECT_FALSE(outcome.failure);
     EXPECT_EQ(outcome.result, static_cast<int>(c.stored.size()));
     EXPECT_EQ(wrapper_.lines, c.stored);
   }
@@ -160,33 +158,38 @@ TEST_F(ReadWrapperFileTest, NoWrapperLinesGivesZero) {
   for (const std::string bytes : {"", "! only\n\n! comments\n"}) {
     SCOPED_TRACE(bytes);
     Outcome outcome = Read(bytes);
-    EXPECT_FALSE(outcome.ended);
+    EXPECT_FALSE(outcome.failure);
     EXPECT_EQ(outcome.result, 0);
     EXPECT_TRUE(wrapper_.lines.empty());
     EXPECT_EQ(wrapper_.UnixNameLine, -1);
   }
 }
 
-TEST_F(ReadWrapperFileTest, FatalErrorsNameTheFile) {
+TEST_F(ReadWrapperFileTest, FailuresNameTheFile) {
   SKIP_UNLESS_LINUX("a read error is made by reading /proc/self/mem");
   fs::create_symlink("/proc/self/mem", dir_ / "mem.txt");  // reading it fails with an I/O error
   fs::create_directory(dir_ / "folder.txt");
   const struct {
     std::string given;
-    std::string console;
+    std::string message;
+    std::string concerns;
   } cases[] = {
-      {(dir_ / "mem.txt").string(), "Cannot read wrapper text file " + UpperCase((dir_ / "mem.txt").string()) + "."},
-      {(dir_ / "mem").string(), "Cannot read wrapper text file " + UpperCase((dir_ / "mem").string()) + ".TXT."},
-      {(dir_ / "missing").string(), "Cannot open wrapper text file " + UpperCase((dir_ / "missing").string()) + ".TXT."},
-      {(dir_ / "folder.txt").string(), "Cannot open wrapper text file " + UpperCase((dir_ / "folder.txt").string()) + "."},
-      {"WRAP.DAT", "Cannot open wrapper text file " + UpperCase(program_.dir) + "WRAP.DAT."},
+      {(dir_ / "mem.txt").string(), "Cannot read wrapper text file " + UpperCase((dir_ / "mem.txt").string()) + ".",
+       (dir_ / "mem.txt").string()},
+      {(dir_ / "mem").string(), "Cannot read wrapper text file " + UpperCase((dir_ / "mem").string()) + ".TXT.",
+       (dir_ / "mem").string() + ".TXT"},
+      {(dir_ / "missing").string(), "Cannot open wrapper text file " + UpperCase((dir_ / "missing").string()) + ".TXT.",
+       (dir_ / "missing").string() + ".TXT"},
+      {(dir_ / "folder.txt").string(), "Cannot open wrapper text file " + UpperCase((dir_ / "folder.txt").string()) + ".",
+       (dir_ / "folder.txt").string()},
+      {"WRAP.DAT", "Cannot open wrapper text file " + UpperCase(program_.dir) + "WRAP.DAT.", program_.dir + "WRAP.DAT"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.given);
     Outcome outcome = ReadPath(c.given);
-    EXPECT_TRUE(outcome.ended);
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.console, "/USR/BIN/INCWRAP : Error - " + c.console + "\n");
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->message, c.message + "\n");
+    EXPECT_EQ(outcome.failure->concerns, c.concerns);
   }
 }
 

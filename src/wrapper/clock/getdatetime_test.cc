@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/capture.h"
+#include "common/failure.h"
 #include "support/scratch.h"
 #include "wrapper/wrapperfile.h"
 
@@ -66,8 +66,9 @@ TEST_F(ClockTest, WrapperLinesHoldTheDateAndTimeOfTheLoad) {
   testsupport::WriteFile(file, "! $DATE\n/* converted $DATE at $TIME */\n#include <$UNIXNAME>\n");
   SetClock("1992-03-07 00:05:00");
   std::string name = file.string();
-  testsupport::CapturingReporter capture;
-  WrapperText wrapper = ReadWrapperFile(capture.report(), name, {});
+  Result<WrapperText> read = ReadWrapperFile(name, {});
+  ASSERT_TRUE(read);
+  const WrapperText& wrapper = *read;
   ASSERT_EQ(wrapper.lines.size(), 2u);
   EXPECT_EQ(wrapper.lines[0], "/* converted 03/07/1992 at  0:05am. */\n");
   EXPECT_EQ(wrapper.lines[1], "#include <$UNIXNAME>\n");
