@@ -6,7 +6,6 @@
 #include "common/report.h"
 #include "common/supportfile.h"
 #include "common/whitespace.h"
-#include "host/path.h"
 #include "host/textstream.h"
 
 namespace {

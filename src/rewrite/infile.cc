@@ -1,5 +1,6 @@
 #include "rewrite/infile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>

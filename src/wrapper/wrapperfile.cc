@@ -10,6 +10,7 @@
 #include "common/supportfile.h"
 #include "convtable/convtable.h"
 #include "host/clock.h"
+#include "host/textstream.h"
 #include "wrapper/macros.h"
 
 namespace {
