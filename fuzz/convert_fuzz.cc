@@ -13,6 +13,7 @@
 
 #include "common/report.h"
 #include "convtable/convtable.h"
+#include "host/filesystem.h"
 #include "install/install.h"
 #include "rewrite/infile.h"
 #include "support.h"
@@ -183,18 +184,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!table || table->empty()) return 0;  // the program stops here
   Result<WrapperText> wrapping = ReadWrapperFile(wrapperfile, program);
   if (!wrapping || wrapping->lines.empty()) return 0;
-  try {
-    HistoryRing ring(static_cast<int>(wrapping->lines.size()));
-    Installer installer(report, options, *table, *wrapping);
-    FilePass pass(report, options, *table, *wrapping, ring, installer.Rule());
-    Result<PassResult> result = pass.ProcessInfile(fuzz::Path("foo.c"));
-    if (result) {
-      changesmade = result->changesmade;
-      installer.RenameFiles(fuzz::Path("foo.c"), *result);
-    } else {
-      fatal = true;
-    }
-  } catch (const ProcessExit&) {
+  host::HostFileSystem filesystem;
+  HistoryRing ring(static_cast<int>(wrapping->lines.size()));
+  Installer installer(report, options, filesystem, *table, *wrapping);
+  FilePass pass(report, options, *table, *wrapping, ring, installer.Rule());
+  Result<PassResult> result = pass.ProcessInfile(fuzz::Path("foo.c"));
+  if (result) {
+    changesmade = result->changesmade;
+    fatal = !installer.RenameFiles(fuzz::Path("foo.c"), *result);
+  } else {
     fatal = true;
   }
   if (fatal || options.ListOnly || changesmade == 0) {
