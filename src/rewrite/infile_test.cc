@@ -64,6 +64,24 @@ TEST(HistoryRingTest, FirstLineOfTheRunGoesIntoSlotOne) {
   EXPECT_EQ(ring.comparetext(), (std::vector<std::string>{"", "first\n", "", ""}));
 }
 
+// A pass that takes a run of lines at once steps the ring past them and
+// fills in only the newest: the newest slot lands where adding them one by
+// one puts it, however long the run, and the slots passed keep their lines.
+TEST(HistoryRingTest, SkippingLinesStepsAsAddingThem) {
+  for (std::size_t lines : {0u, 1u, 2u, 3u, 7u, 1000001u}) {
+    HistoryRing added(3);
+    HistoryRing skipped(3);
+    added.AddHistoryLine("before\n");
+    skipped.AddHistoryLine("before\n");
+    for (std::size_t i = 0; i < lines; ++i) added.AddHistoryLine("x\n");
+    skipped.Skip(lines);
+    EXPECT_EQ(skipped.compareline(), added.compareline()) << lines;
+    EXPECT_EQ(skipped.comparetext(), (std::vector<std::string>{"", "before\n", ""})) << lines;
+    skipped.Line(0) = "newest\n";
+    EXPECT_EQ(skipped.comparetext()[static_cast<std::size_t>(skipped.compareline())], "newest\n");
+  }
+}
+
 // Runs ProcessInfileLine with the work file in a temporary directory and the
 // console captured. The wrapper text is one line that shows the UnixName.
 class LineTest : public testing::Test {
