@@ -184,10 +184,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!table || table->empty()) return 0;  // the program stops here
   Result<WrapperText> wrapping = ReadWrapperFile(wrapperfile, program);
   if (!wrapping || wrapping->lines.empty()) return 0;
-  host::HostFileSystem filesystem;
+  host::Context context;
+  host::HostFileSystem filesystem(context);
   HistoryRing ring(static_cast<int>(wrapping->lines.size()));
-  Installer installer(report, options, filesystem, *table, *wrapping);
-  FilePass pass(report, options, *table, *wrapping, ring, installer.Rule());
+  Installer installer(report, options, filesystem, context, *table, *wrapping);
+  FilePass pass(context, report, options, *table, *wrapping, ring, installer.Rule());
   Result<PassResult> result = pass.ProcessInfile(fuzz::Path("foo.c"));
   if (result) {
     changesmade = result->changesmade;

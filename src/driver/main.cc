@@ -15,6 +15,7 @@
 #include "common/report.h"
 #include "convtable/convtable.h"
 #include "host/filesystem.h"
+#include "host/context.h"
 #include "host/folder.h"
 #include "host/folderlock.h"
 #include "host/fileops.h"
@@ -134,8 +135,9 @@ struct ListedFile {
 // disk), keeps its first place and path. A specification that matches
 // nothing is only a warning while another one matches. With -r, `visited`
 // receives the folders the searches read, each once, in their order.
-std::vector<ListedFile> ListFiles(const Reporter& report, const std::vector<std::string>& specifications,
-                                  const Options& options, std::vector<VisitedFolder>& visited) {
+std::vector<ListedFile> ListFiles(host::Context& context, const Reporter& report,
+                                  const std::vector<std::string>& specifications, const Options& options,
+                                  std::vector<VisitedFolder>& visited) {
   std::vector<ListedFile> files;
   std::unordered_set<std::string> seen;
   std::set<std::pair<std::uint64_t, std::uint64_t>> seen_on_disk;
@@ -156,15 +158,15 @@ std::vector<ListedFile> ListFiles(const Reporter& report, const std::vector<std:
     }
     for (const std::string& below : walked) {
       VisitedFolder folder{spec.drive + spec.dir + (below.empty() ? below : below + "/"), ShownDirectory(spec, below)};
-      std::optional<host::FileIdentity> id = host::ExactFileIdentity(folder.path + ".");
+      std::optional<host::FileIdentity> id = host::ExactFileIdentity(context, folder.path + ".");
       if (id && !folders_on_disk.insert({id->volume, id->file}).second) continue;
       visited.push_back(std::move(folder));
     }
     for (std::string& found_path : found) {
       ListedFile file{spec, top, std::move(found_path)};
       std::string path = file.Path();
-      if (!seen.insert(host::PathKey(path)).second) continue;
-      std::optional<host::FileIdentity> id = host::ExactFileIdentity(path);
+      if (!seen.insert(host::PathKey(context, path)).second) continue;
+      std::optional<host::FileIdentity> id = host::ExactFileIdentity(context, path);
       if (id && !seen_on_disk.insert({id->volume, id->file}).second) continue;
       files.push_back(std::move(file));
     }
@@ -179,8 +181,8 @@ std::vector<ListedFile> ListFiles(const Reporter& report, const std::vector<std:
 // other in a circle. List-only runs change nothing and take none.
 class CurrentFolder {
  public:
-  CurrentFolder(const Reporter& report, const Options& options, const std::string& progname)
-      : report_(report), options_(options), progname_(progname) {}
+  CurrentFolder(host::Context& context, const Reporter& report, const Options& options, const std::string& progname)
+      : context_(context), report_(report), options_(options), progname_(progname) {}
 
   void Enter(const ListedFile& file) {
     std::string top = file.spec.drive + file.spec.dir;
@@ -192,8 +194,8 @@ class CurrentFolder {
     top_folder_ = file.top;
     top_ = top;
     below_ = below;
-    folder_ = host::Folder::Enter(*top_folder_, top_, below_);
-    if (!options_.ListOnly) lock_ = host::FolderLock::Take(top_ + below_, [this] { SayWaiting(); });
+    folder_ = host::Folder::Enter(context_, *top_folder_, top_, below_);
+    if (!options_.ListOnly) lock_ = host::FolderLock::Take(context_, top_ + below_, [this] { SayWaiting(); });
     ClearLeftovers();
   }
 
@@ -205,10 +207,10 @@ class CurrentFolder {
   // removes nothing and says the same.
   void ClearLeftovers() {
     std::string dir = top_ + below_;
-    if (!cleared_.insert(host::PathKey(dir + ".")).second) return;  // once a folder
-    for (const std::string& name : host::FreshNamesLeft(dir)) {
-      if (host::HeldElsewhere(dir + name)) {
-        if (!options_.ListOnly) host::RemoveExact(dir + name);
+    if (!cleared_.insert(host::PathKey(context_, dir + ".")).second) return;  // once a folder
+    for (const std::string& name : host::FreshNamesLeft(context_, dir)) {
+      if (host::HeldElsewhere(context_, dir + name)) {
+        if (!options_.ListOnly) host::RemoveExact(context_, dir + name);
         continue;
       }
       report_.Pwarn("Hidden file %s%s kept: a run that did not finish left it, and it may hold the only copy of a file's "
@@ -224,6 +226,7 @@ class CurrentFolder {
                               (shown.empty() ? std::string(".") : ShownName(shown)) + "\n");
   }
 
+  host::Context& context_;
   const Reporter& report_;
   const Options& options_;
   const std::string& progname_;
@@ -251,18 +254,21 @@ class Converter {
   // changes. `files`: the whole list, complete before the first file is
   // converted. `visited`: the folders of the run's search, where a quoted
   // include may name the project's own header.
-  Converter(const Reporter& report, const Options& options, const std::string& progname, host::FileSystem& filesystem,
-            const SupportFiles& support, const std::vector<ListedFile>& files, std::vector<VisitedFolder> visited)
-      : report_(report),
+  // `context`: the host's, through which the files are reached.
+  Converter(host::Context& context, const Reporter& report, const Options& options, const std::string& progname,
+            host::FileSystem& filesystem, const SupportFiles& support, const std::vector<ListedFile>& files,
+            std::vector<VisitedFolder> visited)
+      : context_(context),
+        report_(report),
         options_(options),
         support_(support),
         visited_(std::move(visited)),
-        folder_(report, options, progname),
+        folder_(context, report, options, progname),
         ring_(static_cast<int>(support.wrapper.lines.size())),
-        installer_(report, options, filesystem, support.table, support.wrapper, &visited_) {
+        installer_(report, options, filesystem, context, support.table, support.wrapper, &visited_) {
     // As the file system tells names apart: on Windows Foo.h's work file
     // Foo.cnv is a listed foo.cnv.
-    for (const ListedFile& file : files) listed_.insert(host::PathKey(file.Path()));
+    for (const ListedFile& file : files) listed_.insert(host::PathKey(context, file.Path()));
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
@@ -278,7 +284,7 @@ class Converter {
     if (std::optional<FileOutcome> kept = installer_.KeptBeforeThePass(path, listed_)) {
       return ConvertedFile{*kept, 0};
     }
-    FilePass pass(report_, options_, support_.table, support_.wrapper, ring_, installer_.Rule(), &visited_);
+    FilePass pass(context_, report_, options_, support_.table, support_.wrapper, ring_, installer_.Rule(), &visited_);
     Result<PassResult> result = pass.ProcessInfile(path);
     if (!result) return result.TakeFailure();
     // A failed installation holds the interruption guard until it has been
@@ -289,6 +295,7 @@ class Converter {
   }
 
  private:
+  host::Context& context_;
   const Reporter& report_;
   const Options& options_;
   const SupportFiles& support_;
@@ -299,7 +306,7 @@ class Converter {
   Installer installer_;
 };
 
-int Run(Reporter& report, host::FileSystem& filesystem, int given_argc, char** given_argv) {
+int Run(Reporter& report, host::Context& context, host::FileSystem& filesystem, int given_argc, char** given_argv) {
   // The arguments as the program holds names (UTF-8 on Windows).
   std::vector<std::string> arguments = host::Arguments(given_argc, given_argv);
   std::vector<char*> pointers;
@@ -320,8 +327,8 @@ int Run(Reporter& report, host::FileSystem& filesystem, int given_argc, char** g
   if (!loaded) report.Fail(loaded.failure());
   const SupportFiles& support = *loaded;
   std::vector<VisitedFolder> visited;
-  std::vector<ListedFile> files = ListFiles(report, line.specifications, line.options, visited);
-  Converter converter(report, line.options, line.program.path, filesystem, support, files, std::move(visited));
+  std::vector<ListedFile> files = ListFiles(context, report, line.specifications, line.options, visited);
+  Converter converter(context, report, line.options, line.program.path, filesystem, support, files, std::move(visited));
   RunTotals totals;
   for (const ListedFile& file : files) {
     // A failure ends the run: the files before keep their results, the
@@ -365,13 +372,16 @@ int main(int argc, char** argv) {
   // Every report of the run goes here.
   HostConsole console;
   Reporter report(console);
+  // The host's state for the run: the folder entered, what is known of
+  // folders.
+  host::Context context;
   // Every question the installation asks of the file system goes here.
-  host::HostFileSystem files;
+  host::HostFileSystem files(context);
   int status;
   // A work file a fatal error left open is closed, and so flushed, before
   // the run ends; nothing is removed.
   try {
-    status = Run(report, files, argc, argv);
+    status = Run(report, context, files, argc, argv);
   } catch (const ProcessExit& exit) {
     status = exit.status;
   } catch (const std::bad_alloc&) {

@@ -1,13 +1,15 @@
 // Operations on one file. The exact-path services reach the file at the
 // path's directory found as for a file the program creates, its last
 // component as spelled: a name that differs only in letter case is never
-// reached, so recovering one file cannot harm another.
+// reached, so recovering one file cannot harm another. They go through the
+// folder entered in the context they are given (host::Folder).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "host/context.h"
 #include "host/internal/hostio.h"
 
 namespace host {
@@ -15,7 +17,7 @@ namespace host {
 enum class EntryKind { kNone, kRegular, kDirectory, kSymbolicLink, kOther };
 
 // What stands at the exact path; a symbolic link is not followed.
-EntryKind ExactEntryKind(const std::string& path);
+EntryKind ExactEntryKind(Context& context, const std::string& path);
 
 // Which file on disk an entry is: its volume (device) and its number there
 // (inode, or file ID). Two paths with the same identity name one file.
@@ -27,7 +29,7 @@ struct FileIdentity {
 
 // The identity of what stands at the exact path, a symbolic link itself
 // (not followed); nothing when no entry is there or it cannot be asked.
-std::optional<FileIdentity> ExactFileIdentity(const std::string& path);
+std::optional<FileIdentity> ExactFileIdentity(Context& context, const std::string& path);
 
 // What a file is, and how it stands: its identity, its size and the time of
 // its last change (of its bytes or its attributes, in the host's units).
@@ -44,12 +46,12 @@ struct FileState {
 
 // The state of the file at the exact path; a symbolic link is not followed.
 // Nothing where no entry is there.
-std::optional<FileState> ExactFileState(const std::string& path);
+std::optional<FileState> ExactFileState(Context& context, const std::string& path);
 // The state of an open file.
 std::optional<FileState> StateOfOpen(hostio::File file);
 
 // Removes a regular file or a symbolic link (never what it points to) at the
 // exact path; fails on a directory and on anything else.
-int RemoveExact(const std::string& path);
+int RemoveExact(Context& context, const std::string& path);
 
 }  // namespace host

@@ -14,8 +14,8 @@ namespace host {
 namespace {
 
 // The lstat of the exact path, or nothing when no entry is there.
-std::optional<struct stat> ExactStatus(const std::string& path, linux_host::Location& at) {
-  std::optional<linux_host::Location> found = linux_host::ExactLocation(path);
+std::optional<struct stat> ExactStatus(Context& context, const std::string& path, linux_host::Location& at) {
+  std::optional<linux_host::Location> found = linux_host::ExactLocation(context, path);
   if (!found) return std::nullopt;
   at = *found;
   struct stat st;
@@ -25,9 +25,9 @@ std::optional<struct stat> ExactStatus(const std::string& path, linux_host::Loca
 
 }  // namespace
 
-EntryKind ExactEntryKind(const std::string& path) {
+EntryKind ExactEntryKind(Context& context, const std::string& path) {
   linux_host::Location at;
-  std::optional<struct stat> st = ExactStatus(path, at);
+  std::optional<struct stat> st = ExactStatus(context, path, at);
   if (!st) return EntryKind::kNone;
   if (S_ISREG(st->st_mode)) return EntryKind::kRegular;
   if (S_ISDIR(st->st_mode)) return EntryKind::kDirectory;
@@ -35,9 +35,9 @@ EntryKind ExactEntryKind(const std::string& path) {
   return EntryKind::kOther;
 }
 
-std::optional<FileIdentity> ExactFileIdentity(const std::string& path) {
+std::optional<FileIdentity> ExactFileIdentity(Context& context, const std::string& path) {
   linux_host::Location at;
-  std::optional<struct stat> st = ExactStatus(path, at);
+  std::optional<struct stat> st = ExactStatus(context, path, at);
   if (!st) return std::nullopt;
   return FileIdentity{static_cast<std::uint64_t>(st->st_dev), static_cast<std::uint64_t>(st->st_ino)};
 }
@@ -52,9 +52,9 @@ FileState StateOf(const struct stat& st) {
 
 }  // namespace
 
-std::optional<FileState> ExactFileState(const std::string& path) {
+std::optional<FileState> ExactFileState(Context& context, const std::string& path) {
   linux_host::Location at;
-  std::optional<struct stat> st = ExactStatus(path, at);
+  std::optional<struct stat> st = ExactStatus(context, path, at);
   if (!st) return std::nullopt;
   return StateOf(*st);
 }
@@ -67,9 +67,9 @@ std::optional<FileState> StateOfOpen(hostio::File file) {
   return StateOf(st);
 }
 
-int RemoveExact(const std::string& path) {
+int RemoveExact(Context& context, const std::string& path) {
   linux_host::Location at;
-  std::optional<struct stat> st = ExactStatus(path, at);
+  std::optional<struct stat> st = ExactStatus(context, path, at);
   if (!st || !(S_ISREG(st->st_mode) || S_ISLNK(st->st_mode))) return -1;
   return ::unlinkat(at.folder, at.name.c_str(), 0);
 }

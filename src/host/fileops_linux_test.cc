@@ -40,48 +40,49 @@ class ExactPathTest : public testing::Test {
   }
 
   ScratchDirectory scratch_;
+  Context context_;
 };
 
 // The same file however the path spells it and under every hard link; a
 // link is an entry of its own, not what it leads to.
 TEST_F(ExactPathTest, TheIdentityOfTheEntryAtTheExactPath) {
-  std::optional<FileIdentity> file = ExactFileIdentity("Sub/file.bak");
+  std::optional<FileIdentity> file = ExactFileIdentity(context_, "Sub/file.bak");
   ASSERT_TRUE(file.has_value());
-  EXPECT_EQ(ExactFileIdentity("SUB/file.bak"), file);
-  EXPECT_EQ(ExactFileIdentity("./Sub/../Sub/file.bak"), file);
-  EXPECT_EQ(ExactFileIdentity(fs::current_path().string() + "/Sub/file.bak"), file);
+  EXPECT_EQ(ExactFileIdentity(context_, "SUB/file.bak"), file);
+  EXPECT_EQ(ExactFileIdentity(context_, "./Sub/../Sub/file.bak"), file);
+  EXPECT_EQ(ExactFileIdentity(context_, fs::current_path().string() + "/Sub/file.bak"), file);
   fs::create_hard_link("Sub/file.bak", "Sub/second.bak");
-  EXPECT_EQ(ExactFileIdentity("Sub/second.bak"), file);
-  EXPECT_NE(ExactFileIdentity("Sub/TWIN.BAK"), file);
-  std::optional<FileIdentity> link = ExactFileIdentity("Sub/link.bak");
+  EXPECT_EQ(ExactFileIdentity(context_, "Sub/second.bak"), file);
+  EXPECT_NE(ExactFileIdentity(context_, "Sub/TWIN.BAK"), file);
+  std::optional<FileIdentity> link = ExactFileIdentity(context_, "Sub/link.bak");
   ASSERT_TRUE(link.has_value());
-  EXPECT_NE(link, ExactFileIdentity("Sub/target"));
-  EXPECT_EQ(ExactFileIdentity("Sub/FILE.BAK"), std::nullopt);  // the name only as spelled
-  EXPECT_EQ(ExactFileIdentity("Sub/missing"), std::nullopt);
+  EXPECT_NE(link, ExactFileIdentity(context_, "Sub/target"));
+  EXPECT_EQ(ExactFileIdentity(context_, "Sub/FILE.BAK"), std::nullopt);  // the name only as spelled
+  EXPECT_EQ(ExactFileIdentity(context_, "Sub/missing"), std::nullopt);
 }
 
 TEST_F(ExactPathTest, TheKindOfEntryAtTheExactPath) {
-  EXPECT_EQ(ExactEntryKind("Sub/file.bak"), EntryKind::kRegular);
-  EXPECT_EQ(ExactEntryKind("SUB/file.bak"), EntryKind::kRegular);  // the directory in any case
-  EXPECT_EQ(ExactEntryKind("Sub/FILE.BAK"), EntryKind::kNone);     // the name only as spelled
-  EXPECT_EQ(ExactEntryKind("Sub/twin.bak"), EntryKind::kNone);
-  EXPECT_EQ(ExactEntryKind("Sub/dir.bak"), EntryKind::kDirectory);
-  EXPECT_EQ(ExactEntryKind("Sub/link.bak"), EntryKind::kSymbolicLink);
-  EXPECT_EQ(ExactEntryKind("Sub/dangling.bak"), EntryKind::kSymbolicLink);
-  EXPECT_EQ(ExactEntryKind("Sub/fifo.bak"), EntryKind::kOther);
-  EXPECT_EQ(ExactEntryKind("Sub\\file.bak"), EntryKind::kRegular);
-  EXPECT_EQ(ExactEntryKind("Nowhere/file.bak"), EntryKind::kNone);
+  EXPECT_EQ(ExactEntryKind(context_, "Sub/file.bak"), EntryKind::kRegular);
+  EXPECT_EQ(ExactEntryKind(context_, "SUB/file.bak"), EntryKind::kRegular);  // the directory in any case
+  EXPECT_EQ(ExactEntryKind(context_, "Sub/FILE.BAK"), EntryKind::kNone);     // the name only as spelled
+  EXPECT_EQ(ExactEntryKind(context_, "Sub/twin.bak"), EntryKind::kNone);
+  EXPECT_EQ(ExactEntryKind(context_, "Sub/dir.bak"), EntryKind::kDirectory);
+  EXPECT_EQ(ExactEntryKind(context_, "Sub/link.bak"), EntryKind::kSymbolicLink);
+  EXPECT_EQ(ExactEntryKind(context_, "Sub/dangling.bak"), EntryKind::kSymbolicLink);
+  EXPECT_EQ(ExactEntryKind(context_, "Sub/fifo.bak"), EntryKind::kOther);
+  EXPECT_EQ(ExactEntryKind(context_, "Sub\\file.bak"), EntryKind::kRegular);
+  EXPECT_EQ(ExactEntryKind(context_, "Nowhere/file.bak"), EntryKind::kNone);
 }
 
 TEST_F(ExactPathTest, RemovesARegularFileOrALinkAsSpelledOnly) {
-  EXPECT_NE(RemoveExact("Sub/twin.bak"), 0);
-  EXPECT_NE(RemoveExact("Sub/FILE.BAK"), 0);
-  EXPECT_NE(RemoveExact("Sub/dir.bak"), 0);
-  EXPECT_NE(RemoveExact("Sub/fifo.bak"), 0);
-  EXPECT_EQ(RemoveExact("SUB/file.bak"), 0);
-  EXPECT_EQ(RemoveExact("Sub/link.bak"), 0);
-  EXPECT_EQ(RemoveExact("Sub/dangling.bak"), 0);
-  EXPECT_NE(RemoveExact("Sub/file.bak"), 0);
+  EXPECT_NE(RemoveExact(context_, "Sub/twin.bak"), 0);
+  EXPECT_NE(RemoveExact(context_, "Sub/FILE.BAK"), 0);
+  EXPECT_NE(RemoveExact(context_, "Sub/dir.bak"), 0);
+  EXPECT_NE(RemoveExact(context_, "Sub/fifo.bak"), 0);
+  EXPECT_EQ(RemoveExact(context_, "SUB/file.bak"), 0);
+  EXPECT_EQ(RemoveExact(context_, "Sub/link.bak"), 0);
+  EXPECT_EQ(RemoveExact(context_, "Sub/dangling.bak"), 0);
+  EXPECT_NE(RemoveExact(context_, "Sub/file.bak"), 0);
   EXPECT_EQ(ReadFile("Sub/TWIN.BAK"), "twin\n");
   EXPECT_EQ(ReadFile("Sub/target"), "target\n");
   EXPECT_TRUE(fs::is_directory("Sub/dir.bak"));

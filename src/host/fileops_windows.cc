@@ -12,7 +12,7 @@ namespace host {
 
 using namespace windows_host;
 
-EntryKind ExactEntryKind(const std::string& path) {
+EntryKind ExactEntryKind(Context& /*context*/, const std::string& path) {
   if (IsDeviceName(path)) return EntryKind::kOther;
   DWORD attributes = AttributesOf(path);
   if (!Exists(attributes)) return EntryKind::kNone;
@@ -24,7 +24,7 @@ EntryKind ExactEntryKind(const std::string& path) {
 
 // The volume's serial number and the file ID, read through a handle opened
 // for no access, which neither follows a link nor stands in anyone's way.
-std::optional<FileIdentity> ExactFileIdentity(const std::string& path) {
+std::optional<FileIdentity> ExactFileIdentity(Context& /*context*/, const std::string& path) {
   if (IsDeviceName(path)) return std::nullopt;
   Handle handle(::CreateFileW(HostPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
@@ -50,7 +50,7 @@ std::optional<FileState> StateOfOpen(hostio::File file) {
   return FileState{FileIdentity{info.dwVolumeSerialNumber, id}, static_cast<long long>(size), basic.ChangeTime.QuadPart};
 }
 
-std::optional<FileState> ExactFileState(const std::string& path) {
+std::optional<FileState> ExactFileState(Context& /*context*/, const std::string& path) {
   if (IsDeviceName(path)) return std::nullopt;
   Handle handle(::CreateFileW(HostPath(path).c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -59,8 +59,8 @@ std::optional<FileState> ExactFileState(const std::string& path) {
   return StateOfOpen(handle.get());
 }
 
-int RemoveExact(const std::string& path) {
-  EntryKind kind = ExactEntryKind(path);
+int RemoveExact(Context& context, const std::string& path) {
+  EntryKind kind = ExactEntryKind(context, path);
   if (kind != EntryKind::kRegular && kind != EntryKind::kSymbolicLink) return -1;
   return DeleteEntry(path) ? 0 : -1;
 }

@@ -14,48 +14,50 @@ namespace host {
 std::vector<std::string> HostFileSystem::ListFiles(const std::string& directory) {
   std::vector<std::string> names;
   FileSearch search;
-  for (int found = findfirst(directory + "*", &search); found == 0; found = findnext(&search)) {
+  for (int found = findfirst(context_, directory + "*", &search); found == 0; found = findnext(&search)) {
     names.push_back(search.name);
   }
   return names;
 }
 
-std::string HostFileSystem::NameKey(const std::string& path) { return host::NameKey(path); }
+std::string HostFileSystem::NameKey(const std::string& path) { return host::NameKey(context_, path); }
 
-std::string HostFileSystem::PathKey(const std::string& path) { return host::PathKey(path); }
+std::string HostFileSystem::PathKey(const std::string& path) { return host::PathKey(context_, path); }
 
-EntryKind HostFileSystem::ExactEntryKind(const std::string& path) { return host::ExactEntryKind(path); }
+EntryKind HostFileSystem::ExactEntryKind(const std::string& path) { return host::ExactEntryKind(context_, path); }
 
 std::optional<FileState> HostFileSystem::ExactFileState(const std::string& path) {
-  return host::ExactFileState(path);
+  return host::ExactFileState(context_, path);
 }
 
-bool HostFileSystem::SameFileExact(const std::string& a, const std::string& b) { return host::SameFileExact(a, b); }
+bool HostFileSystem::SameFileExact(const std::string& a, const std::string& b) {
+  return host::SameFileExact(context_, a, b);
+}
 
 bool HostFileSystem::SameBytes(const std::string& path, const TextStream* open, const std::string& other) {
   std::unique_ptr<TextStream> opened;
   if (open == nullptr) {
-    opened = TextStream::OpenListedForReading(path);
+    opened = TextStream::OpenListedForReading(context_, path);
     open = opened.get();
   }
-  std::unique_ptr<TextStream> kept = TextStream::OpenExactForReading(other);
+  std::unique_ptr<TextStream> kept = TextStream::OpenExactForReading(context_, other);
   return open != nullptr && kept && TextStream::SameBytes(*open, *kept);
 }
 
-bool HostFileSystem::MayRenameOrReplace(const std::string& path) { return host::MayRenameOrReplace(path); }
+bool HostFileSystem::MayRenameOrReplace(const std::string& path) { return host::MayRenameOrReplace(context_, path); }
 
-bool HostFileSystem::MayLink(const std::string& path) { return host::MayLink(path); }
+bool HostFileSystem::MayLink(const std::string& path) { return host::MayLink(context_, path); }
 
-int HostFileSystem::RemoveExact(const std::string& path) { return host::RemoveExact(path); }
+int HostFileSystem::RemoveExact(const std::string& path) { return host::RemoveExact(context_, path); }
 
 InstallOutcome HostFileSystem::InstallWithBackup(
     const std::string& input, const std::string& work, const std::string& backup, const FileState& read,
     const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup) {
-  return host::InstallWithBackup(input, work, backup, read, may_replace_backup);
+  return host::InstallWithBackup(context_, input, work, backup, read, may_replace_backup);
 }
 
 InstallOutcome HostFileSystem::ReplaceInput(const std::string& input, const std::string& work, const FileState& read) {
-  return host::ReplaceInput(input, work, read);
+  return host::ReplaceInput(context_, input, work, read);
 }
 
 }  // namespace host

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/context.h"
 #include "host/fileops.h"
 #include "host/replacefile.h"
 
@@ -52,9 +53,12 @@ class FileSystem {
 };
 
 // The file system of the host the program runs on: each call goes straight
-// to the host's function of the same name. main makes one for the run.
+// to the host's function of the same name, through the run's context (the
+// folder entered, what is known of folders). main makes one for the run.
 class HostFileSystem final : public FileSystem {
  public:
+  explicit HostFileSystem(Context& context) : context_(context) {}
+
   std::vector<std::string> ListFiles(const std::string& directory) override;
   std::string NameKey(const std::string& path) override;
   std::string PathKey(const std::string& path) override;
@@ -69,6 +73,9 @@ class HostFileSystem final : public FileSystem {
       const std::string& input, const std::string& work, const std::string& backup, const FileState& read,
       const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup) override;
   InstallOutcome ReplaceInput(const std::string& input, const std::string& work, const FileState& read) override;
+
+ private:
+  Context& context_;
 };
 
 }  // namespace host

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "host/context.h"
+
 namespace host {
 
 // A specification's folder, opened once: the search lists it and the folders
@@ -44,16 +46,19 @@ class Folder {
   // for the current folder); `below` is a path joined with '/' and ending in
   // '/' (or ""), each of whose folders is opened relative to its parent's
   // handle, never through a symbolic link. While the object lives, the
-  // services on exact paths of that folder go through the handle; where it
-  // could not be opened, they fail.
-  static std::unique_ptr<Folder> Enter(const TopFolder& top, const std::string& top_path, const std::string& below);
+  // services given `context` on exact paths of that folder go through the
+  // handle; where it could not be opened, they fail. One folder at a time
+  // in a context: a folder entered takes the place of the one before.
+  static std::unique_ptr<Folder> Enter(Context& context, const TopFolder& top, const std::string& top_path,
+                                       const std::string& below);
 
   ~Folder();
   Folder(const Folder&) = delete;
   Folder& operator=(const Folder&) = delete;
 
  private:
-  Folder() = default;
+  explicit Folder(Context& context) : context_(context) {}
+  Context& context_;
 };
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "host/folder.h"
+#include "host/internal/context_state.h"
 #include "host/lookup.h"
 #include "host/path.h"
 #include "host/internal/host_linux_paths.h"
@@ -13,18 +14,6 @@
 namespace host {
 
 namespace {
-
-struct Entered {
-  const Folder* owner = nullptr;
-  bool active = false;
-  std::string dir;  // as the program's paths spell it: top + below
-  int fd = -1;      // -1: the folder could not be opened
-};
-
-Entered& EnteredFolder() {
-  static Entered entered;
-  return entered;
-}
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
@@ -48,15 +37,16 @@ int linux_host::OpenFolderBelow(int from, const std::string& below) {
   return fd;
 }
 
-std::optional<linux_host::Location> linux_host::ExactLocation(const std::string& path) {
-  const Entered& entered = EnteredFolder();
+std::optional<linux_host::Location> linux_host::ExactLocation(Context& context, const std::string& path) {
+  const Context::State& entered = context.state();
   std::size_t sep = path.find_last_of("\\/");
   std::size_t start = sep == std::string::npos ? 0 : sep + 1;
-  if (entered.active && path.compare(0, start, entered.dir) == 0 && entered.dir.size() == start) {
-    if (entered.fd < 0 || start == path.size()) return std::nullopt;
-    return Location{entered.fd, path.substr(start)};
+  if (entered.entered_by != nullptr && path.compare(0, start, entered.entered_dir) == 0 &&
+      entered.entered_dir.size() == start) {
+    if (entered.entered_fd < 0 || start == path.size()) return std::nullopt;
+    return Location{entered.entered_fd, path.substr(start)};
   }
-  std::optional<std::string> host = ExactHostPath(path);
+  std::optional<std::string> host = ExactHostPath(context, path);
   if (!host) return std::nullopt;
   return Location{AT_FDCWD, *host};
 }
@@ -79,22 +69,24 @@ TopFolder::~TopFolder() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
 
-std::unique_ptr<Folder> Folder::Enter(const TopFolder& top, const std::string& top_path, const std::string& below) {
-  std::unique_ptr<Folder> folder(new Folder());
-  Entered& entered = EnteredFolder();
-  if (entered.active && entered.fd >= 0) ::close(entered.fd);
-  entered.owner = folder.get();
-  entered.active = true;
-  entered.dir = top_path + below;
-  entered.fd = top.handle() >= 0 ? linux_host::OpenFolderBelow(static_cast<int>(top.handle()), below) : -1;
+std::unique_ptr<Folder> Folder::Enter(Context& context, const TopFolder& top, const std::string& top_path,
+                                      const std::string& below) {
+  std::unique_ptr<Folder> folder(new Folder(context));
+  Context::State& entered = context.state();
+  if (entered.entered_fd >= 0) ::close(entered.entered_fd);
+  entered.entered_by = folder.get();
+  entered.entered_dir = top_path + below;
+  entered.entered_fd = top.handle() >= 0 ? linux_host::OpenFolderBelow(static_cast<int>(top.handle()), below) : -1;
   return folder;
 }
 
 Folder::~Folder() {
-  Entered& entered = EnteredFolder();
-  if (entered.owner != this) return;  // another folder was entered since
-  if (entered.fd >= 0) ::close(entered.fd);
-  entered = Entered();
+  Context::State& entered = context_.state();
+  if (entered.entered_by != this) return;  // another folder was entered since
+  if (entered.entered_fd >= 0) ::close(entered.entered_fd);
+  entered.entered_by = nullptr;
+  entered.entered_dir.clear();
+  entered.entered_fd = -1;
 }
 
 }  // namespace host

@@ -10,9 +10,9 @@ std::shared_ptr<const TopFolder> TopFolder::Open(const std::string& /*top*/) {
 
 TopFolder::~TopFolder() {}
 
-std::unique_ptr<Folder> Folder::Enter(const TopFolder& /*top*/, const std::string& /*top_path*/,
+std::unique_ptr<Folder> Folder::Enter(Context& context, const TopFolder& /*top*/, const std::string& /*top_path*/,
                                       const std::string& /*below*/) {
-  return std::unique_ptr<Folder>(new Folder());
+  return std::unique_ptr<Folder>(new Folder(context));
 }
 
 Folder::~Folder() {}

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "host/context.h"
+
 namespace host {
 
 class FolderLock {
@@ -14,7 +16,8 @@ class FolderLock {
   // the current folder), waiting while another process holds it; `waiting`
   // is called once before the wait. Nothing where the folder cannot be opened
   // or its file system offers no such lock: the caller goes on without it.
-  static std::unique_ptr<FolderLock> Take(const std::string& dir, const std::function<void()>& waiting);
+  static std::unique_ptr<FolderLock> Take(Context& context, const std::string& dir,
+                                          const std::function<void()>& waiting);
 
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;

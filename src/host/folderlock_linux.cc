@@ -12,8 +12,9 @@
 
 namespace host {
 
-std::unique_ptr<FolderLock> FolderLock::Take(const std::string& dir, const std::function<void()>& waiting) {
-  std::optional<linux_host::Location> at = linux_host::ExactLocation(dir + ".");
+std::unique_ptr<FolderLock> FolderLock::Take(Context& context, const std::string& dir,
+                                             const std::function<void()>& waiting) {
+  std::optional<linux_host::Location> at = linux_host::ExactLocation(context, dir + ".");
   if (!at) return nullptr;
   // A descriptor of its own: the lock belongs to the open folder it was taken on.
   int fd = ::openat(at->folder, at->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

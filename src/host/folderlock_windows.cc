@@ -36,7 +36,8 @@ std::wstring FolderLockName(const std::string& dir) {
 
 }  // namespace
 
-std::unique_ptr<FolderLock> FolderLock::Take(const std::string& dir, const std::function<void()>& waiting) {
+std::unique_ptr<FolderLock> FolderLock::Take(Context& /*context*/, const std::string& dir,
+                                             const std::function<void()>& waiting) {
   std::wstring name = FolderLockName(dir);
   if (name.empty()) return nullptr;
   HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());

@@ -24,10 +24,10 @@ using testsupport::WriteFile;
 
 class HostWindowsTest : public ::testing::Test {
  protected:
-  static std::vector<std::string> Search(const std::string& spec) {
+  std::vector<std::string> Search(const std::string& spec) {
     std::vector<std::string> found;
     FileSearch search;
-    if (findfirst(spec, &search) != 0) return found;
+    if (findfirst(context_, spec, &search) != 0) return found;
     do found.push_back(search.name);
     while (findnext(&search) == 0);
     return found;
@@ -43,17 +43,18 @@ class HostWindowsTest : public ::testing::Test {
   }
 
   testsupport::ScratchDirectory scratch_{"host-windows", testsupport::ScratchDirectory::kEnter};
+  Context context_;
 };
 
 TEST_F(HostWindowsTest, DeviceNamesAreNeverOpened) {
   for (const char* name : {"CON", "nul", "Aux.c", "prn.txt", "COM1", "com9.h", "LPT1.C", "lpt9", "NUL .c", "sub\\con.c",
                            "C:nul"}) {
     EXPECT_EQ(TextStream::OpenForReading(name), nullptr) << name;
-    EXPECT_EQ(TextStream::OpenForWriting(name), nullptr) << name;
+    EXPECT_EQ(TextStream::OpenForWriting(context_, name), nullptr) << name;
   }
   // Names that only begin like a device are files.
   for (const char* name : {"CONSOLE.C", "com10.c", "lpt0.c", "nulls.h"}) {
-    std::unique_ptr<TextStream> stream = TextStream::OpenForWriting(name);
+    std::unique_ptr<TextStream> stream = TextStream::OpenForWriting(context_, name);
     ASSERT_NE(stream, nullptr) << name;
     EXPECT_TRUE(stream->PutLine("x\n"));
     EXPECT_TRUE(stream->Close());
@@ -88,7 +89,7 @@ TEST_F(HostWindowsTest, TheSearchListsOrdinaryFilesOnly) {
 TEST_F(HostWindowsTest, ADirectoryIsNeitherReadNorReplacedByTheWorkFile) {
   ASSERT_TRUE(::CreateDirectoryA("dir.c", nullptr));
   EXPECT_EQ(TextStream::OpenForReading("dir.c"), nullptr);
-  EXPECT_EQ(TextStream::OpenForWriting("dir.c"), nullptr);
+  EXPECT_EQ(TextStream::OpenForWriting(context_, "dir.c"), nullptr);
   EXPECT_NE(Attributes("dir.c") & FILE_ATTRIBUTE_DIRECTORY, 0u);
 }
 
@@ -97,7 +98,7 @@ TEST_F(HostWindowsTest, ADirectoryIsNeitherReadNorReplacedByTheWorkFile) {
 TEST_F(HostWindowsTest, TheWorkFileIsCreatedAnew) {
   WriteFile("notes.txt", "notes\r\n");
   ASSERT_TRUE(::CreateHardLinkA("foo.cnv", "notes.txt", nullptr));
-  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("foo.cnv");
+  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting(context_, "foo.cnv");
   ASSERT_NE(stream, nullptr);
   EXPECT_TRUE(stream->PutLine("converted\n"));
   EXPECT_TRUE(stream->Close());
@@ -108,7 +109,7 @@ TEST_F(HostWindowsTest, TheWorkFileIsCreatedAnew) {
 TEST_F(HostWindowsTest, AReadOnlyWorkFileIsReplaced) {
   WriteFile("foo.cnv", "old\r\n");
   ASSERT_TRUE(::SetFileAttributesA("foo.cnv", FILE_ATTRIBUTE_READONLY));
-  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("FOO.CNV");
+  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting(context_, "FOO.CNV");
   ASSERT_NE(stream, nullptr);
   EXPECT_TRUE(stream->Close());
   EXPECT_EQ(ReadFile("foo.cnv"), "");
@@ -122,7 +123,7 @@ TEST_F(HostWindowsTest, TheWorkFileOfAReadOnlyInputStaysWritable) {
   ASSERT_TRUE(::SetFileAttributesA("in.c", FILE_ATTRIBUTE_READONLY));
   {
     std::unique_ptr<TextStream> in = TextStream::OpenForReading("in.c");
-    std::unique_ptr<TextStream> out = TextStream::OpenForWriting("out.cnv");
+    std::unique_ptr<TextStream> out = TextStream::OpenForWriting(context_, "out.cnv");
     ASSERT_TRUE(in && out);
     out->KeepPermissionsOf(*in);
     EXPECT_TRUE(out->Close());
@@ -137,7 +138,7 @@ TEST_F(HostWindowsTest, RemovalIgnoresReadOnlyAndLeavesAnotherNameAsItWas) {
   WriteFile("work.cnv", "text\r\n");
   ASSERT_TRUE(::CreateHardLinkA("other.txt", "work.cnv", nullptr));
   ASSERT_TRUE(::SetFileAttributesA("work.cnv", FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(RemoveExact("WORK.CNV"), 0);
+  EXPECT_EQ(RemoveExact(context_, "WORK.CNV"), 0);
   EXPECT_EQ(Attributes("work.cnv"), INVALID_FILE_ATTRIBUTES);
   EXPECT_NE(Attributes("other.txt") & FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_EQ(ReadFile("other.txt"), "text\r\n");
@@ -145,15 +146,15 @@ TEST_F(HostWindowsTest, RemovalIgnoresReadOnlyAndLeavesAnotherNameAsItWas) {
   WriteFile("new.cnv", "old\r\n");
   ASSERT_TRUE(::CreateHardLinkA("kept.txt", "new.cnv", nullptr));
   ASSERT_TRUE(::SetFileAttributesA("new.cnv", FILE_ATTRIBUTE_READONLY));
-  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("new.cnv");
+  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting(context_, "new.cnv");
   ASSERT_NE(stream, nullptr);
   EXPECT_TRUE(stream->Close());
   EXPECT_EQ(ReadFile("new.cnv"), "");
   EXPECT_NE(Attributes("kept.txt") & FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_EQ(ReadFile("kept.txt"), "old\r\n");
-  EXPECT_EQ(RemoveExact("other.txt"), 0);
-  EXPECT_EQ(RemoveExact("kept.txt"), 0);
-  EXPECT_NE(RemoveExact("missing.txt"), 0);
+  EXPECT_EQ(RemoveExact(context_, "other.txt"), 0);
+  EXPECT_EQ(RemoveExact(context_, "kept.txt"), 0);
+  EXPECT_NE(RemoveExact(context_, "missing.txt"), 0);
 }
 
 // One file however the path spells it and under every hard link.
@@ -161,24 +162,25 @@ TEST_F(HostWindowsTest, TheIdentityOfAFileIsTheSameUnderEveryName) {
   WriteFile("one.c", "one\r\n");
   WriteFile("two.c", "two\r\n");
   ASSERT_TRUE(::CreateHardLinkA("link.c", "one.c", nullptr));
-  std::optional<FileIdentity> one = ExactFileIdentity("one.c");
+  std::optional<FileIdentity> one = ExactFileIdentity(context_, "one.c");
   ASSERT_TRUE(one.has_value());
-  EXPECT_EQ(ExactFileIdentity("ONE.C"), one);
-  EXPECT_EQ(ExactFileIdentity(".\\one.c"), one);
-  EXPECT_EQ(ExactFileIdentity(std::filesystem::current_path().string() + "/one.c"), one);
-  EXPECT_EQ(ExactFileIdentity("link.c"), one);
-  EXPECT_NE(ExactFileIdentity("two.c"), one);
-  EXPECT_EQ(ExactFileIdentity("missing.c"), std::nullopt);
-  EXPECT_EQ(ExactFileIdentity("nul"), std::nullopt);
+  EXPECT_EQ(ExactFileIdentity(context_, "ONE.C"), one);
+  EXPECT_EQ(ExactFileIdentity(context_, ".\\one.c"), one);
+  EXPECT_EQ(ExactFileIdentity(context_, std::filesystem::current_path().string() + "/one.c"), one);
+  EXPECT_EQ(ExactFileIdentity(context_, "link.c"), one);
+  EXPECT_NE(ExactFileIdentity(context_, "two.c"), one);
+  EXPECT_EQ(ExactFileIdentity(context_, "missing.c"), std::nullopt);
+  EXPECT_EQ(ExactFileIdentity(context_, "nul"), std::nullopt);
 }
 
 // Every letter the file system has an upper case for is folded, one
 // character for one; names are UTF-8 throughout.
 TEST_F(HostWindowsTest, NamesCompareAsTheFileSystemFoldsThem) {
-  EXPECT_EQ(NameKey("\xC3\xA9.bak"), NameKey("\xC3\x89.BAK"));                // é, É
-  EXPECT_EQ(NameKey("\xD0\xB6.c"), NameKey("\xD0\x96.C"));                    // ж, Ж
-  EXPECT_NE(NameKey(std::string("stra\xC3\x9F") + "e.c"), NameKey("STRASSE.C"));  // ß stays one letter
-  EXPECT_NE(NameKey("a.c"), NameKey("b.c"));
+  EXPECT_EQ(NameKey(context_, "\xC3\xA9.bak"), NameKey(context_, "\xC3\x89.BAK"));  // é, É
+  EXPECT_EQ(NameKey(context_, "\xD0\xB6.c"), NameKey(context_, "\xD0\x96.C"));      // ж, Ж
+  EXPECT_NE(NameKey(context_, std::string("stra\xC3\x9F") + "e.c"),
+            NameKey(context_, "STRASSE.C"));  // ß stays one letter
+  EXPECT_NE(NameKey(context_, "a.c"), NameKey(context_, "b.c"));
   for (const char* name : {"\xC3\xA9.c", "\xE3\x82\xBD.c", "x.c"}) {  // é, ソ
     WriteFile(std::filesystem::u8path(name), "text\n");
   }

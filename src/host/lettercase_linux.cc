@@ -18,6 +18,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "host/internal/context_state.h"
 #include "host/internal/host_linux_paths.h"
 #include "host/lettercase.h"
 #include "host/wildcard.h"
@@ -106,11 +107,11 @@ bool FolderFoldsCase(int fd) {
 
 }  // namespace
 
-bool FoldsCase(const std::string& dir) {
-  static std::map<std::string, bool> answers;
+bool FoldsCase(Context& context, const std::string& dir) {
+  std::map<std::string, bool>& answers = context.state().folds_case;
   auto known = answers.find(dir);
   if (known != answers.end()) return known->second;
-  std::optional<linux_host::Location> at = linux_host::ExactLocation(dir + ".");
+  std::optional<linux_host::Location> at = linux_host::ExactLocation(context, dir + ".");
   if (!at) return false;
   bool folds = false;
   int fd = ::openat(at->folder, at->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

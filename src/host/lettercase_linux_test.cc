@@ -19,17 +19,20 @@ struct Folder {
   std::vector<const char*> files;
 };
 
-class LetterCaseTest : public testing::TestWithParam<Folder> {};
+class LetterCaseTest : public testing::TestWithParam<Folder> {
+ protected:
+  Context context_;
+};
 
 TEST_P(LetterCaseTest, AFolderThatTellsCaseApartDoesNotFold) {
   testsupport::ScratchDirectory scratch("lettercase", testsupport::ScratchDirectory::kEnter);
   std::string dir = std::string(GetParam().name) + "/";
   std::filesystem::create_directory(GetParam().name);
   for (const char* file : GetParam().files) testsupport::WriteFile(dir + file, file);
-  EXPECT_FALSE(FoldsCase(dir));
+  EXPECT_FALSE(FoldsCase(context_, dir));
   // Names keep their spelling, so FOO.bak and foo.bak are two backups.
-  EXPECT_EQ(NameKey(dir + "Foo.bak"), dir + "Foo.bak");
-  EXPECT_NE(NameKey(dir + "FOO.bak"), NameKey(dir + "foo.bak"));
+  EXPECT_EQ(NameKey(context_, dir + "Foo.bak"), dir + "Foo.bak");
+  EXPECT_NE(NameKey(context_, dir + "FOO.bak"), NameKey(context_, dir + "foo.bak"));
 }
 
 void PrintTo(const Folder& folder, std::ostream* os) { *os << folder.name; }

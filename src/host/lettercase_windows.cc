@@ -6,7 +6,7 @@
 
 namespace host {
 
-bool FoldsCase(const std::string& /*dir*/) { return true; }
+bool FoldsCase(Context& /*context*/, const std::string& /*dir*/) { return true; }
 
 // A text that is no UTF-8 (no name on this host) keeps its bytes above 127.
 std::string UpperCaseName(const std::string& name) {

@@ -2,11 +2,13 @@
 // name (a hard link) for a file, and renames that replace or swap in one
 // step. Every path is exact: its directory found as for a file the program
 // creates, its last component as spelled, so a name differing in letter case
-// is never reached.
+// is never reached; through the folder entered in the context given.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "host/context.h"
 
 namespace host {
 
@@ -16,41 +18,41 @@ enum class LinkMade { kMade, kNotSupported, kFailed };
 // the second name `to`; fails where anything is at `to`. kNotSupported where
 // the file system has no hard links or refuses one for this file (vfat, an
 // immutable file): renaming is then the only way left.
-LinkMade LinkExact(const std::string& from, const std::string& to);
+LinkMade LinkExact(Context& context, const std::string& from, const std::string& to);
 
 // As LinkExact, to a fresh hidden name in the folder of `near`
 // (".incwrap.XXXXXX": short, so that it fits wherever the name beside it
 // does), which it puts into `made`. The search never lists such a name.
-LinkMade LinkToFreshName(const std::string& from, const std::string& near, std::string& made);
+LinkMade LinkToFreshName(Context& context, const std::string& from, const std::string& near, std::string& made);
 
 // Moves `from` to `to`; fails, leaving both as they were, where anything is
 // at `to`. 0 on success. Where the file system can neither rename without
 // replacing nor make a hard link, `to` is looked at just before a plain
 // rename: only the folder lock keeps another run out of that moment.
-int RenameExact(const std::string& from, const std::string& to);
+int RenameExact(Context& context, const std::string& from, const std::string& to);
 
 // Moves `from` onto `to` in one step, replacing a file or symbolic link there
 // (never a directory), whatever its permissions; 0 on success.
-int RenameReplacing(const std::string& from, const std::string& to);
+int RenameReplacing(Context& context, const std::string& from, const std::string& to);
 
 enum class Exchange { kDone, kNotSupported, kFailed };
 
 // Swaps the two names in one step.
-Exchange ExchangeExact(const std::string& a, const std::string& b);
+Exchange ExchangeExact(Context& context, const std::string& a, const std::string& b);
 
 // Both names lead to one file; a symbolic link is not followed.
-bool SameFileExact(const std::string& a, const std::string& b);
+bool SameFileExact(Context& context, const std::string& a, const std::string& b);
 
 // The regular files a run that did not finish may have left under a fresh
 // name of LinkToFreshName in the folder `dir` (a drive and directory as
 // fnsplit gives them): ".incwrap.XXXXXX", and ".NAME.bak.XXXXXX" as earlier
 // versions named them. Such a file holds the older backup that was being
 // swapped out, or, killed before the swap, the input's original.
-std::vector<std::string> FreshNamesLeft(const std::string& dir);
+std::vector<std::string> FreshNamesLeft(Context& context, const std::string& dir);
 
 // The file at the exact path `path` is also at a name of its folder that
 // does not begin with '.': as a second name of the same file, or as a file
 // of the same bytes.
-bool HeldElsewhere(const std::string& path);
+bool HeldElsewhere(Context& context, const std::string& path);
 
 }  // namespace host

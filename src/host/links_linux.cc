@@ -58,16 +58,16 @@ class FreshSuffixes {
 
 }  // namespace
 
-LinkMade LinkExact(const std::string& from, const std::string& to) {
-  std::optional<Location> source = linux_host::ExactLocation(from);
-  std::optional<Location> target = linux_host::ExactLocation(to);
+LinkMade LinkExact(Context& context, const std::string& from, const std::string& to) {
+  std::optional<Location> source = linux_host::ExactLocation(context, from);
+  std::optional<Location> target = linux_host::ExactLocation(context, to);
   if (!source || !target) return LinkMade::kFailed;
   return Link(*source, *target);
 }
 
-LinkMade LinkToFreshName(const std::string& from, const std::string& near, std::string& made) {
-  std::optional<Location> source = linux_host::ExactLocation(from);
-  std::optional<Location> beside = linux_host::ExactLocation(near);
+LinkMade LinkToFreshName(Context& context, const std::string& from, const std::string& near, std::string& made) {
+  std::optional<Location> source = linux_host::ExactLocation(context, from);
+  std::optional<Location> beside = linux_host::ExactLocation(context, near);
   if (!source || !beside) return LinkMade::kFailed;
   std::size_t slash = near.find_last_of("\\/");
   std::string dir = slash == std::string::npos ? std::string() : near.substr(0, slash + 1);
@@ -84,9 +84,9 @@ LinkMade LinkToFreshName(const std::string& from, const std::string& near, std::
   return LinkMade::kFailed;
 }
 
-int RenameExact(const std::string& from, const std::string& to) {
-  std::optional<Location> source = linux_host::ExactLocation(from);
-  std::optional<Location> target = linux_host::ExactLocation(to);
+int RenameExact(Context& context, const std::string& from, const std::string& to) {
+  std::optional<Location> source = linux_host::ExactLocation(context, from);
+  std::optional<Location> target = linux_host::ExactLocation(context, to);
   if (!source || !target) return -1;
   if (::renameat2(source->folder, source->name.c_str(), target->folder, target->name.c_str(), RENAME_NOREPLACE) == 0) {
     return 0;
@@ -105,18 +105,18 @@ int RenameExact(const std::string& from, const std::string& to) {
   return ::renameat(source->folder, source->name.c_str(), target->folder, target->name.c_str()) == 0 ? 0 : -1;
 }
 
-int RenameReplacing(const std::string& from, const std::string& to) {
-  std::optional<Location> source = linux_host::ExactLocation(from);
-  std::optional<Location> target = linux_host::ExactLocation(to);
+int RenameReplacing(Context& context, const std::string& from, const std::string& to) {
+  std::optional<Location> source = linux_host::ExactLocation(context, from);
+  std::optional<Location> target = linux_host::ExactLocation(context, to);
   if (!source || !target) return -1;
   struct stat st;
   if (::fstatat(target->folder, target->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) return -1;
   return ::renameat(source->folder, source->name.c_str(), target->folder, target->name.c_str()) == 0 ? 0 : -1;
 }
 
-Exchange ExchangeExact(const std::string& a, const std::string& b) {
-  std::optional<Location> first = linux_host::ExactLocation(a);
-  std::optional<Location> second = linux_host::ExactLocation(b);
+Exchange ExchangeExact(Context& context, const std::string& a, const std::string& b) {
+  std::optional<Location> first = linux_host::ExactLocation(context, a);
+  std::optional<Location> second = linux_host::ExactLocation(context, b);
   if (!first || !second) return Exchange::kFailed;
   if (::renameat2(first->folder, first->name.c_str(), second->folder, second->name.c_str(), RENAME_EXCHANGE) == 0) {
     return Exchange::kDone;
@@ -180,9 +180,9 @@ bool SameBytes(int folder, const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::vector<std::string> FreshNamesLeft(const std::string& dir) {
+std::vector<std::string> FreshNamesLeft(Context& context, const std::string& dir) {
   std::vector<std::string> left;
-  std::optional<Location> at = linux_host::ExactLocation(dir + ".");
+  std::optional<Location> at = linux_host::ExactLocation(context, dir + ".");
   if (!at) return left;
   int folder = ::openat(at->folder, at->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return left;
@@ -197,8 +197,8 @@ std::vector<std::string> FreshNamesLeft(const std::string& dir) {
   return left;
 }
 
-bool HeldElsewhere(const std::string& path) {
-  std::optional<Location> at = linux_host::ExactLocation(path);
+bool HeldElsewhere(Context& context, const std::string& path) {
+  std::optional<Location> at = linux_host::ExactLocation(context, path);
   struct stat file;
   if (!at || ::fstatat(at->folder, at->name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return false;
   std::size_t slash = at->name.rfind('/');
@@ -218,9 +218,9 @@ bool HeldElsewhere(const std::string& path) {
   return held;
 }
 
-bool SameFileExact(const std::string& a, const std::string& b) {
-  std::optional<Location> first = linux_host::ExactLocation(a);
-  std::optional<Location> second = linux_host::ExactLocation(b);
+bool SameFileExact(Context& context, const std::string& a, const std::string& b) {
+  std::optional<Location> first = linux_host::ExactLocation(context, a);
+  std::optional<Location> second = linux_host::ExactLocation(context, b);
   struct stat first_st, second_st;
   return first && second && ::fstatat(first->folder, first->name.c_str(), &first_st, AT_SYMLINK_NOFOLLOW) == 0 &&
          ::fstatat(second->folder, second->name.c_str(), &second_st, AT_SYMLINK_NOFOLLOW) == 0 &&

@@ -39,21 +39,22 @@ class LinksTest : public testing::Test {
   }
 
   testsupport::ScratchDirectory scratch_{"links", testsupport::ScratchDirectory::kEnter};
+  Context context_;
 };
 
 TEST_F(LinksTest, ALinkIsASecondNameAndNeverReplacesAnything) {
-  ASSERT_EQ(LinkExact("input.c", "input.bak"), LinkMade::kMade);
+  ASSERT_EQ(LinkExact(context_, "input.c", "input.bak"), LinkMade::kMade);
   EXPECT_EQ(Inode("input.bak"), Inode("input.c"));
   fs::create_symlink("elsewhere/secret", "taken.bak");
-  EXPECT_EQ(LinkExact("input.c", "taken.bak"), LinkMade::kFailed);
+  EXPECT_EQ(LinkExact(context_, "input.c", "taken.bak"), LinkMade::kFailed);
   EXPECT_TRUE(fs::is_symlink("taken.bak"));
   ExpectSecretUntouched();
 }
 
 TEST_F(LinksTest, AFreshNameIsHiddenBesideTheBackupAndNew) {
   std::string first, second;
-  ASSERT_EQ(LinkToFreshName("input.c", "input.bak", first), LinkMade::kMade);
-  ASSERT_EQ(LinkToFreshName("input.c", "input.bak", second), LinkMade::kMade);
+  ASSERT_EQ(LinkToFreshName(context_, "input.c", "input.bak", first), LinkMade::kMade);
+  ASSERT_EQ(LinkToFreshName(context_, "input.c", "input.bak", second), LinkMade::kMade);
   EXPECT_NE(first, second);
   EXPECT_EQ(first.rfind(".incwrap.", 0), 0u) << first;
   EXPECT_EQ(first.size(), std::string(".incwrap.").size() + 6) << first;
@@ -66,7 +67,7 @@ TEST_F(LinksTest, AFreshNameFitsBesideTheLongestBackupName) {
   std::string stem(251, 'n');
   WriteFile(stem + ".c", "long\n");
   std::string fresh;
-  ASSERT_EQ(LinkToFreshName(stem + ".c", stem + ".bak", fresh), LinkMade::kMade);
+  ASSERT_EQ(LinkToFreshName(context_, stem + ".c", stem + ".bak", fresh), LinkMade::kMade);
   EXPECT_EQ(fresh.rfind(".incwrap.", 0), 0u) << fresh;
   EXPECT_EQ(Inode(fresh), Inode(stem + ".c"));
 }
@@ -76,8 +77,8 @@ TEST_F(LinksTest, AFreshNameFitsBesideTheLongestBackupName) {
 TEST_F(LinksTest, ALinkAtTheBackupPathIsMovedNeverFollowed) {
   fs::create_symlink("elsewhere/secret", "input.bak");
   std::string fresh;
-  ASSERT_EQ(LinkToFreshName("input.c", "input.bak", fresh), LinkMade::kMade);
-  Exchange swapped = ExchangeExact(fresh, "input.bak");
+  ASSERT_EQ(LinkToFreshName(context_, "input.c", "input.bak", fresh), LinkMade::kMade);
+  Exchange swapped = ExchangeExact(context_, fresh, "input.bak");
   if (swapped == Exchange::kNotSupported) GTEST_SKIP() << "this file system swaps no names";
   ASSERT_EQ(swapped, Exchange::kDone);
   EXPECT_EQ(ReadFile("input.bak"), "original\n");
@@ -88,20 +89,20 @@ TEST_F(LinksTest, ALinkAtTheBackupPathIsMovedNeverFollowed) {
 TEST_F(LinksTest, ReplacingTakesTheNameNotWhatItLeadsTo) {
   fs::create_symlink("elsewhere/secret", "input.bak");
   WriteFile("work.cnv", "converted\n");
-  EXPECT_EQ(RenameReplacing("work.cnv", "input.bak"), 0);
+  EXPECT_EQ(RenameReplacing(context_, "work.cnv", "input.bak"), 0);
   EXPECT_FALSE(fs::is_symlink("input.bak"));
   EXPECT_EQ(ReadFile("input.bak"), "converted\n");
   ExpectSecretUntouched();
   fs::create_directory("dir.bak");
-  EXPECT_NE(RenameReplacing("input.c", "dir.bak"), 0);
+  EXPECT_NE(RenameReplacing(context_, "input.c", "dir.bak"), 0);
   EXPECT_EQ(ReadFile("input.c"), "original\n");
 }
 
 TEST_F(LinksTest, AnExactRenameFailsWhereAnythingIsThere) {
   fs::create_symlink("elsewhere/missing", "dangling.bak");
-  EXPECT_NE(RenameExact("input.c", "dangling.bak"), 0);
+  EXPECT_NE(RenameExact(context_, "input.c", "dangling.bak"), 0);
   EXPECT_EQ(ReadFile("input.c"), "original\n");
-  EXPECT_EQ(RenameExact("input.c", "moved.c"), 0);
+  EXPECT_EQ(RenameExact(context_, "input.c", "moved.c"), 0);
   EXPECT_EQ(ReadFile("moved.c"), "original\n");
 }
 
@@ -109,10 +110,10 @@ TEST_F(LinksTest, SameFileTellsSecondNamesFromCopies) {
   fs::copy_file("input.c", "copy.c");
   fs::create_hard_link("input.c", "second.c");
   fs::create_symlink("input.c", "link.c");
-  EXPECT_TRUE(SameFileExact("input.c", "second.c"));
-  EXPECT_FALSE(SameFileExact("input.c", "copy.c"));
-  EXPECT_FALSE(SameFileExact("input.c", "link.c"));
-  EXPECT_FALSE(SameFileExact("input.c", "missing.c"));
+  EXPECT_TRUE(SameFileExact(context_, "input.c", "second.c"));
+  EXPECT_FALSE(SameFileExact(context_, "input.c", "copy.c"));
+  EXPECT_FALSE(SameFileExact(context_, "input.c", "link.c"));
+  EXPECT_FALSE(SameFileExact(context_, "input.c", "missing.c"));
 }
 
 }  // namespace

@@ -10,20 +10,23 @@ namespace host {
 
 using windows_host::HostPath;
 
-LinkMade LinkExact(const std::string& /*from*/, const std::string& /*to*/) { return LinkMade::kNotSupported; }
+LinkMade LinkExact(Context& /*context*/, const std::string& /*from*/, const std::string& /*to*/) {
+  return LinkMade::kNotSupported;
+}
 
-LinkMade LinkToFreshName(const std::string& /*from*/, const std::string& /*near*/, std::string& /*made*/) {
+LinkMade LinkToFreshName(Context& /*context*/, const std::string& /*from*/, const std::string& /*near*/,
+                         std::string& /*made*/) {
   return LinkMade::kNotSupported;
 }
 
 // Without MOVEFILE_REPLACE_EXISTING the move fails where `to` exists.
-int RenameExact(const std::string& from, const std::string& to) {
+int RenameExact(Context& /*context*/, const std::string& from, const std::string& to) {
   return ::MoveFileExW(HostPath(from).c_str(), HostPath(to).c_str(), 0) ? 0 : -1;
 }
 
 // A read-only file cannot be replaced on Windows: its attribute is cleared
 // first, a link (reparse point) and a directory being left alone.
-int RenameReplacing(const std::string& from, const std::string& to) {
+int RenameReplacing(Context& /*context*/, const std::string& from, const std::string& to) {
   std::wstring target = HostPath(to);
   DWORD attributes = ::GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
@@ -36,13 +39,15 @@ int RenameReplacing(const std::string& from, const std::string& to) {
   return ::MoveFileExW(HostPath(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
 }
 
-Exchange ExchangeExact(const std::string& /*a*/, const std::string& /*b*/) { return Exchange::kNotSupported; }
+Exchange ExchangeExact(Context& /*context*/, const std::string& /*a*/, const std::string& /*b*/) {
+  return Exchange::kNotSupported;
+}
 
 // No fresh names are made here, so none is left.
-std::vector<std::string> FreshNamesLeft(const std::string& /*dir*/) { return {}; }
+std::vector<std::string> FreshNamesLeft(Context& /*context*/, const std::string& /*dir*/) { return {}; }
 
-bool HeldElsewhere(const std::string& /*path*/) { return false; }
+bool HeldElsewhere(Context& /*context*/, const std::string& /*path*/) { return false; }
 
-bool SameFileExact(const std::string& /*a*/, const std::string& /*b*/) { return false; }
+bool SameFileExact(Context& /*context*/, const std::string& /*a*/, const std::string& /*b*/) { return false; }
 
 }  // namespace host

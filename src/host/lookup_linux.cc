@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "host/internal/context_state.h"
 #include "host/internal/host_linux_paths.h"
 #include "host/lettercase.h"
 #include "host/lookup.h"
@@ -97,15 +98,6 @@ std::string WorkingDirectory() {
   return buffer;
 }
 
-// Where each directory named in another letter case was found. The program
-// creates, renames and removes files only, never directories, so an entry
-// stays good for the run; it is still checked before use. Without it every
-// file operation on "SRC/x.c" would list the parent of src again.
-std::map<std::string, std::string>& FoundDirectories() {
-  static std::map<std::string, std::string> found;
-  return found;
-}
-
 // The on-disk path that `host_path` names, found component by component,
 // each in the exact spelling if present, else the first other spelling in
 // byte order. Built in place, so a path of any depth costs time and memory
@@ -136,19 +128,25 @@ std::optional<std::string> WalkHostPath(const std::string& host_path) {
   return found;
 }
 
+using FoundDirectories = std::map<std::string, std::string>;
+
 // The host path of the directory `dir` names, found without regard to case.
-std::optional<std::string> ResolveDirectory(const std::string& dir) {
+// With `found_before` (a context's), a directory found once in another case
+// is not looked for again: without it every file operation on "SRC/x.c"
+// would list the parent of src again.
+std::optional<std::string> ResolveDirectory(const std::string& dir, FoundDirectories* found_before) {
   if (dir.empty() || dir == "/" || EntryExists(dir)) return dir;
+  if (found_before == nullptr) return WalkHostPath(dir);
   std::string key = dir;
   if (dir[0] != '/') {
     std::string cwd = WorkingDirectory();
     if (cwd.empty()) return WalkHostPath(dir);
     key = cwd + '\0' + dir;
   }
-  auto cached = FoundDirectories().find(key);
-  if (cached != FoundDirectories().end() && EntryExists(cached->second)) return cached->second;
+  auto cached = found_before->find(key);
+  if (cached != found_before->end() && EntryExists(cached->second)) return cached->second;
   std::optional<std::string> found = WalkHostPath(dir);
-  if (found) FoundDirectories()[key] = *found;
+  if (found) (*found_before)[key] = *found;
   return found;
 }
 
@@ -158,7 +156,7 @@ std::optional<std::string> ResolveHostPath(const std::string& host_path) {
   std::string parent, last;
   SplitLast(host_path, parent, last);
   if (last.empty() || last == "/") return std::nullopt;
-  std::optional<std::string> dir = ResolveDirectory(parent);
+  std::optional<std::string> dir = ResolveDirectory(parent, nullptr);
   if (!dir) return std::nullopt;
   std::string path = JoinPath(*dir, last);
   if (EntryExists(path)) return path;
@@ -170,7 +168,7 @@ std::optional<std::string> ResolveHostPath(const std::string& host_path) {
 
 // The host path for a file the program creates: the directory found without
 // regard to case, the last component as spelled.
-std::optional<std::string> CreationPath(const std::string& path) {
+std::optional<std::string> CreationPath(const std::string& path, FoundDirectories& found_before) {
   if (HasDrive(path)) return std::nullopt;
   std::string host = ToHostSeparators(path);
   std::size_t slash = host.rfind('/');
@@ -178,14 +176,16 @@ std::optional<std::string> CreationPath(const std::string& path) {
   std::string last = host.substr(slash + 1);
   if (last.empty()) return std::nullopt;
   if (slash == 0) return host;
-  std::optional<std::string> dir = ResolveDirectory(host.substr(0, slash));
+  std::optional<std::string> dir = ResolveDirectory(host.substr(0, slash), &found_before);
   if (!dir) return std::nullopt;
   return JoinPath(*dir, last);
 }
 
 }  // namespace
 
-std::optional<std::string> linux_host::ExactHostPath(const std::string& path) { return CreationPath(path); }
+std::optional<std::string> linux_host::ExactHostPath(Context& context, const std::string& path) {
+  return CreationPath(path, context.state().found_directories);
+}
 
 std::optional<std::string> FindExisting(const std::string& path) {
   if (path.empty() || HasDrive(path)) return std::nullopt;
@@ -194,11 +194,11 @@ std::optional<std::string> FindExisting(const std::string& path) {
 
 // As spelled, but where the folder's file system folds letter case, its
 // last component as the file system compares it.
-std::string NameKey(const std::string& path) {
+std::string NameKey(Context& context, const std::string& path) {
   std::size_t sep = path.find_last_of("\\/");
   std::size_t start = sep == std::string::npos ? 0 : sep + 1;
   std::string dir = path.substr(0, start);
-  if (!FoldsCase(dir)) return path;
+  if (!FoldsCase(context, dir)) return path;
   return dir + AsciiUpper(path.substr(start));
 }
 

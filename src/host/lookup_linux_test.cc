@@ -71,7 +71,7 @@ TEST_F(HostTest, DeepPathsAreNotFound) {
   EXPECT_EQ(FindExisting("a/A/a/X.C"), "a/a/a/x.c");
   EXPECT_EQ(FindExisting(deep + "x.c"), std::nullopt);
   EXPECT_EQ(TextStream::OpenForReading(deep + "X.C"), nullptr);
-  EXPECT_EQ(TextStream::OpenForWriting(deep + "x.cnv"), nullptr);
+  EXPECT_EQ(TextStream::OpenForWriting(context_, deep + "x.cnv"), nullptr);
 }
 
 TEST_F(HostTest, DirectoryLookupFollowsTheWorkingDirectoryAndRenames) {
@@ -84,7 +84,7 @@ TEST_F(HostTest, DirectoryLookupFollowsTheWorkingDirectoryAndRenames) {
   EXPECT_EQ(FindExisting("SRC/X.C"), "src/x.c");
   fs::rename("src", "sRc");
   EXPECT_EQ(FindExisting("SRC/X.C"), "sRc/x.c");
-  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("SRC/new.cnv");
+  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting(context_, "SRC/new.cnv");
   ASSERT_NE(stream, nullptr);
   EXPECT_TRUE(stream->Close());
   EXPECT_TRUE(fs::exists("sRc/new.cnv"));

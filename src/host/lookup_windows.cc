@@ -17,6 +17,6 @@ std::optional<std::string> FindExisting(const std::string& path) {
   return path;
 }
 
-std::string NameKey(const std::string& path) { return Utf8(FoldCase(Wide(path))); }
+std::string NameKey(Context& /*context*/, const std::string& path) { return Utf8(FoldCase(Wide(path))); }
 
 }  // namespace host

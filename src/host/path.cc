@@ -60,7 +60,7 @@ bool SplitsBackWhole(const PathParts& spec, const std::string& name) {
   return parts.drive == spec.drive && parts.dir == spec.dir && parts.name + parts.ext == name;
 }
 
-std::string PathKey(const std::string& path) {
+std::string PathKey(Context& context, const std::string& path) {
   std::string key;
   std::size_t at = 0;
   if (path.size() >= 2 && path[1] == ':') {
@@ -78,7 +78,7 @@ std::string PathKey(const std::string& path) {
     }
     at = end + 1;
   }
-  return NameKey(key);
+  return NameKey(context, key);
 }
 
 }  // namespace host

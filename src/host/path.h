@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "host/context.h"
+
 namespace host {
 
 struct PathParts {
@@ -34,7 +36,7 @@ inline bool HasDrive(const std::string& path) { return path.size() >= 2 && path[
 // and "sub//a.c" are "sub/a.c", compared as the host's file system compares
 // names (NameKey). Only the text is looked at: a linked directory and its
 // target give different keys.
-std::string PathKey(const std::string& path);
+std::string PathKey(Context& context, const std::string& path);
 
 // The caller names a found file by joining it to the specification's drive
 // and directory; a name that splits back otherwise would reach another path

@@ -123,7 +123,8 @@ TEST(PathKeyTest, PathsThatNameOneFileShareTheirKey) {
       {"../a.c", "a.c", false},
       {"a.bak", "a.c", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(PathKey(c.a) == PathKey(c.b), c.same) << c.a << " vs " << c.b;
+  Context context;
+  for (const auto& c : cases) EXPECT_EQ(PathKey(context, c.a) == PathKey(context, c.b), c.same) << c.a << " vs " << c.b;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "host/context.h"
 #include "host/fileops.h"
 
 namespace host {
@@ -27,13 +28,13 @@ enum class InstallOutcome {
 // `may_replace_backup`, asked with that file's state once it is known to be
 // there, allows, and never lost by a failure. After any failure the work
 // file is still at its path.
-InstallOutcome InstallWithBackup(const std::string& input, const std::string& work, const std::string& backup,
-                                 const FileState& read,
+InstallOutcome InstallWithBackup(Context& context, const std::string& input, const std::string& work,
+                                 const std::string& backup, const FileState& read,
                                  const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup);
 
 // The work file takes the input's place in one step and no backup is made,
 // only while the input is still as `read`; kInstalled, kChanged, or
 // kNotReplaced with the input as it was.
-InstallOutcome ReplaceInput(const std::string& input, const std::string& work, const FileState& read);
+InstallOutcome ReplaceInput(Context& context, const std::string& input, const std::string& work, const FileState& read);
 
 }  // namespace host

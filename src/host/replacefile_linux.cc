@@ -13,50 +13,50 @@ namespace host {
 namespace {
 
 // The input as it was read: the same file, of the same size and change time.
-bool StillAsRead(const std::string& path, const FileState& read) {
-  std::optional<FileState> now = ExactFileState(path);
+bool StillAsRead(Context& context, const std::string& path, const FileState& read) {
+  std::optional<FileState> now = ExactFileState(context, path);
   return now && *now == read;
 }
 
 // The file read, whatever has changed of its state since (a second name
 // changes its change time).
-bool IsFileRead(const std::string& path, const FileState& read) {
-  std::optional<FileState> now = ExactFileState(path);
+bool IsFileRead(Context& context, const std::string& path, const FileState& read) {
+  std::optional<FileState> now = ExactFileState(context, path);
   return now && now->SameFile(read);
 }
 
 // The input moves to its backup path, then the work file to the input's; a
 // failure of the second puts the input back, and so does an input that
 // turns out not to be the file read.
-InstallOutcome ByTwoRenames(const std::string& input, const std::string& work, const std::string& backup,
-                            const FileState& read, bool backup_found) {
-  int moved = backup_found ? RenameReplacing(input, backup) : RenameExact(input, backup);
+InstallOutcome ByTwoRenames(Context& context, const std::string& input, const std::string& work,
+                            const std::string& backup, const FileState& read, bool backup_found) {
+  int moved = backup_found ? RenameReplacing(context, input, backup) : RenameExact(context, input, backup);
   if (moved != 0) return InstallOutcome::kNoBackup;
-  if (!IsFileRead(backup, read)) {
-    RenameExact(backup, input);
+  if (!IsFileRead(context, backup, read)) {
+    RenameExact(context, backup, input);
     return InstallOutcome::kChanged;
   }
-  if (RenameExact(work, input) != 0) {
-    RenameExact(backup, input);
+  if (RenameExact(context, work, input) != 0) {
+    RenameExact(context, backup, input);
     return InstallOutcome::kNotReplaced;
   }
   return InstallOutcome::kInstalled;
 }
 
-InstallOutcome WithNewBackup(const std::string& input, const std::string& work, const std::string& backup,
-                             const FileState& read) {
-  LinkMade linked = LinkExact(input, backup);
-  if (linked == LinkMade::kNotSupported) return ByTwoRenames(input, work, backup, read, false);
+InstallOutcome WithNewBackup(Context& context, const std::string& input, const std::string& work,
+                             const std::string& backup, const FileState& read) {
+  LinkMade linked = LinkExact(context, input, backup);
+  if (linked == LinkMade::kNotSupported) return ByTwoRenames(context, input, work, backup, read, false);
   if (linked != LinkMade::kMade) return InstallOutcome::kNoBackup;
   // Saved anew by rename between the look and the link: the link goes. The
   // input's own name is asked, not the new one: a file system may give each
   // name of a file an inode number of its own.
-  if (!IsFileRead(input, read)) {
-    RemoveExact(backup);
+  if (!IsFileRead(context, input, read)) {
+    RemoveExact(context, backup);
     return InstallOutcome::kChanged;
   }
-  if (RenameReplacing(work, input) != 0) {
-    RemoveExact(backup);  // the second name just made
+  if (RenameReplacing(context, work, input) != 0) {
+    RemoveExact(context, backup);  // the second name just made
     return InstallOutcome::kNotReplaced;
   }
   return InstallOutcome::kInstalled;
@@ -67,53 +67,54 @@ InstallOutcome WithNewBackup(const std::string& input, const std::string& work, 
 // back. Only once the input is installed does the older backup, now under
 // the fresh name, go. Where names cannot be swapped, the older backup gets a
 // second name of its own before it is replaced, to come back from.
-InstallOutcome ReplacingBackup(const std::string& input, const std::string& work, const std::string& backup,
-                               const FileState& read) {
+InstallOutcome ReplacingBackup(Context& context, const std::string& input, const std::string& work,
+                               const std::string& backup, const FileState& read) {
   std::string fresh;
-  LinkMade linked = LinkToFreshName(input, backup, fresh);
-  if (linked == LinkMade::kNotSupported) return ByTwoRenames(input, work, backup, read, true);
+  LinkMade linked = LinkToFreshName(context, input, backup, fresh);
+  if (linked == LinkMade::kNotSupported) return ByTwoRenames(context, input, work, backup, read, true);
   if (linked != LinkMade::kMade) return InstallOutcome::kNoBackup;
-  if (!IsFileRead(input, read)) {
-    RemoveExact(fresh);
+  if (!IsFileRead(context, input, read)) {
+    RemoveExact(context, fresh);
     return InstallOutcome::kChanged;
   }
   std::string older = fresh;  // where the older backup is kept until the input is installed
-  Exchange swapped = ExchangeExact(fresh, backup);
+  Exchange swapped = ExchangeExact(context, fresh, backup);
   if (swapped == Exchange::kNotSupported) {
-    if (LinkToFreshName(backup, backup, older) != LinkMade::kMade) older.clear();
-    swapped = RenameReplacing(fresh, backup) == 0 ? Exchange::kDone : Exchange::kFailed;
-    if (swapped == Exchange::kFailed && !older.empty()) RemoveExact(older);
+    if (LinkToFreshName(context, backup, backup, older) != LinkMade::kMade) older.clear();
+    swapped = RenameReplacing(context, fresh, backup) == 0 ? Exchange::kDone : Exchange::kFailed;
+    if (swapped == Exchange::kFailed && !older.empty()) RemoveExact(context, older);
   }
   if (swapped == Exchange::kFailed) {
-    RemoveExact(fresh);
+    RemoveExact(context, fresh);
     return InstallOutcome::kNoBackup;
   }
-  if (RenameReplacing(work, input) != 0) {
+  if (RenameReplacing(context, work, input) != 0) {
     // The older backup back at its path; the input never left its own.
-    if (!older.empty()) RenameReplacing(older, backup);
+    if (!older.empty()) RenameReplacing(context, older, backup);
     return InstallOutcome::kNotReplaced;
   }
-  if (!older.empty()) RemoveExact(older);
+  if (!older.empty()) RemoveExact(context, older);
   return InstallOutcome::kInstalled;
 }
 
 }  // namespace
 
-InstallOutcome InstallWithBackup(const std::string& input, const std::string& work, const std::string& backup,
-                                 const FileState& read,
+InstallOutcome InstallWithBackup(Context& context, const std::string& input, const std::string& work,
+                                 const std::string& backup, const FileState& read,
                                  const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup) {
-  if (!StillAsRead(input, read)) return InstallOutcome::kChanged;
-  EntryKind kind = ExactEntryKind(backup);
-  if (kind == EntryKind::kNone) return WithNewBackup(input, work, backup, read);
-  if (!may_replace_backup(ExactFileState(backup))) return InstallOutcome::kBackupKept;
+  if (!StillAsRead(context, input, read)) return InstallOutcome::kChanged;
+  EntryKind kind = ExactEntryKind(context, backup);
+  if (kind == EntryKind::kNone) return WithNewBackup(context, input, work, backup, read);
+  if (!may_replace_backup(ExactFileState(context, backup))) return InstallOutcome::kBackupKept;
   // Only a file or a link is a backup to replace.
   if (kind != EntryKind::kRegular && kind != EntryKind::kSymbolicLink) return InstallOutcome::kNoBackup;
-  return ReplacingBackup(input, work, backup, read);
+  return ReplacingBackup(context, input, work, backup, read);
 }
 
-InstallOutcome ReplaceInput(const std::string& input, const std::string& work, const FileState& read) {
-  if (!StillAsRead(input, read)) return InstallOutcome::kChanged;
-  return RenameReplacing(work, input) == 0 ? InstallOutcome::kInstalled : InstallOutcome::kNotReplaced;
+InstallOutcome ReplaceInput(Context& context, const std::string& input, const std::string& work,
+                            const FileState& read) {
+  if (!StillAsRead(context, input, read)) return InstallOutcome::kChanged;
+  return RenameReplacing(context, work, input) == 0 ? InstallOutcome::kInstalled : InstallOutcome::kNotReplaced;
 }
 
 }  // namespace host

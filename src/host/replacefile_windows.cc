@@ -36,8 +36,8 @@ DWORD ReplaceWaiting(const std::string& input, const std::string& work, const st
 }
 
 // The input as it was read: the same file, of the same size and change time.
-bool StillAsRead(const std::string& path, const FileState& read) {
-  std::optional<FileState> now = ExactFileState(path);
+bool StillAsRead(Context& context, const std::string& path, const FileState& read) {
+  std::optional<FileState> now = ExactFileState(context, path);
   return now && *now == read;
 }
 
@@ -54,14 +54,15 @@ void KeepAttributes(const std::string& input, DWORD original) {
 // place and its identity (access control list, alternate data streams,
 // creation time, attributes), and the input becomes the backup, in one step.
 // Nothing is deleted on the way: a failure leaves every file where it was.
-InstallOutcome InstallWithBackup(const std::string& input, const std::string& work, const std::string& backup,
-                                 const FileState& read,
+InstallOutcome InstallWithBackup(Context& context, const std::string& input, const std::string& work,
+                                 const std::string& backup, const FileState& read,
                                  const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup) {
   if (IsDeviceName(input) || IsDeviceName(work) || IsDeviceName(backup)) return InstallOutcome::kNoBackup;
-  if (!StillAsRead(input, read)) return InstallOutcome::kChanged;
-  EntryKind kind = ExactEntryKind(backup);
+  if (!StillAsRead(context, input, read)) return InstallOutcome::kChanged;
+  EntryKind kind = ExactEntryKind(context, backup);
   if (kind == EntryKind::kDirectory || kind == EntryKind::kOther) return InstallOutcome::kNoBackup;
-  if (kind != EntryKind::kNone && !may_replace_backup(ExactFileState(backup))) return InstallOutcome::kBackupKept;
+  if (kind != EntryKind::kNone && !may_replace_backup(ExactFileState(context, backup)))
+    return InstallOutcome::kBackupKept;
   DWORD original = AttributesOf(input);
   if (!Exists(original)) return InstallOutcome::kNoBackup;
   // The service refuses a read-only file to replace, and a read-only backup
@@ -111,10 +112,10 @@ std::string MakeFreeNameBeside(const std::string& path) {
 // under wine), which is removed once the work file has taken its place.
 namespace {
 
-int ReplaceInPlace(const std::string& input, const std::string& work) {
+int ReplaceInPlace(Context& context, const std::string& input, const std::string& work) {
   DWORD original = AttributesOf(input);
   // Nothing there to keep: the work file only takes the name.
-  if (!Exists(original)) return RenameReplacing(work, input);
+  if (!Exists(original)) return RenameReplacing(context, work, input);
   if (Has(original, FILE_ATTRIBUTE_DIRECTORY)) return -1;
   std::string former = MakeFreeNameBeside(input);
   if (former.empty()) return -1;
@@ -141,10 +142,11 @@ int ReplaceInPlace(const std::string& input, const std::string& work) {
 }  // namespace
 
 // Only while the input is still the file read, as it was read.
-InstallOutcome ReplaceInput(const std::string& input, const std::string& work, const FileState& read) {
+InstallOutcome ReplaceInput(Context& context, const std::string& input, const std::string& work,
+                            const FileState& read) {
   if (IsDeviceName(input) || IsDeviceName(work)) return InstallOutcome::kNotReplaced;
-  if (!StillAsRead(input, read)) return InstallOutcome::kChanged;
-  return ReplaceInPlace(input, work) == 0 ? InstallOutcome::kInstalled : InstallOutcome::kNotReplaced;
+  if (!StillAsRead(context, input, read)) return InstallOutcome::kChanged;
+  return ReplaceInPlace(context, input, work) == 0 ? InstallOutcome::kInstalled : InstallOutcome::kNotReplaced;
 }
 
 }  // namespace host

@@ -6,22 +6,24 @@
 
 #include <string>
 
+#include "host/context.h"
+
 namespace host {
 
 // Whether a file could be created beside the file at `path`, in its folder:
 // the folder is writable and searchable by this process, on a file system
 // mounted for writing.
-bool MayCreateBeside(const std::string& path);
+bool MayCreateBeside(Context& context, const std::string& path);
 
 // Whether the file at `path` (the exact path) could be renamed, or replaced
 // by another file: its folder as for MayCreateBeside; in a folder with the
 // sticky bit, the file or the folder this process's own; the file neither
 // immutable nor append-only.
-bool MayRenameOrReplace(const std::string& path);
+bool MayRenameOrReplace(Context& context, const std::string& path);
 
 // Whether a second name (a hard link) of the file at `path` could be made
 // beside it, as far as its rights tell: the host may refuse links to a file
 // this process neither owns nor may read and write.
-bool MayLink(const std::string& path);
+bool MayLink(Context& context, const std::string& path);
 
 }  // namespace host

@@ -57,13 +57,13 @@ bool HardLinksProtected() {
 
 }  // namespace
 
-bool MayCreateBeside(const std::string& path) {
-  std::optional<Location> file = linux_host::ExactLocation(path);
+bool MayCreateBeside(Context& context, const std::string& path) {
+  std::optional<Location> file = linux_host::ExactLocation(context, path);
   return file && FolderWritable(FolderOf(*file));
 }
 
-bool MayRenameOrReplace(const std::string& path) {
-  std::optional<Location> file = linux_host::ExactLocation(path);
+bool MayRenameOrReplace(Context& context, const std::string& path) {
+  std::optional<Location> file = linux_host::ExactLocation(context, path);
   if (!file) return false;
   Location folder = FolderOf(*file);
   if (!FolderWritable(folder)) return false;
@@ -77,8 +77,8 @@ bool MayRenameOrReplace(const std::string& path) {
   return !Unalterable(*file);
 }
 
-bool MayLink(const std::string& path) {
-  std::optional<Location> file = linux_host::ExactLocation(path);
+bool MayLink(Context& context, const std::string& path) {
+  std::optional<Location> file = linux_host::ExactLocation(context, path);
   if (!file || Unalterable(*file)) return false;
   struct stat file_stat {};
   if (::fstatat(file->folder, file->name.c_str(), &file_stat, AT_SYMLINK_NOFOLLOW) != 0) return true;

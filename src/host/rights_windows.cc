@@ -27,10 +27,10 @@ bool OnReadOnlyVolume(const std::string& path) {
 
 }  // namespace
 
-bool MayCreateBeside(const std::string& path) { return !OnReadOnlyVolume(path); }
+bool MayCreateBeside(Context& /*context*/, const std::string& path) { return !OnReadOnlyVolume(path); }
 
-bool MayRenameOrReplace(const std::string& path) { return !OnReadOnlyVolume(path); }
+bool MayRenameOrReplace(Context& /*context*/, const std::string& path) { return !OnReadOnlyVolume(path); }
 
-bool MayLink(const std::string& path) { return !OnReadOnlyVolume(path); }
+bool MayLink(Context& /*context*/, const std::string& path) { return !OnReadOnlyVolume(path); }
 
 }  // namespace host

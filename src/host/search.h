@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/context.h"
+
 namespace host {
 
 class TopFolder;
@@ -25,9 +27,10 @@ struct FileSearch {
 // Ordinary files only: regular files and symbolic links to regular files,
 // no directories, no names beginning with '.', and only names that fnsplit
 // gives back whole after joining them to the specification's drive and
-// directory (never one holding a '\\'). Returns 0 while a file matches,
+// directory (never one holding a '\\'); the folder entered in `context`
+// through its handle. Returns 0 while a file matches,
 // non-zero when none (more) does. Matches come in SearchOrderLess.
-int findfirst(const std::string& spec, FileSearch* search);
+int findfirst(Context& context, const std::string& spec, FileSearch* search);
 int findnext(FileSearch* search);
 
 // The end of each host's findfirst: the matches of `pattern` put in

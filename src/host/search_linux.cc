@@ -48,12 +48,12 @@ std::vector<std::string> MatchesAt(const linux_host::Location& at, const std::st
 
 }  // namespace
 
-int findfirst(const std::string& spec, FileSearch* search) {
+int findfirst(Context& context, const std::string& spec, FileSearch* search) {
   std::vector<std::string> matches;
   std::size_t sep = spec.find_last_of("\\/");
   if (!HasDrive(spec)) {
     // The entered folder through its handle, any other through its path.
-    std::optional<linux_host::Location> at = linux_host::ExactLocation(spec.substr(0, sep + 1) + ".");
+    std::optional<linux_host::Location> at = linux_host::ExactLocation(context, spec.substr(0, sep + 1) + ".");
     if (at && at->folder == AT_FDCWD) {
       at.reset();
       std::optional<std::string> dir = std::string();

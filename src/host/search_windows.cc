@@ -104,9 +104,8 @@ bool DirectorySplitsBackWhole(const PathParts& at, const std::string& name) {
   return parts.drive == at.drive && parts.dir == at.dir + name + "/";
 }
 
-}  // namespace
-
-int findfirst(const std::string& spec, FileSearch* search) {
+// The files of a folder are named through its path on this host.
+int FindFirstByPath(const std::string& spec, FileSearch* search) {
   std::vector<std::string> matches;
   std::string dir = DirectoryOf(spec);
   std::string pattern = spec.substr(dir.size());
@@ -117,6 +116,12 @@ int findfirst(const std::string& spec, FileSearch* search) {
     if (MatchesFolded(pattern, entry) && SplitsBackWhole(parts, entry)) matches.push_back(entry);
   }
   return StartSearch(search, std::move(matches), pattern);
+}
+
+}  // namespace
+
+int findfirst(Context& /*context*/, const std::string& spec, FileSearch* search) {
+  return FindFirstByPath(spec, search);
 }
 
 std::vector<std::string> FindInTree(const std::string& spec,
@@ -142,9 +147,8 @@ std::vector<std::string> FindInTree(const std::string& spec,
   return WalkTree(pattern, read_level, unreadable, read_one);
 }
 
-// The files of a folder are named through its path on this host.
 int FindFirstIn(const TopFolder& /*top*/, const std::string& spec, FileSearch* search) {
-  return findfirst(spec, search);
+  return FindFirstByPath(spec, search);
 }
 
 std::vector<std::string> FindInTree(const TopFolder& /*top*/, const std::string& spec,

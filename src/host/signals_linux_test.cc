@@ -52,15 +52,16 @@ class SignalsTest : public ::testing::Test {
   }
 
   testsupport::ScratchDirectory scratch_{"signals", testsupport::ScratchDirectory::kEnter};
+  Context context_;
 };
 
 TEST_F(SignalsTest, AnInterruptionRemovesTheWorkFileBeingWritten) {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     WriteFile("other.cnv", "not ours");
-    Ending ending = RunChild([signal] {
+    Ending ending = RunChild([this, signal] {
       HandleSignals();
-      std::unique_ptr<TextStream> work = TextStream::OpenForWriting("work.cnv");
+      std::unique_ptr<TextStream> work = TextStream::OpenForWriting(context_, "work.cnv");
       if (!work || !work->PutLine("text\n")) ::_exit(98);
       ::raise(signal);
       ::_exit(97);
@@ -73,9 +74,9 @@ TEST_F(SignalsTest, AnInterruptionRemovesTheWorkFileBeingWritten) {
 
 TEST_F(SignalsTest, AFileNoLongerTheWorkFileStays) {
   // Installed under the input's name; then another file at the work path.
-  Ending ending = RunChild([] {
+  Ending ending = RunChild([this] {
     HandleSignals();
-    std::unique_ptr<TextStream> work = TextStream::OpenForWriting("work.cnv");
+    std::unique_ptr<TextStream> work = TextStream::OpenForWriting(context_, "work.cnv");
     if (!work || !work->Close()) ::_exit(98);
     if (::rename("work.cnv", "work.c") != 0) ::_exit(96);
     WriteFile("work.cnv", "put there later");
@@ -88,9 +89,9 @@ TEST_F(SignalsTest, AFileNoLongerTheWorkFileStays) {
 }
 
 TEST_F(SignalsTest, AGuardHoldsTheInterruptionOffUntilItGoes) {
-  Ending ending = RunChild([] {
+  Ending ending = RunChild([this] {
     HandleSignals();
-    std::unique_ptr<TextStream> work = TextStream::OpenForWriting("work.cnv");
+    std::unique_ptr<TextStream> work = TextStream::OpenForWriting(context_, "work.cnv");
     if (!work) ::_exit(98);
     {
       InterruptGuard outer;

@@ -53,6 +53,7 @@ class InterruptionTest : public testing::Test {
   }
 
   std::optional<testsupport::ScratchDirectory> scratch_;
+  Context context_;
 };
 
 // An installation under way finishes first: what the run does under the
@@ -90,9 +91,9 @@ TEST_F(InterruptionTest, TheWorkFileBeingWrittenIsRemoved) {
         {
           EnterTestDirectory();
           HandleSignals();
-          std::unique_ptr<TextStream> done = TextStream::OpenForWriting("done.cnv");
+          std::unique_ptr<TextStream> done = TextStream::OpenForWriting(context_, "done.cnv");
           done->Close();
-          std::unique_ptr<TextStream> work = TextStream::OpenForWriting("work.cnv");
+          std::unique_ptr<TextStream> work = TextStream::OpenForWriting(context_, "work.cnv");
           work->PutLine("text\n");
           SendConsoleEvent(c.control, c.control != CTRL_CLOSE_EVENT);
           // The run goes on until it next calls on the host.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/context.h"
 #include "host/fileops.h"
 #include "host/internal/hostio.h"
 
@@ -35,10 +36,10 @@ class TextStream {
   // The same for a file findfirst has listed as ordinary, under the very name
   // the search gave (its directory found as for a file the program creates),
   // never through a symbolic link.
-  static std::unique_ptr<TextStream> OpenListedForReading(const std::string& path);
+  static std::unique_ptr<TextStream> OpenListedForReading(Context& context, const std::string& path);
   // The same at the exact path, but through a symbolic link there to a
   // regular file.
-  static std::unique_ptr<TextStream> OpenExactForReading(const std::string& path);
+  static std::unique_ptr<TextStream> OpenExactForReading(Context& context, const std::string& path);
 
   // Both files hold the same bytes, read from their starts through the files
   // already open, whatever either stream has read; false after a read error.
@@ -48,7 +49,8 @@ class TextStream {
   // removed first, never written through; anything else there makes it fail.
   // With `replace_existing` false, anything at the path makes it fail. An
   // interruption of the run removes it (RemoveOnInterrupt, signals.h).
-  static std::unique_ptr<TextStream> OpenForWriting(const std::string& path, bool replace_existing = true);
+  static std::unique_ptr<TextStream> OpenForWriting(Context& context, const std::string& path,
+                                                    bool replace_existing = true);
 
   ~TextStream();
   TextStream(const TextStream&) = delete;

@@ -134,8 +134,8 @@ std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) 
 
 // The file found is the file read: only its exact name, never another
 // spelling, and never through a symbolic link put there since the search.
-std::unique_ptr<TextStream> TextStream::OpenListedForReading(const std::string& path) {
-  std::optional<linux_host::Location> at = linux_host::ExactLocation(path);
+std::unique_ptr<TextStream> TextStream::OpenListedForReading(Context& context, const std::string& path) {
+  std::optional<linux_host::Location> at = linux_host::ExactLocation(context, path);
   if (!at) return nullptr;
   struct stat st;
   int fd = OpenRegularAt(at->folder, at->name, O_NOFOLLOW, st);
@@ -143,8 +143,8 @@ std::unique_ptr<TextStream> TextStream::OpenListedForReading(const std::string& 
   return std::unique_ptr<TextStream>(new TextStream(fd, st.st_mode & 07777, st.st_uid, st.st_gid));
 }
 
-std::unique_ptr<TextStream> TextStream::OpenExactForReading(const std::string& path) {
-  std::optional<linux_host::Location> at = linux_host::ExactLocation(path);
+std::unique_ptr<TextStream> TextStream::OpenExactForReading(Context& context, const std::string& path) {
+  std::optional<linux_host::Location> at = linux_host::ExactLocation(context, path);
   if (!at) return nullptr;
   struct stat st;
   int fd = OpenRegularAt(at->folder, at->name, 0, st);
@@ -162,13 +162,14 @@ std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
   return std::unique_ptr<TextStream>(new TextStream(fd, st.st_mode & 07777, st.st_uid, st.st_gid));
 }
 
-std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path, bool replace_existing) {
+std::unique_ptr<TextStream> TextStream::OpenForWriting(Context& context, const std::string& path,
+                                                       bool replace_existing) {
   // An interruption between making the file and noting it would leave it.
   InterruptGuard making;
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   // Its owner's alone until it gets the input's permissions (KeepPermissionsOf).
   constexpr mode_t kPrivate = S_IRUSR | S_IWUSR;
-  std::optional<linux_host::Location> at = linux_host::ExactLocation(path);
+  std::optional<linux_host::Location> at = linux_host::ExactLocation(context, path);
   if (!at) return nullptr;
   int fd = ::openat(at->folder, at->name.c_str(), kFlags, kPrivate);
   // Something is there already: a former work file goes, anything else stays.

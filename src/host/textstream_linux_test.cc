@@ -71,7 +71,7 @@ bool SetAttribute(const std::string& path, const char* name, const std::string& 
 // access control list and extended attributes before its first line.
 TEST_F(HostTest, WorkFileIsPrivateUntilItTakesTheInputsAttributes) {
   mode_t umask_before = ::umask(0);
-  std::unique_ptr<TextStream> work = TextStream::OpenForWriting("in.cnv");
+  std::unique_ptr<TextStream> work = TextStream::OpenForWriting(context_, "in.cnv");
   ::umask(umask_before);
   ASSERT_NE(work, nullptr);
   EXPECT_EQ(ModeOf("in.cnv"), 0600u);
@@ -102,7 +102,7 @@ TEST_F(HostTest, WorkFileDropsAnAccessListTheInputHasNot) {
   if (!SetAttribute("shared", "system.posix_acl_default", AccessList(65534))) {
     GTEST_SKIP() << "no access control lists here";
   }
-  std::unique_ptr<TextStream> work = TextStream::OpenForWriting("shared/in.cnv");
+  std::unique_ptr<TextStream> work = TextStream::OpenForWriting(context_, "shared/in.cnv");
   ASSERT_NE(work, nullptr);
   ASSERT_TRUE(Attribute("shared/in.cnv", "system.posix_acl_access")) << "inherited from the directory";
   std::unique_ptr<TextStream> input = TextStream::OpenForReading("shared/in.c");
@@ -116,7 +116,7 @@ TEST_F(HostTest, WritingMakesANewFileAndLeavesOtherSpellingsAlone) {
   WriteFile("src/work.cnv", "old content that is longer\r\n");
   ASSERT_EQ(::link("src/work.cnv", "notes.txt"), 0);
   WriteFile("src/WORK.CNV", "other file\r\n");
-  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("Src/work.cnv");
+  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting(context_, "Src/work.cnv");
   ASSERT_NE(stream, nullptr);
   EXPECT_TRUE(stream->PutLine("new\n"));
   EXPECT_TRUE(stream->Close());
@@ -124,8 +124,8 @@ TEST_F(HostTest, WritingMakesANewFileAndLeavesOtherSpellingsAlone) {
   EXPECT_EQ(ReadFile("src/WORK.CNV"), "other file\r\n");
   EXPECT_EQ(ReadFile("notes.txt"), "old content that is longer\r\n") << "another name of the former file";
 
-  EXPECT_EQ(TextStream::OpenForWriting("C:new.cnv"), nullptr);
-  EXPECT_EQ(TextStream::OpenForWriting("nodir/new.cnv"), nullptr);
+  EXPECT_EQ(TextStream::OpenForWriting(context_, "C:new.cnv"), nullptr);
+  EXPECT_EQ(TextStream::OpenForWriting(context_, "nodir/new.cnv"), nullptr);
   EXPECT_FALSE(fs::exists("C:new.cnv"));
 }
 
@@ -136,7 +136,7 @@ TEST_F(HostTest, DirectoriesDoNotOpenAsFiles) {
   }
   // A created name is used as spelled, so only the directory's own spelling names it.
   for (const char* name : {"src", "src/", "src\\sub", "SRC/sub", ".", ".."}) {
-    EXPECT_EQ(TextStream::OpenForWriting(name), nullptr) << name;
+    EXPECT_EQ(TextStream::OpenForWriting(context_, name), nullptr) << name;
   }
   EXPECT_TRUE(fs::is_directory("src/sub"));
 }
@@ -146,7 +146,7 @@ TEST_F(HostTest, WritingReplacesASymbolicLinkNeverItsTarget) {
   Link("target.txt", "link.cnv");
   Link("created.txt", "dangling.cnv");
   for (const char* name : {"link.cnv", "dangling.cnv"}) {
-    std::unique_ptr<TextStream> stream = TextStream::OpenForWriting(name);
+    std::unique_ptr<TextStream> stream = TextStream::OpenForWriting(context_, name);
     ASSERT_NE(stream, nullptr) << name;
     EXPECT_TRUE(stream->PutLine("written\n"));
     EXPECT_TRUE(stream->Close());
@@ -165,7 +165,7 @@ TEST_F(HostTest, WritingFailsAtOnceOnAnyOtherKindOfEntry) {
   fs::create_directory("dir.cnv");
   Link("/dev/null", "null.cnv");
   for (const char* name : {"fifo.cnv", "sock.cnv", "dir.cnv", "/dev/null"}) {
-    EXPECT_EQ(TextStream::OpenForWriting(name), nullptr) << name;
+    EXPECT_EQ(TextStream::OpenForWriting(context_, name), nullptr) << name;
   }
   EXPECT_TRUE(fs::is_fifo("fifo.cnv"));
   EXPECT_TRUE(fs::is_socket("sock.cnv"));
@@ -194,9 +194,9 @@ TEST_F(HostTest, WorkFileTakesOwnerAndSetIdBitsTogether) {
   WriteFile("in.c", "in");
   ASSERT_EQ(::chown("in.c", 12345, 23456), 0);
   SetMode("in.c", 06755);
-  auto keep_permissions = [](const std::string& input, const std::string& work) {
+  auto keep_permissions = [this](const std::string& input, const std::string& work) {
     std::unique_ptr<TextStream> in = TextStream::OpenForReading(input);
-    std::unique_ptr<TextStream> out = TextStream::OpenForWriting(work);
+    std::unique_ptr<TextStream> out = TextStream::OpenForWriting(context_, work);
     if (!in || !out) return false;
     out->KeepPermissionsOf(*in);
     return out->PutLine("out\n") && out->Close();
@@ -229,7 +229,7 @@ TEST_F(HostTest, ReportsAWriteFailure) {
   testsupport::FileSizeLimit full(1024);
   const std::string lines[] = {std::string(1030, 'x') + "\n", std::string(100000, 'x') + "\n"};
   for (const std::string& line : lines) {
-    std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("full.cnv");
+    std::unique_ptr<TextStream> stream = TextStream::OpenForWriting(context_, "full.cnv");
     ASSERT_NE(stream, nullptr);
     bool put = stream->PutLine(line);
     bool closed = stream->Close();
@@ -237,7 +237,7 @@ TEST_F(HostTest, ReportsAWriteFailure) {
     EXPECT_FALSE(stream->PutLine("more\n")) << "a failed stream stays failed";
   }
   // A failure shows on the line that reaches the file, or at the close.
-  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("full.cnv");
+  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting(context_, "full.cnv");
   ASSERT_NE(stream, nullptr);
   EXPECT_FALSE(stream->PutLine(std::string(100000, 'x')));
   EXPECT_FALSE(stream->PutLine("more\n"));

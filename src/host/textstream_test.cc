@@ -33,6 +33,7 @@ class TextStreamTest : public ::testing::Test {
   }
 
   testsupport::ScratchDirectory scratch_{"textstream", testsupport::ScratchDirectory::kEnter};
+  Context context_;
 };
 
 struct ReadCase {
@@ -239,8 +240,8 @@ TEST_F(TextStreamTest, RunsOfLinesAreTheLinesGetLineHandsOn) {
     const std::vector<std::string> expected = ReadLines(*one);
 
     std::unique_ptr<TextStream> stream = TextStream::OpenForReading("in.txt");
-    std::unique_ptr<TextStream> written = TextStream::OpenForWriting("runs.cnv");
-    std::unique_ptr<TextStream> reference = TextStream::OpenForWriting("lines.cnv");
+    std::unique_ptr<TextStream> written = TextStream::OpenForWriting(context_, "runs.cnv");
+    std::unique_ptr<TextStream> reference = TextStream::OpenForWriting(context_, "lines.cnv");
     ASSERT_TRUE(stream && written && reference);
     std::vector<std::string> lines;
     std::string shown;  // `before` and the lines shown, in order
@@ -319,7 +320,7 @@ TEST_F(TextStreamTest, ReadsWholeLinesOfAnyLength) {
 
 TEST_F(TextStreamTest, WritesCrLfLineEnds) {
   fs::create_directory("src");
-  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("SRC/Out.cnv");
+  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting(context_, "SRC/Out.cnv");
   ASSERT_NE(stream, nullptr);
   for (const std::string& line : {"first\n"s, "no end"s, " joined\n\n"s, "a\0b\n"s, ""s, "\x1A\n"s, "cr\r\n"s, "tail"s}) {
     EXPECT_TRUE(stream->PutLine(line));
@@ -336,7 +337,7 @@ TEST_F(TextStreamTest, WritesLongTextsWhole) {
                          std::string(65535, 'c') + "\n" + std::string(65535, 'd') + "\nend", "\n"s,
                          std::string(150000, 'e')};
   std::string expected;
-  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting("long.cnv");
+  std::unique_ptr<TextStream> stream = TextStream::OpenForWriting(context_, "long.cnv");
   ASSERT_NE(stream, nullptr);
   for (const std::string& line : lines) {
     EXPECT_TRUE(stream->PutLine(line));

@@ -32,8 +32,12 @@ std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) 
 }
 
 // The file system finds the name in any case itself: nothing to save here.
-std::unique_ptr<TextStream> TextStream::OpenListedForReading(const std::string& path) { return OpenForReading(path); }
-std::unique_ptr<TextStream> TextStream::OpenExactForReading(const std::string& path) { return OpenForReading(path); }
+std::unique_ptr<TextStream> TextStream::OpenListedForReading(Context& /*context*/, const std::string& path) {
+  return OpenForReading(path);
+}
+std::unique_ptr<TextStream> TextStream::OpenExactForReading(Context& /*context*/, const std::string& path) {
+  return OpenForReading(path);
+}
 
 // A file another program holds without sharing reading is waited for as an
 // installation waits for a holder.
@@ -52,7 +56,8 @@ std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
   return std::unique_ptr<TextStream>(new TextStream(handle.release(), info.dwFileAttributes & FILE_ATTRIBUTE_READONLY));
 }
 
-std::unique_ptr<TextStream> TextStream::OpenForWriting(const std::string& path, bool replace_existing) {
+std::unique_ptr<TextStream> TextStream::OpenForWriting(Context& /*context*/, const std::string& path,
+                                                       bool replace_existing) {
   if (path.empty() || IsDeviceName(path)) return nullptr;
   if (replace_existing && !RemoveOldWorkFile(path)) return nullptr;
   // An interruption between making the file and noting it would leave it.

@@ -336,11 +336,11 @@ std::optional<std::string> InstallWouldFail(host::FileSystem& files, const std::
 
 }  // namespace
 
-Installer::Installer(const Reporter& report, const Options& options, host::FileSystem& files,
+Installer::Installer(const Reporter& report, const Options& options, host::FileSystem& files, host::Context& context,
                      const ConversionTable& table, const WrapperText& wrapper,
                      const std::vector<VisitedFolder>* folders)
-    : Installer(report, options, files, [&options, &table, &wrapper, folders](const std::string& path) {
-        return FilePass::HoldsWrap(path, options, table, wrapper, folders);
+    : Installer(report, options, files, [&context, &options, &table, &wrapper, folders](const std::string& path) {
+        return FilePass::HoldsWrap(context, path, options, table, wrapper, folders);
       }) {}
 
 std::optional<FileOutcome> Installer::KeptBeforeThePass(const std::string& infile,

@@ -16,6 +16,7 @@
 #include "common/options.h"
 #include "common/report.h"
 #include "convtable/convtable.h"
+#include "host/context.h"
 #include "host/filesystem.h"
 #include "host/signals.h"
 #include "rewrite/infile.h"
@@ -58,10 +59,12 @@ class Installer {
   // question to the file system and every change goes through `files`.
   Installer(const Reporter& report, const Options& options, host::FileSystem& files, WrapTest holdswrap)
       : report_(report), options_(options), files_(files), holdswrap_(std::move(holdswrap)) {}
-  // The wrap test of the run's own support files; `folders`, where given,
-  // the run's searched folders, as for the pass.
-  Installer(const Reporter& report, const Options& options, host::FileSystem& files, const ConversionTable& table,
-            const WrapperText& wrapper, const std::vector<VisitedFolder>* folders = nullptr);
+  // The wrap test of the run's own support files, whose files are read
+  // through `context`, the host's for the run; `folders`, where given, the
+  // run's searched folders, as for the pass.
+  Installer(const Reporter& report, const Options& options, host::FileSystem& files, host::Context& context,
+            const ConversionTable& table, const WrapperText& wrapper,
+            const std::vector<VisitedFolder>* folders = nullptr);
 
   // The rules that keep a file as it is before its pass begins, in this
   // order: a name like its own work file or backup, a symbolic link, a work

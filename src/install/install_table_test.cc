@@ -142,7 +142,8 @@ class HostWorld final : public World {
 
  private:
   testsupport::ScratchDirectory scratch_{"install-table", testsupport::ScratchDirectory::kEnter};
-  host::HostFileSystem host_;
+  host::Context context_;
+  host::HostFileSystem host_{context_};
 };
 
 // Where the host's folder can hold a case: any host, or Linux only (symbolic

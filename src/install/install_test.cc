@@ -57,7 +57,7 @@ class RenameFilesTest : public testing::Test {
   // the input read as it is now unless the test says otherwise.
   Result<FileOutcome> Install(const std::string& input, const std::string& work) {
     pass_.outputfile = work;
-    if (!read_as_) pass_.inputstate = host::ExactFileState(input);
+    if (!read_as_) pass_.inputstate = host::ExactFileState(context_, input);
     return installer_->RenameFiles(input, pass_);
   }
 
@@ -97,7 +97,8 @@ class RenameFilesTest : public testing::Test {
   }
 
   testsupport::CapturingReporter capture_;
-  host::HostFileSystem files_;
+  host::Context context_;
+  host::HostFileSystem files_{context_};
   std::optional<ScratchDirectory> scratch_;
   fs::path dir_;
   std::string input_, work_, backup_;
@@ -129,7 +130,7 @@ TEST_F(RenameFilesTest, TheInstalledFileKeepsThePermissionBitsOfTheInput) {
     fs::permissions(input_, mode);
     {
       std::unique_ptr<host::TextStream> in = host::TextStream::OpenForReading(input_);
-      std::unique_ptr<host::TextStream> work = host::TextStream::OpenForWriting(work_);
+      std::unique_ptr<host::TextStream> work = host::TextStream::OpenForWriting(context_, work_);
       ASSERT_TRUE(in && work);
       work->KeepPermissionsOf(*in);
       ASSERT_TRUE(work->PutLine("converted\n") && work->Close());

@@ -50,10 +50,11 @@ TEST_P(RenameFilesWindowsTest, TheInstalledFileKeepsTheAttributesOfTheInput) {
   PassResult pass;
   pass.changesmade = 1;
   pass.outputfile = work;
-  pass.inputstate = host::ExactFileState(input);  // as the pass read it
+  host::Context context;
+  pass.inputstate = host::ExactFileState(context, input);  // as the pass read it
   testsupport::CapturingReporter capture;
   const Options options{};
-  host::HostFileSystem files;
+  host::HostFileSystem files(context);
   EXPECT_TRUE(Installer(capture.report(), options, files, WrapTest{}).RenameFiles(input, pass).ok());
   EXPECT_EQ(capture.console().Text(), "1 change(s) made.\n");
   EXPECT_EQ(testsupport::ReadFile(input), "new\r\n");

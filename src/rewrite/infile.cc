@@ -119,10 +119,11 @@ class FilePass::KeptLines {
   std::string_view heldback_;
 };
 
-FilePass::FilePass(const Reporter& report, const Options& options, const ConversionTable& table,
+FilePass::FilePass(host::Context& context, const Reporter& report, const Options& options, const ConversionTable& table,
                    const WrapperText& wrapper, HistoryRing& history, InstallRule rule,
                    const std::vector<VisitedFolder>* folders)
-    : report_(report),
+    : context_(context),
+      report_(report),
       options_(options),
       table_(table),
       wrapper_(wrapper),
@@ -163,7 +164,7 @@ Status FilePass::PassLinesAgain(long count) {
   HistoryRing ring_again = ringatstart_;
   QuietConsole quiet;
   Reporter quiet_report(quiet);
-  FilePass replay(quiet_report, options_, table_, wrapper_, ring_again, {}, folders_);
+  FilePass replay(context_, quiet_report, options_, table_, wrapper_, ring_again, {}, folders_);
   replay.inputfile = inputfile;
   replay.result.outputfile = result.outputfile;
   replay.outfile = std::move(outfile);
@@ -278,7 +279,7 @@ Status FilePass::Decide(long lines_before, bool complete) {
     std::string().swap(heldback_);
     // The real run stops here where its folder takes no work file.
     bool kept = result.decision.how == Installation::kLeftUnchanged;
-    if (!kept && !quiet_ && !host::MayCreateBeside(inputfile)) return CannotOpenWorkFile();
+    if (!kept && !quiet_ && !host::MayCreateBeside(context_, inputfile)) return CannotOpenWorkFile();
     return {};
   }
   return MakeWorkFile(lines_before, complete);
@@ -291,7 +292,7 @@ Status FilePass::Decide(long lines_before, bool complete) {
 // `lines_before` pieces as they are.
 Status FilePass::StartWorkFileCheck(long lines_before) {
   if (workcheck_ || comparedwork_) return {};
-  foundwork_ = host::TextStream::OpenExactForReading(result.outputfile);
+  foundwork_ = host::TextStream::OpenExactForReading(context_, result.outputfile);
   std::optional<host::FileState> state = foundwork_ ? foundwork_->State() : std::nullopt;
   if (!state) {
     foundwork_.reset();
@@ -325,7 +326,7 @@ void FilePass::FinishWorkFileCheck() {
 }
 
 Status FilePass::MakeWorkFile(long lines_before, bool complete) {
-  outfile = host::TextStream::OpenForWriting(result.outputfile, false);
+  outfile = host::TextStream::OpenForWriting(context_, result.outputfile, false);
   if (!outfile) {
     // A file at the work file's path is replaced, unless the rules, asked
     // again for what may have come there since, keep the input as it is.
@@ -335,7 +336,7 @@ Status FilePass::MakeWorkFile(long lines_before, bool complete) {
       std::string().swap(heldback_);
       return {};
     }
-    outfile = host::TextStream::OpenForWriting(result.outputfile);
+    outfile = host::TextStream::OpenForWriting(context_, result.outputfile);
   }
   if (!outfile) return CannotOpenWorkFile();
   if (infile) outfile->KeepPermissionsOf(*infile);
@@ -456,7 +457,7 @@ Result<PassResult> FilePass::ProcessInfile(const std::string& filename) {
   // them left open would put every later include out of reach.
   ifcount = 0;
   ringatstart_ = ring;
-  infile = host::TextStream::OpenListedForReading(filename);
+  infile = host::TextStream::OpenListedForReading(context_, filename);
   if (!infile) return MakeFailure(filename, "Cannot open input file %s\n", ShownName(filename).c_str());
   result.inputstate = infile->State();
 
@@ -488,10 +489,10 @@ Result<PassResult> FilePass::ProcessInfile(const std::string& filename) {
   return result;
 }
 
-std::optional<bool> FilePass::HoldsWrap(const std::string& path, const Options& options,
+std::optional<bool> FilePass::HoldsWrap(host::Context& context, const std::string& path, const Options& options,
                                         const ConversionTable& table, const WrapperText& wrapper,
                                         const std::vector<VisitedFolder>* folders) {
-  std::unique_ptr<host::TextStream> stream = host::TextStream::OpenExactForReading(path);
+  std::unique_ptr<host::TextStream> stream = host::TextStream::OpenExactForReading(context, path);
   if (!stream) return std::nullopt;
   HistoryRing ring(static_cast<int>(wrapper.lines.size()));
   // Nothing is written for it.
@@ -499,7 +500,7 @@ std::optional<bool> FilePass::HoldsWrap(const std::string& path, const Options& 
   probing.ListOnly = 1;
   QuietConsole quiet;
   Reporter quiet_report(quiet);
-  FilePass probe(quiet_report, probing, table, wrapper, ring, {}, folders);
+  FilePass probe(context, quiet_report, probing, table, wrapper, ring, {}, folders);
   probe.inputfile = path;
   probe.quiet_ = true;
   std::string line;
@@ -534,10 +535,10 @@ void PrintReportLine(Console& console, long line_number, std::string_view line, 
 // to `folder` (a drive and directory, or ""), found as that folder compares
 // names; a link counts when it leads to a regular file. A name that is a
 // path of its own (from the root, or with a drive) is relative to no folder.
-bool NamesFileIn(const std::string& folder, const std::string& name) {
+bool NamesFileIn(host::Context& context, const std::string& folder, const std::string& name) {
   if (name.empty() || host::IsSeparator(name[0]) || name.find(':') != std::string::npos) return false;
   std::string path = folder + name;
-  host::EntryKind kind = host::ExactEntryKind(path);
+  host::EntryKind kind = host::ExactEntryKind(context, path);
   if (kind == host::EntryKind::kRegular) return true;
   return kind == host::EntryKind::kSymbolicLink && host::TextStream::OpenForReading(path) != nullptr;
 }
@@ -549,7 +550,7 @@ bool NamesFileIn(const std::string& folder, const std::string& name) {
 // send the UNIX build to the system's.
 bool FilePass::NamesFileInOwnFolder(const std::string& name) const {
   host::PathParts input = host::fnsplit(inputfile);
-  return NamesFileIn(input.drive + input.dir, name);
+  return NamesFileIn(context_, input.drive + input.dir, name);
 }
 
 // The same for the other folders of the tree, where the build finds headers
@@ -558,7 +559,7 @@ bool FilePass::NamesFileInOwnFolder(const std::string& name) const {
 const VisitedFolder* FilePass::VisitedFolderWithFile(const std::string& name) const {
   if (folders_ == nullptr) return nullptr;
   for (const VisitedFolder& folder : *folders_) {
-    if (NamesFileIn(folder.path, name)) return &folder;
+    if (NamesFileIn(context_, folder.path, name)) return &folder;
   }
   return nullptr;
 }

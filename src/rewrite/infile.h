@@ -98,10 +98,12 @@ struct PassResult {
 // as the pass goes.
 class FilePass {
  public:
+  // `context`: the host's for the run, through which the files are opened.
   // `folders`: the folders the run visits, in the order of its search, with
   // -r; none without it.
-  FilePass(const Reporter& report, const Options& options, const ConversionTable& table, const WrapperText& wrapper,
-           HistoryRing& ring, InstallRule rule = {}, const std::vector<VisitedFolder>* folders = nullptr);
+  FilePass(host::Context& context, const Reporter& report, const Options& options, const ConversionTable& table,
+           const WrapperText& wrapper, HistoryRing& ring, InstallRule rule = {},
+           const std::vector<VisitedFolder>* folders = nullptr);
 
   // The whole pass over `filename`; the work file comes with its first
   // replacement, and none in list-only mode. A failure ends the pass where
@@ -113,7 +115,7 @@ class FilePass {
   // history ring, holds an earlier run's wrap (the test of holdswrap); nothing
   // where it cannot be read. Prints nothing.
   // `folders` as for the constructor.
-  static std::optional<bool> HoldsWrap(const std::string& path, const Options& options,
+  static std::optional<bool> HoldsWrap(host::Context& context, const std::string& path, const Options& options,
                                        const ConversionTable& table, const WrapperText& wrapper,
                                        const std::vector<VisitedFolder>* folders = nullptr);
 
@@ -185,6 +187,7 @@ class FilePass {
 
   const Convert* FindConversion(const std::string& header) const;
 
+  host::Context& context_;
   const Reporter& report_;
   const Options& options_;
   const ConversionTable& table_;

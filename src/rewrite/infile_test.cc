@@ -93,7 +93,7 @@ class LineTest : public testing::Test {
     wrapper_.UnixNameLine = 0;
     ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
     Table({"stdio.h"});
-    std::unique_ptr<host::TextStream> workfile = host::TextStream::OpenForWriting(work_);
+    std::unique_ptr<host::TextStream> workfile = host::TextStream::OpenForWriting(context_, work_);
     ASSERT_TRUE(workfile);
     pass_.WriteTo(work_, std::move(workfile));
   }
@@ -127,7 +127,8 @@ class LineTest : public testing::Test {
   WrapperText wrapper_;
   HistoryRing ring_;
   testsupport::CapturingReporter capture_;
-  FilePass pass_{capture_.report(), options_, table_, wrapper_, ring_};
+  host::Context context_;
+  FilePass pass_{context_, capture_.report(), options_, table_, wrapper_, ring_};
   const PassResult& result_ = pass_.ResultSoFar();
 };
 
@@ -281,7 +282,7 @@ class PassTest : public testing::Test {
   std::string Pass(const std::string& text) {
     testsupport::WriteFile("IN.C", text);
     testsupport::CapturingReporter capture;
-    FilePass pass(capture.report(), options_, table_, wrapper_, ring_);
+    FilePass pass(context_, capture.report(), options_, table_, wrapper_, ring_);
     Result<PassResult> result = pass.ProcessInfile("IN.C");
     EXPECT_TRUE(result) << result.failure().message;
     if (result) result_ = *result;
@@ -295,6 +296,7 @@ class PassTest : public testing::Test {
   // Handed from each file's pass to the next, as the run does.
   HistoryRing ring_;
   PassResult result_;
+  host::Context context_;
 };
 
 TEST_F(PassTest, AFileWithoutAReplacementMakesNoWorkFile) {
@@ -315,7 +317,7 @@ TEST_F(PassTest, AFailureEndsThePassWhereItHappens) {
   text += "#include <stdio.h>\n";
   testsupport::WriteFile("IN.C", text);
   testsupport::CapturingReporter capture;
-  FilePass pass(capture.report(), options_, table_, wrapper_, ring_);
+  FilePass pass(context_, capture.report(), options_, table_, wrapper_, ring_);
   std::optional<Result<PassResult>> result;
   {
     testsupport::FileSizeLimit full(4096);
@@ -333,7 +335,7 @@ TEST_F(PassTest, AFailureEndsThePassWhereItHappens) {
 
 TEST_F(PassTest, AnInputThatDoesNotOpenIsAFailure) {
   testsupport::CapturingReporter capture;
-  FilePass pass(capture.report(), options_, table_, wrapper_, ring_);
+  FilePass pass(context_, capture.report(), options_, table_, wrapper_, ring_);
   Result<PassResult> result = pass.ProcessInfile("MISSING.C");
   ASSERT_FALSE(result);
   EXPECT_EQ(result.failure().message, "Cannot open input file MISSING.C\n");
@@ -392,7 +394,7 @@ class WaitTest : public PassTest, public testing::WithParamInterface<WaitCase> {
       return InstallDecision{wait ? GetParam().at_last : Installation::kWithBackup, "kept\n"};
     };
     testsupport::CapturingReporter capture;
-    FilePass pass(capture.report(), options_, table_, wrapper_, ring_, rule);
+    FilePass pass(context_, capture.report(), options_, table_, wrapper_, ring_, rule);
     Result<PassResult> result = pass.ProcessInfile("IN.C");
     EXPECT_TRUE(result) << result.failure().message;
     if (result) result_ = *result;
@@ -445,9 +447,9 @@ TEST_F(PassTest, HoldsWrapReadsAFileOnItsOwn) {
   wrapper_.UnixNameLine = 1;
   testsupport::WriteFile("WRAPPED.H", "#if X\n#ifndef __MSDOS__\n#include <stdio.h>\n#endif\n#endif\n");
   testsupport::WriteFile("TOP.H", "#include <stdio.h>\n");
-  EXPECT_EQ(FilePass::HoldsWrap("WRAPPED.H", options_, table_, wrapper_), std::optional<bool>(true));
-  EXPECT_EQ(FilePass::HoldsWrap("TOP.H", options_, table_, wrapper_), std::optional<bool>(false));
-  EXPECT_EQ(FilePass::HoldsWrap("MISSING.H", options_, table_, wrapper_), std::nullopt);
+  EXPECT_EQ(FilePass::HoldsWrap(context_, "WRAPPED.H", options_, table_, wrapper_), std::optional<bool>(true));
+  EXPECT_EQ(FilePass::HoldsWrap(context_, "TOP.H", options_, table_, wrapper_), std::optional<bool>(false));
+  EXPECT_EQ(FilePass::HoldsWrap(context_, "MISSING.H", options_, table_, wrapper_), std::nullopt);
 }
 
 // Whatever the file before left open or closed too often, the next file's

@@ -53,7 +53,8 @@ class HostWorld final : public World {
 
  private:
   testsupport::ScratchDirectory scratch_{"hostfake", testsupport::ScratchDirectory::kEnter};
-  host::HostFileSystem host_;
+  host::Context context_;
+  host::HostFileSystem host_{context_};
 };
 
 class MemoryWorld final : public World {

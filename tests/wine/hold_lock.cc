@@ -15,7 +15,8 @@
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
   std::string dir = argv[1];
-  std::unique_ptr<host::FolderLock> lock = host::FolderLock::Take(dir == "." ? "" : dir, [] {});
+  host::Context context;
+  std::unique_ptr<host::FolderLock> lock = host::FolderLock::Take(context, dir == "." ? "" : dir, [] {});
   if (!lock) return 1;
   HANDLE marker = ::CreateFileA(argv[3], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (marker == INVALID_HANDLE_VALUE) return 1;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/context.h"
+
 namespace host::linux_host {
 
 // `path` with each '\\' made the '/' that Linux takes.
@@ -31,12 +33,13 @@ struct Location {
 // entered (host::Folder) where the path's directory is that folder's, its last
 // component as spelled; else the directory found without regard to case.
 // Nothing for a path with a drive, without a last component, or in an
-// entered folder that could not be opened.
-std::optional<Location> ExactLocation(const std::string& path);
+// entered folder that could not be opened. The folder entered in
+// `context`, and the directories it has found.
+std::optional<Location> ExactLocation(Context& context, const std::string& path);
 
 // The host path for `path` as a file the program creates names it: the
 // directory found without regard to case, the last component as spelled.
-std::optional<std::string> ExactHostPath(const std::string& path);
+std::optional<std::string> ExactHostPath(Context& context, const std::string& path);
 
 // Opens the folder `below` (components joined with '/', optionally ending
 // in '/') relative to the open folder `from`, one component at a time,

@@ -60,10 +60,10 @@ class HostTest : public ::testing::Test {
     return lines;
   }
 
-  static std::vector<std::string> Search(const std::string& spec) {
+  std::vector<std::string> Search(const std::string& spec) {
     std::vector<std::string> found;
     FileSearch search;
-    if (findfirst(spec, &search) != 0) return found;
+    if (findfirst(context_, spec, &search) != 0) return found;
     do {
       found.push_back(search.name);
     } while (findnext(&search) == 0);
@@ -73,6 +73,7 @@ class HostTest : public ::testing::Test {
 
   testsupport::ScratchDirectory scratch_{"host", testsupport::ScratchDirectory::kEnter};
   const std::string root_ = scratch_.path().string();
+  Context context_;
 };
 
 }  // namespace host

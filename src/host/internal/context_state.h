@@ -1,0 +1,47 @@
+// What a host::Context holds, host by host.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "host/context.h"
+
+namespace host {
+
+class Folder;
+
+#ifdef _WIN32
+
+// The Windows calls take paths and find names without regard to letter
+// case themselves: nothing to hold yet.
+struct Context::State {};
+
+#else
+
+struct Context::State {
+  State() = default;
+  ~State();
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
+  // The entered folder: the Folder that entered it, the directory part of
+  // the paths that name its files (top + below, as the program spells
+  // them), and its open descriptor, -1 where it could not be opened.
+  const Folder* entered_by = nullptr;
+  std::string entered_dir;
+  int entered_fd = -1;
+
+  // Where each directory named in another letter case was found, by the
+  // working directory and the path as named. The program creates, renames
+  // and removes files only, never directories, so an entry stays good for
+  // the run; it is still checked before use.
+  std::map<std::string, std::string> found_directories;
+
+  // Whether each folder (a drive and directory as fnsplit gives them) folds
+  // letter case.
+  std::map<std::string, bool> folds_case;
+};
+
+#endif
+
+}  // namespace host
