@@ -1,6 +1,7 @@
 #include "host/context.h"
 
 #include "host/internal/context_state.h"
+#include "host/signals.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -14,7 +15,9 @@ Context::~Context() = default;
 
 #ifndef _WIN32
 Context::State::~State() {
-  if (entered_fd >= 0) ::close(entered_fd);
+  if (entered_fd < 0) return;
+  ForgetFolder(entered_fd);
+  ::close(entered_fd);
 }
 #endif
 

@@ -42,21 +42,17 @@ std::optional<FileIdentity> ExactFileIdentity(Context& context, const std::strin
   return FileIdentity{static_cast<std::uint64_t>(st->st_dev), static_cast<std::uint64_t>(st->st_ino)};
 }
 
-namespace {
-
-FileState StateOf(const struct stat& st) {
+FileState linux_host::StateOf(const struct stat& st) {
   return FileState{FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
                    static_cast<long long>(st.st_size),
                    static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec};
 }
 
-}  // namespace
-
 std::optional<FileState> ExactFileState(Context& context, const std::string& path) {
   linux_host::Location at;
   std::optional<struct stat> st = ExactStatus(context, path, at);
   if (!st) return std::nullopt;
-  return StateOf(*st);
+  return linux_host::StateOf(*st);
 }
 
 // Through fstatat, as ExactFileState: the two are compared, and a library
@@ -64,7 +60,7 @@ std::optional<FileState> ExactFileState(Context& context, const std::string& pat
 std::optional<FileState> StateOfOpen(hostio::File file) {
   struct stat st;
   if (::fstatat(file, "", &st, AT_EMPTY_PATH) != 0) return std::nullopt;
-  return StateOf(st);
+  return linux_host::StateOf(st);
 }
 
 int RemoveExact(Context& context, const std::string& path) {

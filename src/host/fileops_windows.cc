@@ -38,6 +38,13 @@ std::optional<FileIdentity> ExactFileIdentity(Context& /*context*/, const std::s
   return FileIdentity{info.dwVolumeSerialNumber, file};
 }
 
+FileState windows_host::StateFrom(const BY_HANDLE_FILE_INFORMATION& info, const FILE_BASIC_INFO& basic) {
+  std::uint64_t id = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  return FileState{FileIdentity{info.dwVolumeSerialNumber, id}, static_cast<long long>(size),
+                   basic.ChangeTime.QuadPart};
+}
+
 std::optional<FileState> StateOfOpen(hostio::File file) {
   BY_HANDLE_FILE_INFORMATION info;
   FILE_BASIC_INFO basic;
@@ -45,9 +52,7 @@ std::optional<FileState> StateOfOpen(hostio::File file) {
       !::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) {
     return std::nullopt;
   }
-  std::uint64_t id = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  return FileState{FileIdentity{info.dwVolumeSerialNumber, id}, static_cast<long long>(size), basic.ChangeTime.QuadPart};
+  return windows_host::StateFrom(info, basic);
 }
 
 std::optional<FileState> ExactFileState(Context& /*context*/, const std::string& path) {

@@ -9,6 +9,7 @@
 #include "host/internal/context_state.h"
 #include "host/lookup.h"
 #include "host/path.h"
+#include "host/signals.h"
 #include "host/internal/host_linux_paths.h"
 
 namespace host {
@@ -73,8 +74,12 @@ std::unique_ptr<Folder> Folder::Enter(Context& context, const TopFolder& top, co
                                       const std::string& below) {
   std::unique_ptr<Folder> folder(new Folder(context));
   Context::State& entered = context.state();
-  if (entered.entered_fd >= 0) ::close(entered.entered_fd);
+  if (entered.entered_fd >= 0) {
+    ForgetFolder(entered.entered_fd);
+    ::close(entered.entered_fd);
+  }
   entered.entered_by = folder.get();
+  entered.entered_default_acl.reset();
   entered.entered_dir = top_path + below;
   entered.entered_fd = top.handle() >= 0 ? linux_host::OpenFolderBelow(static_cast<int>(top.handle()), below) : -1;
   return folder;
@@ -83,10 +88,14 @@ std::unique_ptr<Folder> Folder::Enter(Context& context, const TopFolder& top, co
 Folder::~Folder() {
   Context::State& entered = context_.state();
   if (entered.entered_by != this) return;  // another folder was entered since
-  if (entered.entered_fd >= 0) ::close(entered.entered_fd);
+  if (entered.entered_fd >= 0) {
+    ForgetFolder(entered.entered_fd);
+    ::close(entered.entered_fd);
+  }
   entered.entered_by = nullptr;
   entered.entered_dir.clear();
   entered.entered_fd = -1;
+  entered.entered_default_acl.reset();
 }
 
 }  // namespace host

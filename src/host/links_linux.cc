@@ -109,8 +109,8 @@ int RenameReplacing(Context& context, const std::string& from, const std::string
   std::optional<Location> source = linux_host::ExactLocation(context, from);
   std::optional<Location> target = linux_host::ExactLocation(context, to);
   if (!source || !target) return -1;
-  struct stat st;
-  if (::fstatat(target->folder, target->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) return -1;
+  // The system itself never lets a file or a link replace a directory
+  // (EISDIR), and only files and links are moved here.
   return ::renameat(source->folder, source->name.c_str(), target->folder, target->name.c_str()) == 0 ? 0 : -1;
 }
 

@@ -15,13 +15,18 @@ namespace host {
 void HandleSignals();
 
 // The file an interruption removes: the work file just made, `name` in the
-// open folder `folder` (a descriptor, or AT_FDCWD with a host path), open as
-// `file`. It is removed through a handle of that folder kept for it, so
-// however deep the folder lies, and only while the name still names that
-// very file, so neither a file put there later nor the work file once
-// installed under another name is touched. One at a time: a new one takes
-// the place of the last.
-void RemoveOnInterrupt(int folder, const std::string& name, int file);
+// open folder `folder` (a descriptor, or AT_FDCWD with a host path), the
+// file `device` and `inode` (as its open descriptor gave them). It is
+// removed through that folder's handle, so however deep the folder lies,
+// and only while the name still names that very file, so neither a file put
+// there later nor the work file once installed under another name is
+// touched. One at a time: a new one takes the place of the last.
+void RemoveOnInterrupt(int folder, const std::string& name, unsigned long long device, unsigned long long inode);
+
+// The open folder `folder` is about to be closed: a work file in it is no
+// longer removed on an interruption (the run has installed or removed it
+// before it moves on).
+void ForgetFolder(int folder);
 
 // Holds an interruption off while it lives; guards may nest.
 class InterruptGuard {

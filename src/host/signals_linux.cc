@@ -20,8 +20,8 @@ constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 volatile sig_atomic_t guards = 0;   // InterruptGuards alive
 volatile sig_atomic_t pending = 0;  // the interruption they hold off, or 0
 
-// The work file to remove: its name in a folder held open for it; changed
-// only under a guard, so the handler never sees it half written.
+// The work file to remove: its name in an open folder; changed only under a
+// guard, so the handler never sees it half written.
 char work_name[PATH_MAX];
 int work_folder = AT_FDCWD;
 bool watching = false;
@@ -76,25 +76,20 @@ void HandleSignals() {
   }
 }
 
-void RemoveOnInterrupt(int folder, const std::string& name, int file) {
+void RemoveOnInterrupt(int folder, const std::string& name, unsigned long long device, unsigned long long inode) {
   InterruptGuard changing;
   watching = false;
-  if (work_folder != AT_FDCWD) ::close(work_folder);
-  work_folder = AT_FDCWD;
-  struct stat st;
-  if (name.size() >= sizeof work_name || ::fstat(file, &st) != 0) return;
-  // A handle of its own: the run lets go of the folder's when it moves on.
-  if (folder != AT_FDCWD) {
-    work_folder = ::fcntl(folder, F_DUPFD_CLOEXEC, 3);
-    if (work_folder < 0) {
-      work_folder = AT_FDCWD;
-      return;
-    }
-  }
+  if (name.size() >= sizeof work_name) return;
+  work_folder = folder;
   std::memcpy(work_name, name.c_str(), name.size() + 1);
-  work_device = st.st_dev;
-  work_inode = st.st_ino;
+  work_device = static_cast<dev_t>(device);
+  work_inode = static_cast<ino_t>(inode);
   watching = true;
+}
+
+void ForgetFolder(int folder) {
+  InterruptGuard changing;
+  if (watching && work_folder == folder) watching = false;
 }
 
 InterruptGuard::InterruptGuard() { guards = guards + 1; }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "host/folder.h"
 #include "host/textstream.h"
 #include "support/scratch.h"
 
@@ -69,6 +70,34 @@ TEST_F(SignalsTest, AnInterruptionRemovesTheWorkFileBeingWritten) {
     ExpectInterrupted(ending, signal);
     EXPECT_EQ(::access("work.cnv", F_OK), -1) << "the work file is gone";
     EXPECT_EQ(ReadFile("other.cnv"), "not ours");
+  }
+}
+
+// The work file of a folder entered is removed through the folder's handle,
+// wherever its path leads by then; once the run has left the folder, it is
+// no longer watched.
+TEST_F(SignalsTest, AWorkFileInAnEnteredFolderIsRemovedThroughItsHandle) {
+  for (bool left : {false, true}) {
+    SCOPED_TRACE(left ? "folder left" : "folder entered");
+    std::filesystem::remove_all("Sub");
+    std::filesystem::remove_all("Moved");
+    std::filesystem::create_directory("Sub");
+    Ending ending = RunChild([this, left] {
+      HandleSignals();
+      std::shared_ptr<const TopFolder> top = TopFolder::Open("");
+      std::unique_ptr<Folder> folder = Folder::Enter(context_, *top, "", "Sub/");
+      std::unique_ptr<TextStream> work = TextStream::OpenForWriting(context_, "Sub/work.cnv");
+      if (!work || !work->PutLine("text\n")) ::_exit(98);
+      // The folder's path leads elsewhere now.
+      if (::rename("Sub", "Moved") != 0 || ::mkdir("Sub", 0755) != 0) ::_exit(96);
+      WriteFile("Sub/work.cnv", "another folder's");
+      if (left) folder.reset();
+      ::raise(SIGINT);
+      ::_exit(97);
+    });
+    ExpectInterrupted(ending, SIGINT);
+    EXPECT_EQ(ReadFile("Sub/work.cnv"), "another folder's");
+    EXPECT_EQ(::access("Moved/work.cnv", F_OK) == 0, left) << "removed only while the folder is entered";
   }
 }
 

@@ -97,7 +97,10 @@ void HandleSignals() {
 
 // The work file is named and removed through its path here (see
 // windows_host::RemoveOnInterrupt).
-void RemoveOnInterrupt(int /*folder*/, const std::string& /*name*/, int /*file*/) {}
+void RemoveOnInterrupt(int /*folder*/, const std::string& /*name*/, unsigned long long /*device*/,
+                       unsigned long long /*inode*/) {}
+
+void ForgetFolder(int /*folder*/) {}
 
 InterruptGuard::InterruptGuard() { ++TheInterruption().guards; }
 

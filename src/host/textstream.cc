@@ -22,7 +22,9 @@ void TextStream::KeepPermissionsOf(const TextStream& source) {
   mode_ = source.mode_;
   uid_ = source.uid_;
   gid_ = source.gid_;
-  if (file_ != hostio::kNoFile && source.file_ != hostio::kNoFile) hostio::GiveAttributesOf(file_, source.file_);
+  if (file_ != hostio::kNoFile && source.file_ != hostio::kNoFile) {
+    hostio::GiveAttributesOf(file_, own_, source.file_, hostio::Owner{mode_, uid_, gid_});
+  }
 }
 
 TextStream::~TextStream() {
@@ -283,7 +285,7 @@ bool TextStream::Close() {
   }
   bool written = Flush();
   // After the last write, which would clear set-ID bits again.
-  if (permissions_from_) hostio::GiveOwnerAndMode(file_, mode_, uid_, gid_);
+  if (permissions_from_) hostio::GiveOwnerAndMode(file_, own_, hostio::Owner{mode_, uid_, gid_});
   written &= hostio::Close(file_);
   file_ = hostio::kNoFile;
   return written;

@@ -119,6 +119,8 @@ class TextStream {
 
   // The file's identity, size and change time as they are now (fileops.h).
   std::optional<FileState> State() const;
+  // The same as they were when the file was opened for reading.
+  std::optional<FileState> StateWhenOpened() const { return opened_; }
 
   // False when the stream could not take the line; being buffered, a failure
   // may show on a later line than the one that caused it.
@@ -158,6 +160,8 @@ class TextStream {
   explicit TextStream(hostio::File file, unsigned long mode = 0, unsigned long uid = 0, unsigned long gid = 0)
       : file_(file), mode_(mode), uid_(uid), gid_(gid) {}
   static std::unique_ptr<TextStream> OpenRegular(const std::string& host);
+  // Linux: opens the regular file `name` in the open folder `folder`.
+  static std::unique_ptr<TextStream> OpenedAt(int folder, const std::string& name, int flags);
   bool Fill();
   bool GetLineInPieces(std::string& line);
   bool GetLineMoving(std::string_view& line);
@@ -192,6 +196,10 @@ class TextStream {
   std::function<void()> lines_moving_;
   // The permissions of a file read, or to give on Close.
   unsigned long mode_ = 0, uid_ = 0, gid_ = 0;
+  // A file read: its state when opened. A file written: its own
+  // permissions and owner as they are.
+  std::optional<FileState> opened_;
+  hostio::Owner own_;
   bool permissions_from_ = false;
   std::string out_;  // out_[0, out_used_) is written text not yet handed to the system
   std::size_t out_used_ = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/internal/context_state.h"
 #include "host/internal/host_linux_paths.h"
 #include "host/internal/hostio.h"
 #include "host/lookup.h"
@@ -35,21 +36,29 @@ bool RemoveFormerWorkFile(int folder, const std::string& name) {
   return ::unlinkat(folder, name.c_str(), 0) == 0;
 }
 
-// Gives an open file the permission bits and, where the system allows (as
-// root), the owner and group of its source, else the group alone where the
-// owner may give it. Set-ID bits on a file of another owner or group would
-// run its text with rights its author never had.
-void GiveOwnerAndMode(int fd, unsigned long mode, unsigned long uid, unsigned long gid) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return;
-  if (st.st_uid != uid || st.st_gid != gid) {
-    if (::fchown(fd, static_cast<uid_t>(uid), static_cast<gid_t>(gid)) != 0) {
-      ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(gid));
+hostio::Owner OwnerOf(const struct stat& st) { return hostio::Owner{st.st_mode & 07777, st.st_uid, st.st_gid}; }
+
+// Gives an open file, whose own permissions and owner are `own`, the
+// permission bits and, where the system allows (as root), the owner and
+// group `wanted`, else the group alone where the owner may give it. Set-ID
+// bits on a file of another owner or group would run its text with rights
+// its author never had.
+void GiveOwnerAndMode(int fd, hostio::Owner& own, const hostio::Owner& wanted) {
+  unsigned long mode = wanted.mode;
+  if (own.uid != wanted.uid || own.gid != wanted.gid) {
+    if (::fchown(fd, static_cast<uid_t>(wanted.uid), static_cast<gid_t>(wanted.gid)) == 0) {
+      own.uid = wanted.uid;
+      own.gid = wanted.gid;
+    } else {
+      ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(wanted.gid));
+      // Which of the two the system took, and what it did to the mode.
+      struct stat st;
+      if (::fstat(fd, &st) != 0) return;
+      own = OwnerOf(st);
     }
-    if (::fstat(fd, &st) != 0) return;
   }
-  if (st.st_uid != uid || st.st_gid != gid) mode &= ~static_cast<unsigned long>(S_ISUID | S_ISGID);
-  if ((st.st_mode & 07777) != mode) ::fchmod(fd, static_cast<mode_t>(mode));
+  if (own.uid != wanted.uid || own.gid != wanted.gid) mode &= ~static_cast<unsigned long>(S_ISUID | S_ISGID);
+  if (own.mode != mode && ::fchmod(fd, static_cast<mode_t>(mode)) == 0) own.mode = mode;
 }
 
 constexpr const char* kAccessAcl = "system.posix_acl_access";
@@ -94,9 +103,9 @@ std::optional<std::vector<char>> AttributeValue(int fd, const char* name) {
 
 // Whatever the file system or the user's rights do not allow is left out
 // without a word. An access control list the new file took from its
-// directory's default goes where the input has none: it would grant what
-// the input does not.
-void CopyExtendedAttributes(int fd, int source) {
+// directory's default (`inherited_acl`) goes where the input has none: it
+// would grant what the input does not.
+void CopyExtendedAttributes(int fd, int source, bool inherited_acl) {
   bool source_acl = false;
   std::vector<char> names = AttributeNames(source);
   names.push_back('\0');  // so that the last name surely ends
@@ -108,20 +117,44 @@ void CopyExtendedAttributes(int fd, int source) {
     if (std::strcmp(name, kAccessAcl) == 0) source_acl = true;
     ::fsetxattr(fd, name, value->data(), value->size(), 0);
   }
-  if (!source_acl) ::fremovexattr(fd, kAccessAcl);
+  if (!source_acl && inherited_acl) ::fremovexattr(fd, kAccessAcl);
 }
 
 // Opens a regular file for reading, with its status in `st`; -1 for
-// anything else.
+// anything else. The status through fstatat, as StateOfOpen takes it: the
+// two are compared.
 int OpenRegularAt(int folder, const std::string& name, int flags, struct stat& st) {
   int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags);
   if (fd < 0) return -1;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstatat(fd, "", &st, AT_EMPTY_PATH) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     errno = EINVAL;
     return -1;
   }
   return fd;
+}
+
+// Whether a file made in the folder of `at` takes an access control list
+// from the folder's default: asked once per entered folder, kept in the
+// context; of any other folder, each time.
+bool FolderHasDefaultAcl(Context& context, const linux_host::Location& at) {
+  constexpr const char* kDefaultAcl = "system.posix_acl_default";
+  Context::State& state = context.state();
+  bool entered = at.folder >= 0 && at.folder == state.entered_fd;
+  if (entered && state.entered_default_acl) return *state.entered_default_acl;
+  ssize_t size;
+  if (at.folder == AT_FDCWD) {
+    std::size_t slash = at.name.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : at.name.substr(0, slash);
+    size = ::getxattr(dir.c_str(), kDefaultAcl, nullptr, 0);
+  } else {
+    size = ::fgetxattr(at.folder, kDefaultAcl, nullptr, 0);
+  }
+  // Where the question fails for another reason than "none", the list is
+  // taken away as before: better one call too many than a right too many.
+  bool has = size > 0 || (size < 0 && errno != ENODATA && errno != ENOTSUP);
+  if (entered) state.entered_default_acl = has;
+  return has;
 }
 
 }  // namespace
@@ -137,29 +170,28 @@ std::unique_ptr<TextStream> TextStream::OpenForReading(const std::string& path) 
 std::unique_ptr<TextStream> TextStream::OpenListedForReading(Context& context, const std::string& path) {
   std::optional<linux_host::Location> at = linux_host::ExactLocation(context, path);
   if (!at) return nullptr;
-  struct stat st;
-  int fd = OpenRegularAt(at->folder, at->name, O_NOFOLLOW, st);
-  if (fd < 0) return nullptr;
-  return std::unique_ptr<TextStream>(new TextStream(fd, st.st_mode & 07777, st.st_uid, st.st_gid));
+  return OpenedAt(at->folder, at->name, O_NOFOLLOW);
 }
 
 std::unique_ptr<TextStream> TextStream::OpenExactForReading(Context& context, const std::string& path) {
   std::optional<linux_host::Location> at = linux_host::ExactLocation(context, path);
   if (!at) return nullptr;
-  struct stat st;
-  int fd = OpenRegularAt(at->folder, at->name, 0, st);
-  if (fd < 0) return nullptr;
-  return std::unique_ptr<TextStream>(new TextStream(fd, st.st_mode & 07777, st.st_uid, st.st_gid));
+  return OpenedAt(at->folder, at->name, 0);
 }
 
 // Without a writer a FIFO would block the open; the entry may also have
 // changed since it was looked at, hence the look at what opened. On a
 // regular file O_NONBLOCK changes nothing, so it stays set.
-std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
+std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) { return OpenedAt(AT_FDCWD, host, 0); }
+
+// The stream knows the file's status from the open on.
+std::unique_ptr<TextStream> TextStream::OpenedAt(int folder, const std::string& name, int flags) {
   struct stat st;
-  int fd = OpenRegularAt(AT_FDCWD, host, 0, st);
+  int fd = OpenRegularAt(folder, name, flags, st);
   if (fd < 0) return nullptr;
-  return std::unique_ptr<TextStream>(new TextStream(fd, st.st_mode & 07777, st.st_uid, st.st_gid));
+  std::unique_ptr<TextStream> stream(new TextStream(fd, st.st_mode & 07777, st.st_uid, st.st_gid));
+  stream->opened_ = linux_host::StateOf(st);
+  return stream;
 }
 
 std::unique_ptr<TextStream> TextStream::OpenForWriting(Context& context, const std::string& path,
@@ -177,11 +209,22 @@ std::unique_ptr<TextStream> TextStream::OpenForWriting(Context& context, const s
     fd = ::openat(at->folder, at->name.c_str(), kFlags, kPrivate);
   }
   if (fd < 0) return nullptr;
+  // Asked once: what the new file is, for its removal on an interruption,
+  // and its owner and permissions, for KeepPermissionsOf.
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    ::unlinkat(at->folder, at->name.c_str(), 0);
+    ::close(fd);
+    return nullptr;
+  }
   // Removed by its name in its folder, and only while that still names this
   // very file.
-  RemoveOnInterrupt(at->folder, at->name, fd);
+  RemoveOnInterrupt(at->folder, at->name, st.st_dev, st.st_ino);
   // The text buffer grows to what the file needs, at most about hostio::kStreamBuffer.
-  return std::unique_ptr<TextStream>(new TextStream(fd));
+  std::unique_ptr<TextStream> stream(new TextStream(fd));
+  stream->own_ = OwnerOf(st);
+  stream->own_.inherited_acl = FolderHasDefaultAcl(context, *at);
+  return stream;
 }
 
 namespace hostio {
@@ -210,17 +253,22 @@ long ReadAt(int file, char* buffer, std::size_t size, long long offset) {
 
 bool Close(int file) { return ::close(file) == 0; }
 
-void GiveOwnerAndMode(int file, unsigned long mode, unsigned long uid, unsigned long gid) {
-  host::GiveOwnerAndMode(file, mode, uid, gid);
+// A write by a process that may not keep them clears a file's set-ID bits,
+// and nothing else of its permissions: only a file given such bits is
+// looked at again.
+void GiveOwnerAndMode(int file, const Owner& own, const Owner& wanted) {
+  if ((own.mode & (S_ISUID | S_ISGID)) == 0) return;
+  struct stat st;
+  if (::fstat(file, &st) != 0) return;
+  Owner now = OwnerOf(st);
+  host::GiveOwnerAndMode(file, now, wanted);
 }
 
 // The attributes first: user.* needs write permission, which the input's
 // mode may not give.
-void GiveAttributesOf(int file, int source) {
-  struct stat st;
-  if (::fstat(source, &st) != 0) return;
-  CopyExtendedAttributes(file, source);
-  host::GiveOwnerAndMode(file, st.st_mode & 07777, st.st_uid, st.st_gid);
+void GiveAttributesOf(int file, Owner& own, int source, const Owner& wanted) {
+  CopyExtendedAttributes(file, source, own.inherited_acl);
+  host::GiveOwnerAndMode(file, own, wanted);
 }
 
 }  // namespace hostio

@@ -1,6 +1,7 @@
 // Opening, reading and writing the files of text streams on Linux: what
 // opens, what is replaced, what permissions the work file takes.
 #include "host/internal/host_linux_test.h"
+#include "host/folder.h"
 
 namespace host {
 namespace {
@@ -110,6 +111,39 @@ TEST_F(HostTest, WorkFileDropsAnAccessListTheInputHasNot) {
   work->KeepPermissionsOf(*input);
   EXPECT_FALSE(Attribute("shared/in.cnv", "system.posix_acl_access"));
   EXPECT_EQ(ModeOf("shared/in.cnv"), 0644u);
+}
+
+// The same for the work files of a folder entered, whose default list is
+// looked up once: each file made there loses what it took, and a folder
+// entered after it is asked anew.
+TEST_F(HostTest, WorkFilesOfAnEnteredFolderDropTheAccessListItGives) {
+  for (const char* dir : {"shared", "plain"}) {
+    fs::create_directory(dir);
+    for (const char* name : {"/a.c", "/b.c"}) {
+      WriteFile(std::string(dir) + name, "text\n");
+      SetMode(std::string(dir) + name, 0644);
+    }
+  }
+  if (!SetAttribute("shared", "system.posix_acl_default", AccessList(65534))) {
+    GTEST_SKIP() << "no access control lists here";
+  }
+  std::shared_ptr<const TopFolder> top = TopFolder::Open("");
+  for (const char* dir : {"plain", "shared", "plain"}) {
+    SCOPED_TRACE(dir);
+    std::unique_ptr<Folder> folder = Folder::Enter(context_, *top, "", std::string(dir) + "/");
+    for (const char* name : {"a", "b"}) {
+      std::string path = std::string(dir) + "/" + name;
+      std::unique_ptr<TextStream> input = TextStream::OpenListedForReading(context_, path + ".c");
+      std::unique_ptr<TextStream> work = TextStream::OpenForWriting(context_, path + ".cnv");
+      ASSERT_TRUE(input && work);
+      EXPECT_EQ(Attribute(path + ".cnv", "system.posix_acl_access").has_value(), std::string(dir) == "shared");
+      work->KeepPermissionsOf(*input);
+      EXPECT_TRUE(work->Close());
+      EXPECT_FALSE(Attribute(path + ".cnv", "system.posix_acl_access"));
+      EXPECT_EQ(ModeOf(path + ".cnv"), 0644u);
+      fs::remove(path + ".cnv");
+    }
+  }
 }
 
 TEST_F(HostTest, WritingMakesANewFileAndLeavesOtherSpellingsAlone) {

@@ -48,12 +48,18 @@ std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     return handle.valid();
   }, IsSharingFailure);
+  // Each of the handle's facts asked once: its kind, its attributes, its state.
   BY_HANDLE_FILE_INFORMATION info;
-  if (!handle.valid() || !IsRegularFile(handle.get()) || !::GetFileInformationByHandle(handle.get(), &info)) {
+  if (!handle.valid() || ::GetFileType(handle.get()) != FILE_TYPE_DISK ||
+      !::GetFileInformationByHandle(handle.get(), &info) || Has(info.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY)) {
     return nullptr;
   }
+  FILE_BASIC_INFO basic;
+  bool times = ::GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &basic, sizeof basic);
   // What Windows keeps of a file's permissions: whether it is read-only.
-  return std::unique_ptr<TextStream>(new TextStream(handle.release(), info.dwFileAttributes & FILE_ATTRIBUTE_READONLY));
+  std::unique_ptr<TextStream> stream(new TextStream(handle.release(), info.dwFileAttributes & FILE_ATTRIBUTE_READONLY));
+  if (times) stream->opened_ = StateFrom(info, basic);
+  return stream;
 }
 
 std::unique_ptr<TextStream> TextStream::OpenForWriting(Context& /*context*/, const std::string& path,
@@ -116,11 +122,11 @@ bool Close(File file) {
 // Windows has no owner or group to give, and the read-only attribute comes
 // with the installation (InstallWithBackup): until then the work file can be
 // removed like any other.
-void GiveOwnerAndMode(File /*file*/, unsigned long /*mode*/, unsigned long /*uid*/, unsigned long /*gid*/) {}
+void GiveOwnerAndMode(File /*file*/, const Owner& /*own*/, const Owner& /*wanted*/) {}
 
 // The installation gives the work file the input's identity, access list
 // and attributes with it (InstallWithBackup): nothing to give here.
-void GiveAttributesOf(File /*file*/, File /*source*/) {}
+void GiveAttributesOf(File /*file*/, Owner& /*own*/, File /*source*/, const Owner& /*wanted*/) {}
 
 }  // namespace hostio
 

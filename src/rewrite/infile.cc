@@ -459,7 +459,7 @@ Result<PassResult> FilePass::ProcessInfile(const std::string& filename) {
   ringatstart_ = ring;
   infile = host::TextStream::OpenListedForReading(context_, filename);
   if (!infile) return MakeFailure(filename, "Cannot open input file %s\n", ShownName(filename).c_str());
-  result.inputstate = infile->State();
+  result.inputstate = infile->StateWhenOpened();
 
   {
     KeptLines kept(*this, *infile);

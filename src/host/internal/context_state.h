@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "host/context.h"
@@ -40,6 +41,10 @@ struct Context::State {
   // Whether each folder (a drive and directory as fnsplit gives them) folds
   // letter case.
   std::map<std::string, bool> folds_case;
+
+  // Whether the entered folder has a default access control list, which
+  // every file made in it takes; unknown until a file is made there.
+  std::optional<bool> entered_default_acl;
 };
 
 #endif

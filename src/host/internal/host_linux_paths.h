@@ -6,9 +6,15 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "host/context.h"
+#include "host/fileops.h"
 
 namespace host::linux_host {
+
+// A file's state (fileops.h) from its status.
+FileState StateOf(const struct stat& st);
 
 // `path` with each '\\' made the '/' that Linux takes.
 std::string ToHostSeparators(std::string path);

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "host/fileops.h"
+
 namespace host::windows_host {
 
 std::wstring Wide(const std::string& text);
@@ -73,6 +75,9 @@ DWORD WhileHeld(const std::function<bool()>& attempt, bool (*passing)(DWORD) = I
 
 // A file on a disk that is not a directory: no console, pipe or port.
 bool IsRegularFile(HANDLE handle);
+
+// A file's state (fileops.h) from what the handle calls gave of it.
+FileState StateFrom(const BY_HANDLE_FILE_INFORMATION& info, const FILE_BASIC_INFO& basic);
 
 // Sets a file's attributes through a handle, its times left as they are.
 bool SetAttributes(HANDLE handle, DWORD attributes);

@@ -31,13 +31,24 @@ long ReadAt(File file, char* buffer, std::size_t size, long long offset);
 long Write(File file, const char* data, std::size_t size);
 // False when the system reports an error in closing.
 bool Close(File file);
-// Gives an open file the permissions of a file read (TextStream's mode_,
-// uid_, gid_ as the host's OpenRegular took them).
-void GiveOwnerAndMode(File file, unsigned long mode, unsigned long uid, unsigned long gid);
-// Gives an open file what the host can give of the open file `source`: its
-// permissions, owner and group where allowed, access control list and the
-// extended attributes a user may set. What cannot be given is left out
-// without a word.
-void GiveAttributesOf(File file, File source);
+
+// What the host learnt of a file when it opened or made it, so that it is
+// not asked again: its permissions, owner and group, and for a file just
+// made whether it took an access control list from its folder's default.
+struct Owner {
+  unsigned long mode = 0, uid = 0, gid = 0;
+  bool inherited_acl = false;
+};
+
+// After the last write to a file given the permissions `wanted`
+// (GiveAttributesOf): gives them again where a write may have cleared its
+// set-ID bits. `own`: the file's own, as GiveAttributesOf left them.
+void GiveOwnerAndMode(File file, const Owner& own, const Owner& wanted);
+// Gives an open file what the host can give of the open file `source`,
+// whose permissions, owner and group are `wanted`: those where allowed, its
+// access control list and the extended attributes a user may set. What
+// cannot be given is left out without a word. `own`: the file's own, kept
+// up to date.
+void GiveAttributesOf(File file, Owner& own, File source, const Owner& wanted);
 
 }  // namespace host::hostio
