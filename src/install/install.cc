@@ -102,9 +102,15 @@ std::optional<std::string> MadeThisRunFrom(host::FileSystem& files, const Backup
   return same->second;
 }
 
-// A backup that an earlier run (or anyone before this one) left at `backup`.
+// A backup that an earlier run (or anyone before this one) left at `backup`,
+// whose state is `found` (nothing: no entry there).
+bool IsBackupFromBefore(host::FileSystem& files, const BackupLedger& ledger, const std::string& backup,
+                        const std::optional<host::FileState>& found) {
+  return found && IsBackupThere(files, backup) && !MadeThisRunFrom(files, ledger, backup, found);
+}
+
 bool IsBackupFromBefore(host::FileSystem& files, const BackupLedger& ledger, const std::string& backup) {
-  return IsBackupThere(files, backup) && !MadeThisRunFrom(files, ledger, backup, files.ExactFileState(backup));
+  return IsBackupFromBefore(files, ledger, backup, files.ExactFileState(backup));
 }
 
 // The backup path of the other naming: NAME.ext.bak for NAME.bak, and the
@@ -165,13 +171,14 @@ InstallDecision LeftAsItIs(std::string warning) {
 // aside (what a run killed while it wrote the work file leaves): that one
 // the pass, asked to compare it, replaces as any former work file. Nothing
 // where no such work file stands in the way.
-std::optional<InstallDecision> UnfinishedConversion(host::FileSystem& files, const BackupLedger& ledger,
-                                                    const Options& options, const std::string& infile,
-                                                    const std::string& backup, const PassFacts& facts) {
+// `from_before`: whether the backup is one from before this run.
+std::optional<InstallDecision> UnfinishedConversion(host::FileSystem& files, const Options& options,
+                                                    const std::string& infile, bool from_before,
+                                                    const PassFacts& facts) {
+  if (!from_before) return std::nullopt;
   std::string workfile = WorkFilePath(infile, options);
   host::EntryKind work = files.ExactEntryKind(workfile);
   if (work != host::EntryKind::kRegular && work != host::EntryKind::kSymbolicLink) return std::nullopt;
-  if (!IsBackupFromBefore(files, ledger, backup)) return std::nullopt;
   if (work == host::EntryKind::kRegular) {
     if (!facts.workfile && !facts.complete) {
       InstallDecision wait{Installation::kUndecided, {}};
@@ -193,10 +200,12 @@ std::string MadeThisRunWarning(const std::string& infile, const std::string& bac
   return LeftUnchanged(infile, "its backup " + ShownPath(backup) + " was made earlier in this run, from " + from + ".");
 }
 
-// A backup of this run's making never gets replaced.
+// A backup of this run's making (`found`: the state of the entry at its
+// path) never gets replaced.
 std::optional<std::string> BackupMadeThisRunWarning(host::FileSystem& files, const BackupLedger& ledger,
-                                                    const std::string& infile, const std::string& backup) {
-  std::optional<std::string> from = MadeThisRunFrom(files, ledger, backup, files.ExactFileState(backup));
+                                                    const std::string& infile, const std::string& backup,
+                                                    const std::optional<host::FileState>& found) {
+  std::optional<std::string> from = MadeThisRunFrom(files, ledger, backup, found);
   if (!from) return std::nullopt;
   return MadeThisRunWarning(infile, backup, *from);
 }
@@ -360,15 +369,16 @@ InstallDecision Installer::Decide(const std::string& infile, const PassFacts& fa
   // A backup that is a second name of the input is what an installation cut
   // short between its link and its rename leaves: it is this file's own, and
   // a work file beside it only a copy of what this pass writes again.
-  if (files_.SameFileExact(infile, backup)) return InstallDecision{};
-  if (std::optional<InstallDecision> unfinished =
-          UnfinishedConversion(files_, ledger, options_, infile, backup, facts)) {
+  // The entry at the backup path, looked at once for every rule below.
+  std::optional<host::FileState> found = files_.ExactFileState(backup);
+  if (found && files_.SameFileExact(infile, backup)) return InstallDecision{};
+  bool taken = IsBackupFromBefore(files_, ledger, backup, found);
+  if (std::optional<InstallDecision> unfinished = UnfinishedConversion(files_, options_, infile, taken, facts)) {
     return *unfinished;
   }
-  if (std::optional<std::string> warning = BackupMadeThisRunWarning(files_, ledger, infile, backup)) {
+  if (std::optional<std::string> warning = BackupMadeThisRunWarning(files_, ledger, infile, backup, found)) {
     return LeftAsItIs(*warning);
   }
-  bool taken = IsBackupFromBefore(files_, ledger, backup);
   // A backup under the other naming (a run with -b before one without, or
   // the other way round) is the original of a file that holds a wrap.
   std::string other = OtherBackupPath(infile, options_);

@@ -480,7 +480,11 @@ Result<PassResult> FilePass::ProcessInfile(const std::string& filename) {
     if (infile->ReadFailed()) return CannotReadInput();
     if (Status decided = DecideAgain(line_number, true); !decided) return decided.TakeFailure();
   }
-  result.changedwhileread = !result.inputstate || infile->State() != result.inputstate;
+  // Asked only where there is something to install: the status of a file
+  // left as it is matters to nobody.
+  if (result.changesmade > 0 && !options_.ListOnly) {
+    result.changedwhileread = !result.inputstate || infile->State() != result.inputstate;
+  }
   infile->Close();
   infile.reset();
   bool written = !outfile || outfile->Close();

@@ -86,7 +86,8 @@ struct PassResult {
   InstallDecision decision;
   // The input's identity, size and change time when it was opened, and
   // whether they were other once it had been read whole (an editor saved
-  // it meanwhile): such a file is not installed.
+  // it meanwhile; asked of a file with changes to install): such a file is
+  // not installed.
   std::optional<host::FileState> inputstate;
   bool changedwhileread = false;
 };
