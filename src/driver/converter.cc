@@ -1,0 +1,41 @@
+#include "driver/converter.h"
+
+#include <optional>
+#include <utility>
+
+#include "host/path.h"
+#include "rewrite/infile.h"
+
+Converter::Converter(host::Context& context, const Reporter& report, const Options& options,
+                     const std::string& progname, host::FileSystem& filesystem, const SupportFiles& support,
+                     const std::vector<ListedFile>& files, std::vector<VisitedFolder> visited)
+    : context_(context),
+      report_(report),
+      options_(options),
+      support_(support),
+      visited_(std::move(visited)),
+      folder_(context, report, options, progname),
+      ring_(static_cast<int>(support.wrapper.lines.size())),
+      installer_(report, options, filesystem, context, support.table, support.wrapper, &visited_) {
+  // As the file system tells names apart: on Windows Foo.h's work file
+  // Foo.cnv is a listed foo.cnv.
+  for (const ListedFile& file : files) listed_.insert(host::PathKey(context, file.Path()));
+}
+
+Result<ConvertedFile> Converter::ConvertFile(const ListedFile& file) {
+  std::string path = file.Path();
+  // Entered first: what it says of the folder comes before the file's block.
+  folder_.Enter(file);
+  report_.console().Print("\n%s:\n", ShownName(path).c_str());
+  if (std::optional<FileOutcome> kept = installer_.KeptBeforeThePass(path, listed_)) {
+    return ConvertedFile{*kept, 0};
+  }
+  FilePass pass(context_, report_, options_, support_.table, support_.wrapper, ring_, installer_.Rule(), &visited_);
+  Result<PassResult> result = pass.ProcessInfile(path);
+  if (!result) return result.TakeFailure();
+  // A failed installation holds the interruption guard until it has been
+  // reported.
+  Result<FileOutcome> outcome = installer_.RenameFiles(path, *result);
+  if (!outcome) return outcome.TakeFailure();
+  return ConvertedFile{*outcome, result->changesmade};
+}

@@ -1,0 +1,47 @@
+#include "driver/currentfolder.h"
+
+#include "host/fileops.h"
+#include "host/links.h"
+#include "host/path.h"
+#include "host/stdout.h"
+
+void CurrentFolder::Enter(const ListedFile& file) {
+  std::string top = file.spec.drive + file.spec.dir;
+  std::size_t slash = file.found_path.rfind(host::kHostSeparator);
+  std::string below = slash == std::string::npos ? std::string() : file.found_path.substr(0, slash + 1);
+  if (folder_ && file.top == top_folder_ && below == below_) return;
+  lock_.reset();
+  folder_.reset();
+  top_folder_ = file.top;
+  top_ = top;
+  below_ = below;
+  folder_ = host::Folder::Enter(context_, *top_folder_, top_, below_);
+  if (!options_.ListOnly) lock_ = host::FolderLock::Take(context_, top_ + below_, [this] { SayWaiting(); });
+  ClearLeftovers();
+}
+
+// A run killed while it replaced an older backup leaves a hidden second name
+// of that backup, or of the input it was to replace: under the lock, one
+// whose bytes are also at a plain name of the folder goes; any other may hold
+// the only copy of an original, and stays, with a warning. -l removes nothing
+// and says the same.
+void CurrentFolder::ClearLeftovers() {
+  std::string dir = top_ + below_;
+  if (!cleared_.insert(host::PathKey(context_, dir + ".")).second) return;  // once a folder
+  for (const std::string& name : host::FreshNamesLeft(context_, dir)) {
+    if (host::HeldElsewhere(context_, dir + name)) {
+      if (!options_.ListOnly) host::RemoveExact(context_, dir + name);
+      continue;
+    }
+    report_.Pwarn("Hidden file %s%s kept: a run that did not finish left it, and it may hold the only copy of a file's "
+                  "former content.\n",
+                  ShownName(dir).c_str(), ShownAsSpelled(name).c_str());
+  }
+}
+
+void CurrentFolder::SayWaiting() const {
+  std::string shown = top_ + below_;
+  while (shown.size() > 1 && host::IsSeparator(shown.back())) shown.pop_back();
+  host::console::WriteError(ShownName(progname_) + " : Waiting for another run in directory " +
+                            (shown.empty() ? std::string(".") : ShownName(shown)) + "\n");
+}
