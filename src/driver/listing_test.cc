@@ -9,6 +9,7 @@
 #include "host/context.h"
 #include "host/path.h"
 #include "support/capture.h"
+#include "support/onlyon.h"
 #include "support/scratch.h"
 
 namespace {
@@ -18,13 +19,14 @@ using testsupport::ScratchDirectory;
 using testsupport::WriteFile;
 
 struct ShownCase {
+  const char* name;
   const char* drive;
   const char* dir;
   const char* below;
   const char* shown;
 };
 
-void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.drive << c.dir << "+" << c.below; }
+void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
 
 class ShownDirectoryTest : public testing::TestWithParam<ShownCase> {};
 
@@ -38,20 +40,23 @@ TEST_P(ShownDirectoryTest, ShowsTheFolderAsTheReportDoes) {
   EXPECT_EQ(ShownDirectory(spec, c.below), c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, ShownDirectoryTest,
-                         testing::Values(ShownCase{"", "", "", "."},                 // the current folder
-                                         ShownCase{"", "", "util", "UTIL"},          // below it
-                                         ShownCase{"", "src/", "", "SRC"},           // the separator goes
-                                         ShownCase{"", "src//", "", "SRC"},          // every one of them
-                                         ShownCase{"", "src/", "a/b", "SRC/A/B"},    // below a directory
-                                         ShownCase{"", "/", "", "/"},                // the root keeps its own
-                                         ShownCase{"", "//", "", "/"},               //
-                                         ShownCase{"", "a\tb/", "c\nd", "A?B/C?D"},  // no control character
-                                         ShownCase{"c:", "", "", "C:"}));            // a drive alone
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ShownDirectoryTest,
+    testing::Values(ShownCase{"current", "", "", "", "."},
+                    ShownCase{"below_current", "", "", "util", "UTIL"},
+                    ShownCase{"separator_dropped", "", "src/", "", "SRC"},
+                    ShownCase{"every_separator_dropped", "", "src//", "", "SRC"},
+                    ShownCase{"below_a_directory", "", "src/", "a/b", "SRC/A/B"},
+                    ShownCase{"root", "", "/", "", "/"},
+                    ShownCase{"root_twice", "", "//", "", "/"},
+                    ShownCase{"control_characters", "", "a\tb/", "c\nd", "A?B/C?D"},
+                    ShownCase{"drive_alone", "c:", "", "", "C:"}),
+    [](const testing::TestParamInfo<ShownCase>& info) { return std::string(info.param.name); });
 
 // Only letter case may differ; the spelling on disk is taken letter by
 // letter, the separators as typed.
 TEST(DirectoryAsOnDiskTest, TakesTheLettersOnDisk) {
+  SKIP_UNLESS_LINUX("Windows finds a folder in any letter case itself, and the directory stays as typed");
   ScratchDirectory scratch("asondisk", ScratchDirectory::kEnter);
   fs::create_directories(scratch.path() / "Src" / "Util");
   struct {
@@ -133,7 +138,11 @@ TEST_F(ListFilesTest, VisitsEachFolderOnce) {
   WriteFile("top/two/d.h", "");
   Result<FileList> list = List({"top/one/*.h", "top/*.c"});
   ASSERT_TRUE(list) << list.failure().message;
-  EXPECT_EQ(Paths(*list), (std::vector<std::string>{"top/one/deep/c.h", "top/a.c", "top/one/b.c"}));
+  // Below the specification's folder, the search joins with the host's
+  // separator.
+  std::string deep_c = std::string("top/one/deep") + host::kHostSeparator + "c.h";
+  std::string one_b = std::string("top/one") + host::kHostSeparator + "b.c";
+  EXPECT_EQ(Paths(*list), (std::vector<std::string>{deep_c, "top/a.c", one_b}));
   std::vector<std::string> visited;
   for (const VisitedFolder& folder : list->visited) visited.push_back(folder.path + " as " + folder.shown);
   EXPECT_EQ(visited, (std::vector<std::string>{"top/one/ as TOP/ONE", "top/one/deep/ as TOP/ONE/DEEP",
