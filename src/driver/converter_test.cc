@@ -84,7 +84,12 @@ class ConverterTest : public testing::Test {
   // outcome and the count of its changes, or the failure's message with the
   // folder shown as DIR. `gone`, where given, goes between the two.
   std::vector<std::string> ConvertAll(const std::string& pattern, const char* gone = nullptr) {
-    Result<FileList> list = ListFiles(context_, capture_.report(), {Path(pattern)}, options_);
+    return ConvertAll(std::vector<std::string>{pattern}, gone);
+  }
+  std::vector<std::string> ConvertAll(const std::vector<std::string>& patterns, const char* gone = nullptr) {
+    std::vector<std::string> specifications;
+    for (const std::string& pattern : patterns) specifications.push_back(Path(pattern));
+    Result<FileList> list = ListFiles(context_, capture_.report(), specifications, options_);
     EXPECT_TRUE(list) << list.failure().message;
     if (!list) return {};
     if (gone != nullptr) fs::remove(Path(gone));
@@ -226,6 +231,22 @@ TEST_P(FolderMessagesTest, ComeBeforeTheFoldersFirstFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ListOnly, FolderMessagesTest, testing::Bool());
+
+// A folder entered again later in the run, after another, is not cleared
+// again: its warning stands once, before its first file.
+TEST_F(ConverterTest, AFolderEnteredAgainSaysNothingMore) {
+  SKIP_UNLESS_LINUX("only the Linux host names the hidden files a run leaves");
+  Make({{"a.c", kNoInclude}, {"b.c", kNoInclude}, {".incwrap.AAAAAA", "only copy\n"}, {"sub/c.c", kNoInclude}});
+  EXPECT_EQ(ConvertAll(std::vector<std::string>{"a.c", "sub/c.c", "b.c"}),
+            (std::vector<std::string>{"no changes 0", "no changes 0", "no changes 0"}));
+  std::string dir = ShownName(Path(""));
+  EXPECT_EQ(capture_.console().Text(),
+            "Warning -Hidden file " + dir +
+                ".incwrap.AAAAAA kept: a run that did not finish left it, and it may hold the only copy of a file's "
+                "former content.\n" +
+                "\n" + dir + "A.C:\nNo changes made.\n" + "\n" + dir + "SUB/C.C:\nNo changes made.\n" + "\n" +
+                dir + "B.C:\nNo changes made.\n");
+}
 
 // A symbolic link is never converted: kept before its pass, with its
 // warning after its header line.
