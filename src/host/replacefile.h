@@ -27,7 +27,10 @@ enum class InstallOutcome {
 // file already at the backup path (the exact path) is replaced only where
 // `may_replace_backup`, asked with that file's state once it is known to be
 // there, allows, and never lost by a failure. After any failure the work
-// file is still at its path.
+// file is still at its path. Where the host makes second names, a backup
+// that is a second name of the input (an installation cut short between
+// its link and its rename) already holds the input's text: the work file
+// only takes the input's name, as ReplaceInput, and the backup stays.
 InstallOutcome InstallWithBackup(Context& context, const std::string& input, const std::string& work,
                                  const std::string& backup, const FileState& read,
                                  const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup);

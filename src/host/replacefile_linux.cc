@@ -105,7 +105,12 @@ InstallOutcome InstallWithBackup(Context& context, const std::string& input, con
   if (!StillAsRead(context, input, read)) return InstallOutcome::kChanged;
   EntryKind kind = ExactEntryKind(context, backup);
   if (kind == EntryKind::kNone) return WithNewBackup(context, input, work, backup, read);
-  if (!may_replace_backup(ExactFileState(context, backup))) return InstallOutcome::kBackupKept;
+  std::optional<FileState> found = ExactFileState(context, backup);
+  // The input, just seen to be the file read, is at the backup path too.
+  if (kind == EntryKind::kRegular && found && found->SameFile(read)) {
+    return RenameReplacing(context, work, input) == 0 ? InstallOutcome::kInstalled : InstallOutcome::kNotReplaced;
+  }
+  if (!may_replace_backup(found)) return InstallOutcome::kBackupKept;
   // Only a file or a link is a backup to replace.
   if (kind != EntryKind::kRegular && kind != EntryKind::kSymbolicLink) return InstallOutcome::kNoBackup;
   return ReplacingBackup(context, input, work, backup, read);

@@ -273,39 +273,35 @@ Result<bool> Install(host::FileSystem& files, const Reporter& report, BackupLedg
                      const std::string& infile, const PassResult& pass, const std::string& backup,
                      const host::FileState& read) {
   const std::string& outfile = pass.outputfile;
-  if (files.SameFileExact(infile, backup)) {
-    // The backup is a second name of the input (an installation cut short):
-    // it holds the input's text already.
-    Result<bool> installed = InstallInPlace(files, report, infile, outfile, read);
-    if (!installed || !*installed) return installed;
-  } else {
-    // Asked right before the entry at the backup path is swapped out: a
-    // backup this run made is never replaced, whatever name reaches it.
-    auto may_replace_backup = [&](const std::optional<host::FileState>& found) {
-      if (std::optional<std::string> from = MadeThisRunFrom(files, ledger, backup, found)) {
-        report.Pwarn("%s", MadeThisRunWarning(infile, backup, *from).c_str());
-        return false;
-      }
-      // A directory there is no backup: the installation reports it.
-      if (!IsBackupThere(files, backup) || BackupHoldsTheInput(files, infile, nullptr, backup)) return true;
-      report.Pwarn("%s", OtherTextWarning(infile, backup).c_str());
+  // Asked right before the entry at the backup path is swapped out: a
+  // backup this run made is never replaced, whatever name reaches it. A
+  // backup that is a second name of the input (an installation cut short)
+  // is not asked about: it holds the input's text already, and the
+  // installation only puts the work file in the input's place.
+  auto may_replace_backup = [&](const std::optional<host::FileState>& found) {
+    if (std::optional<std::string> from = MadeThisRunFrom(files, ledger, backup, found)) {
+      report.Pwarn("%s", MadeThisRunWarning(infile, backup, *from).c_str());
       return false;
-    };
-    switch (files.InstallWithBackup(infile, outfile, backup, read, may_replace_backup)) {
-      case host::InstallOutcome::kInstalled:
-        break;
-      case host::InstallOutcome::kBackupKept: {
-        Status removed = RemoveWorkFile(files, outfile);
-        if (!removed) return removed.TakeFailure();
-        return false;
-      }
-      case host::InstallOutcome::kChanged:
-        return ChangedWhileConverted(files, report, infile, outfile);
-      case host::InstallOutcome::kNoBackup:
-        return CannotRename(files, infile, outfile, ShownName(infile), ShownPath(backup));
-      case host::InstallOutcome::kNotReplaced:
-        return CannotRename(files, infile, outfile, ShownPath(outfile), ShownName(infile));
     }
+    // A directory there is no backup: the installation reports it.
+    if (!IsBackupThere(files, backup) || BackupHoldsTheInput(files, infile, nullptr, backup)) return true;
+    report.Pwarn("%s", OtherTextWarning(infile, backup).c_str());
+    return false;
+  };
+  switch (files.InstallWithBackup(infile, outfile, backup, read, may_replace_backup)) {
+    case host::InstallOutcome::kInstalled:
+      break;
+    case host::InstallOutcome::kBackupKept: {
+      Status removed = RemoveWorkFile(files, outfile);
+      if (!removed) return removed.TakeFailure();
+      return false;
+    }
+    case host::InstallOutcome::kChanged:
+      return ChangedWhileConverted(files, report, infile, outfile);
+    case host::InstallOutcome::kNoBackup:
+      return CannotRename(files, infile, outfile, ShownName(infile), ShownPath(backup));
+    case host::InstallOutcome::kNotReplaced:
+      return CannotRename(files, infile, outfile, ShownPath(outfile), ShownName(infile));
   }
   ledger.backupsmade[files.PathKey(backup)] = ShownName(infile);
   std::optional<host::FileState> made = files.ExactFileState(backup);

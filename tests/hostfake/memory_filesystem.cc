@@ -138,6 +138,9 @@ host::InstallOutcome MemoryFileSystem::InstallWithBackup(
     const std::function<bool(const std::optional<host::FileState>& found)>& may_replace_backup) {
   if (ExactFileState(input) != read) return host::InstallOutcome::kChanged;
   host::EntryKind kind = ExactEntryKind(backup);
+  // A second name of the input at the backup path: the work file only takes
+  // the input's name, as the Linux host does.
+  if (kind == host::EntryKind::kRegular && SameFileExact(input, backup)) return ReplaceInput(input, work, read);
   if (kind != host::EntryKind::kNone) {
     if (!may_replace_backup(ExactFileState(backup))) return host::InstallOutcome::kBackupKept;
     if (kind != host::EntryKind::kRegular && kind != host::EntryKind::kSymbolicLink) {
