@@ -151,10 +151,10 @@ bool TextStream::PlainTextAhead() {
 }
 
 // Room in the write buffer for `text` bytes of lines as read, each newline
-// made CR LF, and the 16 bytes GetLines may store past them.
+// made CR LF, and the 32 bytes GetLines may store past them.
 bool TextStream::RoomForLines(std::size_t text) {
   if (file_ == hostio::kNoFile || write_failed_) return false;
-  std::size_t most = out_used_ + 2 * text + kSlack;
+  std::size_t most = out_used_ + 2 * text + 2 * kSlack;
   if (out_.size() < most) out_.resize(most);
   return true;
 }

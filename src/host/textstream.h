@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -87,15 +88,28 @@ class TextStream {
   // A run of whole lines from the read position on, for a pass that copies
   // most lines as they are: each lies in the buffer as read (no carriage
   // return, no Ctrl-Z), ends in a newline and is at most kLinePiece
-  // characters long with it, so that GetLine would hand each on whole. A
-  // line holding a '#' is first shown to `watch(before, line)`, with the
-  // run's lines since the last line shown (`before`); it returns false to
-  // end the run before the line. With `out`, the run is written there, each
-  // newline as CR LF. The run is a view as GetLine's are; `lines`: how many
-  // it holds. It ends where the buffer's whole plain lines end: GetLine goes
-  // on from there.
+  // characters long with it, so that GetLine would hand each on whole. With
+  // `out`, the run is written there, each newline as CR LF. The run is a view
+  // as GetLine's are; `lines`: how many it holds. It ends where the buffer's
+  // whole plain lines end: GetLine goes on from there.
+  //
+  // Only the bytes the pass wants to see are shown to it, in order, so that
+  // most blocks of text cost it nothing:
+  // - `watch.Look(block)`: which of the 16 bytes at `block` it wants to see,
+  //   as bits (bit k for byte k), once for each block of the text;
+  // - `watch.Seen(at, line, limit)` at each of them (`line`: where its line
+  //   starts) returns where to look on from: past `at`, at most `limit`,
+  //   never past the newline that ends the line;
+  // - `watch.LookAgain(block, bits)` after each Seen: the bits for the same
+  //   block again where Seen changed what it wants to see, else `bits`;
+  // - `watch.LineEnds(line)` at the newline of a line, where
+  //   `watch.WantsLineEnd()` after the bytes of the line shown: false ends
+  //   the run before the line;
+  // - `watch.Forget(line)` at the end of the run, before `line`: whatever
+  //   `watch` read of the line (one too long for a piece, not whole in the
+  //   buffer, or ended by LineEnds) is to be forgotten.
   template <class Watch>
-  std::string_view GetLines(TextStream* out, long& lines, Watch&& watch);
+  std::string_view GetLines(TextStream* out, long& lines, Watch& watch);
   // After GetLines wrote to this stream: false when the text could not be
   // written.
   bool FlushWhenFull() { return out_used_ < hostio::kStreamBuffer || Flush(); }
@@ -208,104 +222,128 @@ class TextStream {
 
 namespace textstream {
 
-// The newlines of the text [begin, limit) in order, and for each whether the
-// line it ends holds a '#'. The text is looked at 16 bytes at a time, each
-// byte once; loads may reach 15 bytes past `limit`.
-class LineEnds {
- public:
-  LineEnds(const char* begin, const char* limit) : block_(begin), limit_(limit) { Load(); }
-
-  // The next newline, or nullptr at `limit`.
-  [[gnu::always_inline]] const char* Next(bool& hash) {
+// Bit k set where byte k of the 16 at `p` is a newline.
+[[gnu::always_inline]] inline unsigned NewlinesOf(const char* p) {
 #if defined(__SSE2__)
-    while (newlines_ == 0) {
-      carry_ |= hashes_;
-      block_ += 16;
-      if (block_ >= limit_) return nullptr;
-      Load();
+  __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+#else
+  unsigned bits = 0;
+  for (unsigned k = 0; k < 16; ++k) bits |= (p[k] == '\n' ? 1u : 0u) << k;
+  return bits;
+#endif
+}
+
+// The bits below bit `n` of a block's bits, for any n.
+inline unsigned BitsBelow(std::ptrdiff_t n) { return n <= 0 ? 0 : n >= 16 ? 0xFFFFu : (1u << n) - 1; }
+
+// The whole lines of [begin, limit) from `begin` on, up to the first one
+// `watch` ends the run at, one too long for a piece, or one not whole
+// before `limit`: returns where they end, `lines` counts them. The bytes
+// `watch` wants are shown to it (see TextStream::GetLines). With kCopy the
+// text is written at `to`, each newline as CR LF, a little further than the
+// lines reach: the caller takes what belongs to them. Stores reach 32 bytes
+// past the lines written, loads 16 bytes past `limit`.
+//
+// Each block of 16 bytes is looked at once, for its newlines and for the
+// bytes `watch` wants, and copied in one move; each newline then puts a
+// carriage return in its place and moves the rest of the block on by one.
+// A block without a byte `watch` wants costs nothing more; the others are
+// gone through byte shown by byte shown and newline by newline, in order.
+template <bool kCopy, class Watch>
+const char* WalkLines(const char* begin, const char* limit, char* to, long& lines, Watch& watch) {
+  const char* line = begin;
+  const char* resume = begin;  // `watch` has read the text before it
+  // The newlines and the bytes shown of one block, in the order they stand;
+  // false where the run ends before `line`.
+  auto one_by_one = [&](const char* block, unsigned newlines, unsigned marked) {
+    marked &= ~BitsBelow(resume - block);
+    while ((newlines | marked) != 0) {
+      unsigned newline_at = newlines != 0 ? static_cast<unsigned>(__builtin_ctz(newlines)) : 32;
+      unsigned mark_at = marked != 0 ? static_cast<unsigned>(__builtin_ctz(marked)) : 32;
+      if (mark_at <= newline_at) {
+        const char* at = block + mark_at;
+        if (at >= limit) return false;
+        resume = watch.Seen(at, line, limit);
+        marked = watch.LookAgain(block, marked) & ~BitsBelow(resume - block);
+        continue;
+      }
+      const char* end = block + newline_at;
+      // Past the text, or a line GetLine hands on in pieces.
+      if (end >= limit || end - line >= static_cast<std::ptrdiff_t>(TextStream::kLinePiece)) return false;
+      if (watch.WantsLineEnd() && !watch.LineEnds(std::string_view(line, static_cast<std::size_t>(end + 1 - line)))) {
+        return false;
+      }
+      if constexpr (kCopy) {
+        to[newline_at] = '\r';
+        std::memcpy(to + newline_at + 1, end, 16);
+        ++to;
+      }
+      ++lines;
+      line = end + 1;
+      newlines &= newlines - 1;
     }
-    unsigned at = static_cast<unsigned>(__builtin_ctz(newlines_));
-    const char* end = block_ + at;
-    if (end >= limit_) return nullptr;
-    unsigned upto = (2u << at) - 1;
-    hash = (carry_ | (hashes_ & upto)) != 0;
-    carry_ = 0;
-    hashes_ &= ~upto;
-    newlines_ &= newlines_ - 1;
-    return end;
-#else
-    const char* end = static_cast<const char*>(std::memchr(block_, '\n', static_cast<std::size_t>(limit_ - block_)));
-    if (end == nullptr) return nullptr;
-    hash = std::memchr(block_, '#', static_cast<std::size_t>(end - block_)) != nullptr;
-    block_ = end + 1;
-    return end;
-#endif
+    return true;
+  };
+  // Up to `safe` a block lies wholly before `limit`, and no line that ends
+  // in it is too long for a piece. Kept as a number, as it may lie before
+  // the text or past the buffer.
+  const auto address = [](const char* p) { return reinterpret_cast<std::uintptr_t>(p); };
+  auto safe_for = [&](const char* start) {
+    return std::min(address(limit) - 16, address(start) + TextStream::kLinePiece - 16);
+  };
+  std::uintptr_t safe = safe_for(line);
+  for (const char* block = begin; block < limit; block += 16) {
+    unsigned newlines = NewlinesOf(block);
+    unsigned marked = watch.Look(block);
+    if constexpr (kCopy) std::memcpy(to, block, 16);
+    if (marked == 0 && !watch.WantsLineEnd() && address(block) <= safe) {
+      // The common block: newlines only, each line short enough.
+      if (newlines != 0) {
+        line = block + (31 - __builtin_clz(newlines)) + 1;
+        safe = safe_for(line);
+        for (; newlines != 0; newlines &= newlines - 1) {
+          if constexpr (kCopy) {
+            unsigned at = static_cast<unsigned>(__builtin_ctz(newlines));
+            to[at] = '\r';
+            std::memcpy(to + at + 1, block + at, 16);
+            ++to;
+          }
+          ++lines;
+        }
+      }
+    } else {
+      // Bytes to show, a line end to show, the end of the text, or a line
+      // that may be too long.
+      if (!one_by_one(block, newlines, marked)) break;
+      safe = safe_for(line);
+    }
+    if constexpr (kCopy) to += 16;
   }
-
- private:
-  [[gnu::always_inline]] void Load() {
-#if defined(__SSE2__)
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block_));
-    hashes_ = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('#'))));
-    newlines_ = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
-#endif
-  }
-
-  const char* block_;  // SSE2: the block looked at; else where the next line starts
-  const char* limit_;
-  unsigned newlines_ = 0, hashes_ = 0;  // of the block, those not yet handed on
-  unsigned carry_ = 0;  // '#' bytes in the blocks before, in the line being read
-};
-
-// Copies `size` bytes; with SSE2 16 at a time, up to 15 more than asked
-// read and written.
-[[gnu::always_inline]] inline void CopyLine(char* to, const char* from, std::size_t size) {
-#if defined(__SSE2__)
-  for (std::size_t at = 0; at < size; at += 16) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
-  }
-#else
-  std::memcpy(to, from, size);
-#endif
+  // The run ends before `line`: whatever `watch` read of it is forgotten.
+  watch.Forget(line);
+  return line;
 }
 
 }  // namespace textstream
 
 template <class Watch>
-std::string_view TextStream::GetLines(TextStream* out, long& lines, Watch&& watch) {
+std::string_view TextStream::GetLines(TextStream* out, long& lines, Watch& watch) {
   lines = 0;
   if (!PlainTextAhead()) return {};
   const char* begin = in_.data() + in_begin_;
-  char* to = nullptr;
-  if (out != nullptr) {
+  const char* limit = in_.data() + plain_end_;
+  const char* end = begin;
+  if (out == nullptr) {
+    end = textstream::WalkLines<false>(begin, limit, nullptr, lines, watch);
+  } else {
     if (!out->RoomForLines(plain_end_ - in_begin_)) return {};
-    to = out->out_.data() + out->out_used_;
+    end = textstream::WalkLines<true>(begin, limit, out->out_.data() + out->out_used_, lines, watch);
+    // Each newline became two bytes.
+    out->out_used_ += static_cast<std::size_t>(end - begin) + static_cast<std::size_t>(lines);
   }
-  textstream::LineEnds ends(begin, in_.data() + plain_end_);
-  const char* line = begin;
-  const char* watched = begin;  // the end of the last line shown to `watch`
-  bool hash = false;
-  while (const char* end = ends.Next(hash)) {
-    std::size_t size = static_cast<std::size_t>(end - line);
-    if (size >= kLinePiece) break;  // a line GetLine hands on in pieces
-    if (hash) {
-      std::string_view before(watched, static_cast<std::size_t>(line - watched));
-      watched = line;
-      if (!watch(before, std::string_view(line, size + 1))) break;
-      watched = end + 1;
-    }
-    if (to != nullptr) {
-      textstream::CopyLine(to, line, size);
-      to += size;
-      *to++ = '\r';
-      *to++ = '\n';
-    }
-    ++lines;
-    line = end + 1;
-  }
-  if (out != nullptr) out->out_used_ = static_cast<std::size_t>(to - out->out_.data());
-  in_begin_ += static_cast<std::size_t>(line - begin);
-  return std::string_view(begin, static_cast<std::size_t>(line - begin));
+  in_begin_ += static_cast<std::size_t>(end - begin);
+  return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
 }  // namespace host

@@ -204,15 +204,83 @@ TEST_F(TextStreamTest, LinesHandedOnInPlaceStayWholeUntilTheStreamMovesThem) {
   }
 }
 
+// What a pass sees of the runs in the test below: '#' always, and 'q'
+// while it has seen an odd number of '#' bytes; at a 'q' it reads the next
+// byte too, unless that is the newline (as a comment scanner reads an
+// escape). A line starting "#i" ends the run.
+class TestWatch {
+ public:
+  static bool Wants(char c, bool odd) { return c == '#' || (odd && c == 'q'); }
+
+  // What the pass sees of `line`, read on its own, from `odd` on.
+  static std::string SeenOf(std::string_view line, bool& odd) {
+    std::string seen;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+      if (!Wants(line[k], odd)) continue;
+      seen += line[k];
+      if (line[k] == '#') odd = !odd;
+      if (line[k] == 'q' && k + 1 < line.size() && line[k + 1] != '\n') ++k;
+    }
+    return seen;
+  }
+
+  unsigned Look(const char* block) const {
+    unsigned bits = 0;
+    for (unsigned k = 0; k < 16; ++k) bits |= (Wants(block[k], odd_) ? 1u : 0u) << k;
+    return bits;
+  }
+  unsigned LookAgain(const char* block, unsigned) const { return Look(block); }
+  const char* Seen(const char* at, const char* line, const char* limit) {
+    EXPECT_TRUE(Wants(*at, odd_));
+    EXPECT_LE(line, at);
+    if (line != line_) {
+      EXPECT_EQ(line_, nullptr) << "a line shown without its end";
+      line_ = line;
+      odd_at_line_ = odd_;
+      line_seen_.clear();
+    }
+    line_seen_ += *at;
+    if (*at == '#') odd_ = !odd_;
+    if (*at == 'q' && limit - at >= 2 && at[1] != '\n') return at + 2;
+    return at + 1;
+  }
+  // Every line with a byte shown is shown whole at its end.
+  bool WantsLineEnd() const { return line_ != nullptr; }
+  bool LineEnds(std::string_view line) {
+    EXPECT_EQ(line.data(), line_);
+    EXPECT_EQ(line.back(), '\n');
+    bool odd = odd_at_line_;
+    EXPECT_EQ(line_seen_, SeenOf(line, odd)) << line;
+    if (line.substr(0, 2) == "#i") return false;
+    seen += line_seen_;
+    line_ = nullptr;
+    return true;
+  }
+  void Forget(const char* line) {
+    if (line == line_) odd_ = odd_at_line_;
+    line_ = nullptr;
+  }
+  // A line read by GetLine.
+  void Read(std::string_view line) { seen += SeenOf(line, odd_); }
+
+  std::string seen;  // all the pass saw, in order
+
+ private:
+  bool odd_ = false;
+  const char* line_ = nullptr;  // the line with bytes shown, until its end
+  bool odd_at_line_ = false;
+  std::string line_seen_;  // what the pass saw of it
+};
+
 // Runs of lines (GetLines) read among single lines (GetLine) hand on the
-// same lines as GetLine alone, write them as PutLine would, and show `watch`
-// every line with a '#' in it, with the text between such lines: across the
-// edges of reads, beside CR LF and Ctrl-Z lines and pieces of long lines, and
-// where `watch` ends a run.
+// same lines as GetLine alone, write them as PutLine does, and show the pass
+// every byte it wants in them, once, in order, even as what it wants
+// changes: across the edges of blocks and reads, beside CR LF and Ctrl-Z
+// lines and pieces of long lines, and where the pass ends a run.
 TEST_F(TextStreamTest, RunsOfLinesAreTheLinesGetLineHandsOn) {
   std::string body;
   for (int k = 0; body.size() < 200000; ++k) {
-    switch (k % 11) {
+    switch (k % 13) {
       case 0: body += "#include <x.h>\n"; break;
       case 1: body += "  # define A " + std::string(k % 40, 'a') + "\n"; break;
       case 2: body += std::string(k % 300, 'l') + "\n"; break;  // now and then longer than a piece
@@ -220,7 +288,9 @@ TEST_F(TextStreamTest, RunsOfLinesAreTheLinesGetLineHandsOn) {
       case 4: body += "ctrl\x1Az\n"s; break;
       case 5: body += "mid # hash " + std::string(k % 17, 'h') + "\n"; break;
       case 6: body += "\n"; break;
-      default: body += std::string(k % 37, 'p') + " plain\n"; break;
+      case 7: body += std::string(k % 19, 'q') + "#" + std::string(k % 23, 'q') + "\n"; break;
+      case 8: body += "q\nqq#q\n"; break;
+      default: body += std::string(k % 37, 'p') + " plain q\n"; break;
     }
   }
   const struct {
@@ -231,6 +301,8 @@ TEST_F(TextStreamTest, RunsOfLinesAreTheLinesGetLineHandsOn) {
       {"plain lines only", std::string(70000, 'q') + "\n" + "a\nbb\n" + std::string(253, 'm') + "\n" + std::string(254, 'n') + "\n"},
       {"'#' lines only", "#if\n#endif\n#\n"},
       {"lines across a read's edge", std::string(65530, 'e') + "\n0123456789abcdef\n#x\nend\n"},
+      {"a line too long after a '#'", "#q" + std::string(300, 'q') + "\n#qq\n"},
+      {"a '#' at a read's edge", std::string(65534, 'e') + "\n#q#q\nqq\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -244,22 +316,11 @@ TEST_F(TextStreamTest, RunsOfLinesAreTheLinesGetLineHandsOn) {
     std::unique_ptr<TextStream> reference = TextStream::OpenForWriting(context_, "lines.cnv");
     ASSERT_TRUE(stream && written && reference);
     std::vector<std::string> lines;
-    std::string shown;  // `before` and the lines shown, in order
+    TestWatch watch;
     long runs = 0;
     for (;;) {
       long count = 0;
-      const char* shown_to = nullptr;
-      std::string_view run = stream->GetLines(written.get(), count, [&](std::string_view before, std::string_view line) {
-        EXPECT_NE(line.find('#'), std::string_view::npos) << line;
-        shown += before;
-        shown_to = line.data();
-        // An include line ends the run.
-        if (line.substr(0, 2) == "#i") return false;
-        shown += line;
-        shown_to = line.data() + line.size();
-        return true;
-      });
-      // The run's lines, and the text after its last line shown.
+      std::string_view run = stream->GetLines(written.get(), count, watch);
       std::size_t at = 0;
       for (long k = 0; k < count; ++k) {
         std::size_t end = run.find('\n', at);
@@ -270,23 +331,22 @@ TEST_F(TextStreamTest, RunsOfLinesAreTheLinesGetLineHandsOn) {
       }
       EXPECT_EQ(at, run.size());
       if (count > 0) ++runs;
-      const char* from = shown_to != nullptr ? shown_to : run.data();
-      shown.append(from, static_cast<std::size_t>(run.data() + run.size() - from));
       std::string line;
       if (!stream->GetLine(line)) break;
       lines.push_back(line);
-      shown += line;
+      watch.Read(line);
       EXPECT_TRUE(written->PutLine(line));
     }
     EXPECT_EQ(lines, expected);
     EXPECT_FALSE(stream->ReadFailed());
     EXPECT_GT(runs, 0);
-    std::string all;
+    std::string all_seen;
+    bool odd = false;
     for (const std::string& line : expected) {
-      all += line;
+      all_seen += TestWatch::SeenOf(line, odd);
       EXPECT_TRUE(reference->PutLine(line));
     }
-    EXPECT_EQ(shown, all) << "every byte once, in order";
+    EXPECT_EQ(watch.seen, all_seen) << "every byte wanted once, in order";
     EXPECT_TRUE(written->Close());
     EXPECT_TRUE(reference->Close());
     EXPECT_EQ(ReadFile("runs.cnv"), ReadFile("lines.cnv"));

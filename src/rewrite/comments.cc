@@ -59,6 +59,15 @@ void CommentScanner::ScanFrom(const char* p, const char* end) {
   }
 }
 
+const char* CommentScanner::ReadSlowly(const char* at, const char* end) {
+  while (at < end) {
+    char c = *at++;
+    Step(c);
+    if (c == '\n' || RestingState() != Resting::kNone) break;
+  }
+  return at;
+}
+
 void CommentScanner::Step(char c) {
   if (splice_) {
     splice_ = false;

@@ -15,17 +15,41 @@
 
 namespace comments {
 
-// Where in the 16 bytes at `p` one of A, B and C stands, one bit a byte.
-#if defined(__SSE2__)
-template <char A, char B, char C>
+// Where in the 16 bytes at `p` one of A, B, C and D stands, one bit a byte.
+template <char A, char B, char C, char D = A>
 [[gnu::always_inline]] inline unsigned HitsOf16(const char* p) {
+#if defined(__SSE2__)
   __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   __m128i hits = _mm_cmpeq_epi8(block, _mm_set1_epi8(A));
   if (B != A) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(B)));
-  if (C != A) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(C)));
+  if (C != A && C != B) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(C)));
+  if (D != A && D != B && D != C) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(D)));
   return static_cast<unsigned>(_mm_movemask_epi8(hits));
-}
+#else
+  unsigned hits = 0;
+  for (unsigned k = 0; k < 16; ++k) {
+    if (p[k] == A || p[k] == B || p[k] == C || p[k] == D) hits |= 1u << k;
+  }
+  return hits;
 #endif
+}
+
+// HitsOf16<'#', '/', '"', '\''>, in two compares: '"' and '#', and "'" and
+// '/', differ in one bit each, so each pair is found with that bit set.
+[[gnu::always_inline]] inline unsigned HashOrCodeBytesOf16(const char* p) {
+#if defined(__SSE2__)
+  static_assert(('"' | 0x01) == '#' && ('\'' | 0x08) == '/');
+  __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i quote_or_hash = _mm_cmpeq_epi8(_mm_or_si128(block, _mm_set1_epi8(0x01)), _mm_set1_epi8('#'));
+  __m128i slash_or_apostrophe = _mm_cmpeq_epi8(_mm_or_si128(block, _mm_set1_epi8(0x08)), _mm_set1_epi8('/'));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(quote_or_hash, slash_or_apostrophe)));
+#else
+  return HitsOf16<'#', '/', '"', '\''>(p);
+#endif
+}
+
+// The bits below bit `n` of a block's bits, for any n.
+inline unsigned BitsBelow(std::ptrdiff_t n) { return n <= 0 ? 0 : n >= 16 ? 0xFFFFu : (1u << n) - 1; }
 
 // Whether one of the eight bytes at `p` is A, B or C.
 template <char A, char B, char C>
@@ -81,6 +105,103 @@ class CommentScanner {
     return state_ == State::kBlock || state_ == State::kBlockStar || state_ == State::kLineComment;
   }
 
+  // The states in which only a few bytes can change the state (BytesOf);
+  // kNone: every byte can.
+  enum class Resting : unsigned char { kNone, kCode, kBlock, kLineComment, kString, kChar };
+  Resting RestingState() const {
+    if (splice_) return Resting::kNone;
+    switch (state_) {
+      case State::kCode: return Resting::kCode;
+      case State::kBlock: return Resting::kBlock;
+      case State::kLineComment: return Resting::kLineComment;
+      case State::kString: return Resting::kString;
+      case State::kChar: return Resting::kChar;
+      default: return Resting::kNone;
+    }
+  }
+  // The bytes that can change the state `resting`: a text holding none of
+  // them, read in that state, leaves it as it is, so a reader may pass over
+  // it. In code "/", '"' and "'" (a backslash there changes nothing); inside
+  // a block comment "*"; in a // comment the newline and a backslash, which
+  // may carry it on; in a literal its quote, a backslash and the newline.
+  static constexpr std::string_view BytesOf(Resting resting) {
+    switch (resting) {
+      case Resting::kCode: return "/\"'";
+      case Resting::kBlock: return "*";
+      case Resting::kLineComment: return "\n\\";
+      case Resting::kString: return "\"\\\n";
+      case Resting::kChar: return "'\\\n";
+      case Resting::kNone: break;
+    }
+    return {};
+  }
+
+  // Where in the 16 bytes at `p` the bytes stand that can change the state
+  // as it is now (BytesOf), and the byte `Extra` a reader looks for beside
+  // them; every byte where the state does not rest.
+  template <char Extra>
+  [[gnu::always_inline]] unsigned StateBytesOf16(const char* p) const {
+    // Code first: the state rests there most of the time.
+    if (state_ == State::kCode && !splice_) {
+      if constexpr (Extra == '#') return comments::HashOrCodeBytesOf16(p);
+      return comments::HitsOf16<Extra, '/', '"', '\''>(p);
+    }
+    switch (RestingState()) {
+      case Resting::kCode: break;
+      case Resting::kBlock: return comments::HitsOf16<Extra, '*', '*'>(p);
+      case Resting::kLineComment: return comments::HitsOf16<Extra, '\n', '\\'>(p);
+      case Resting::kString: return comments::HitsOf16<Extra, '"', '\\', '\n'>(p);
+      case Resting::kChar: return comments::HitsOf16<Extra, '\'', '\\', '\n'>(p);
+      case Resting::kNone: break;
+    }
+    return 0xFFFF;
+  }
+
+  // Reads the text from `at`, where a byte BytesOf names stands (any byte
+  // where the state does not rest), up to where the state rests again, or
+  // up to and with a newline, or up to `end`: returns where it stopped. The
+  // 16 bytes past `end` may be loaded, never taken.
+  // The state is then what Scan of the same text makes it; the text passed
+  // over up to the next byte BytesOf names would leave it so. The common
+  // steps are taken here at once: a comment or a literal opened or closed,
+  // an escape in a literal; the rest byte by byte.
+  [[gnu::always_inline]] const char* ReadFrom(const char* at, const char* end) {
+    if (splice_ || end - at < 2) return ReadSlowly(at, end);
+    // `next` is never past the newline that ends the line of `at`.
+    char c = at[0];
+    char next = at[1];
+    switch (state_) {
+      case State::kCode:
+        // A literal or comment that ends within the next 16 bytes of its
+        // line is read at once.
+        if (c == '"') return PastFirst<'"', '\\', '\n'>(at + 1, end, '"', State::kString);
+        if (c == '\'') return PastFirst<'\'', '\\', '\n'>(at + 1, end, '\'', State::kChar);
+        if (c == '/' && next == '*') return PastCommentEnd(at + 2, end);
+        if (c == '/' && next == '/') return PastFirst<'\n', '\\', '\\'>(at + 2, end, '\n', State::kLineComment);
+        // A division: what follows it is read as code.
+        if (c == '/' && next != '\\') return at + 1;
+        break;
+      case State::kBlock:
+        if (c == '*' && next == '/') return Enter(State::kCode, at + 2);
+        if (c == '*' && next != '\\') return at + 1;
+        break;
+      case State::kLineComment:
+        if (c == '\n') return Enter(State::kCode, at + 1);
+        // A backslash carries the comment on where the newline follows it.
+        if (c == '\\') return next == '\n' ? at + 2 : at + 1;
+        break;
+      case State::kString:
+      case State::kChar:
+        if (c == '\n' || c == (state_ == State::kString ? '"' : '\'')) return Enter(State::kCode, at + 1);
+        // An escape, or a backslash-newline: the literal goes on.
+        if (c == '\\' && next != '\\') return at + 2;
+        break;
+      default:
+        break;
+    }
+    return ReadSlowly(at, end);
+  }
+
   // Reads the next text of the file. A line may come in pieces, cut
   // anywhere: the state carries over, so a "/" at the end of one piece and
   // a "*" at the start of the next open a comment.
@@ -114,6 +235,27 @@ class CommentScanner {
     kCharEscape,    // right after a backslash inside '...'
   };
 
+  const char* Enter(State state, const char* at) {
+    state_ = state;
+    return at;
+  }
+  // In `inside` from `p` on, the state bytes A, B and C: where the first of
+  // them within the next 16 bytes is `closer`, the text is code again just
+  // past it; else the state is `inside` from `p`.
+  template <char A, char B, char C>
+  [[gnu::always_inline]] const char* PastFirst(const char* p, const char* end, char closer, State inside) {
+    unsigned hits = comments::HitsOf16<A, B, C>(p) & comments::BitsBelow(end - p);
+    if (hits != 0 && p[__builtin_ctz(hits)] == closer) return p + __builtin_ctz(hits) + 1;
+    return Enter(inside, p);
+  }
+  // Inside a block comment from `p` on: where the first '*' within the next
+  // 16 bytes of the line is followed by '/', the text is code again past it.
+  [[gnu::always_inline]] const char* PastCommentEnd(const char* p, const char* end) {
+    unsigned hits = comments::HitsOf16<'*', '\n', '\n'>(p) & comments::BitsBelow(end - p - 1);
+    if (hits != 0 && p[__builtin_ctz(hits)] == '*' && p[__builtin_ctz(hits) + 1] == '/') return p + __builtin_ctz(hits) + 2;
+    return Enter(State::kBlock, p);
+  }
+  const char* ReadSlowly(const char* at, const char* end);
   void ScanFrom(const char* p, const char* end);
   void Step(char c);
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -116,6 +118,77 @@ TEST(CommentScannerTest, StateAtTheStartOfEachLine) {
   scanner.Scan("/* left open");
   scanner.Reset();
   EXPECT_FALSE(scanner.InComment());
+}
+
+// A reader that passes over the bytes BytesOf does not name and reads from
+// each of the others with ReadFrom (the line pass) is in the state Scan
+// gives at the end of every line and of the text: random texts of the bytes
+// that matter to comments, literals and backslash-newlines.
+TEST(CommentScannerTest, ReadingOnlyTheBytesThatCanChangeTheStateGivesScansState) {
+  const std::string_view alphabet = "/*\"'\\\n#x ";
+  std::mt19937 random(20261213);
+  for (int round = 0; round < 50000; ++round) {
+    std::string text(random() % 48, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    // ReadFrom may load 16 bytes past the text, and must take none of them.
+    std::string loaded = text + std::string(16, ' ');
+    for (std::size_t k = text.size(); k < loaded.size(); ++k) loaded[k] = alphabet[random() % alphabet.size()];
+    CommentScanner scanned;
+    CommentScanner read;
+    const char* end = loaded.data() + text.size();
+    const char* resume = loaded.data();
+    std::size_t line = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      const char* p = loaded.data() + at;
+      std::string_view bytes = CommentScanner::BytesOf(read.RestingState());
+      bool counts = read.RestingState() == CommentScanner::Resting::kNone || bytes.find(*p) != std::string_view::npos;
+      if (p >= resume && counts) {
+        resume = read.ReadFrom(p, end);
+        ASSERT_GT(resume, p);
+        ASSERT_LE(resume, end);
+      }
+      if (text[at] != '\n') continue;
+      ASSERT_LE(resume, p + 1) << "read past the newline: " << text;
+      scanned.Scan(std::string_view(text).substr(line, at + 1 - line));
+      line = at + 1;
+      EXPECT_EQ(read.InComment(), scanned.InComment()) << text << " at " << at;
+      EXPECT_EQ(read.RestingState(), scanned.RestingState()) << text << " at " << at;
+    }
+    scanned.Scan(std::string_view(text).substr(line));
+    EXPECT_EQ(read.InComment(), scanned.InComment()) << text;
+    EXPECT_EQ(read.RestingState(), scanned.RestingState()) << text;
+  }
+}
+
+// StateBytesOf16 finds in a block exactly the bytes BytesOf names for the
+// state, and the extra byte, wherever they stand; every byte where the
+// state does not rest.
+TEST(CommentScannerTest, FindsTheBytesThatCanChangeEachState) {
+  const struct {
+    const char* opened_by;
+    CommentScanner::Resting resting;
+  } states[] = {
+      {"", CommentScanner::Resting::kCode},          {"/*", CommentScanner::Resting::kBlock},
+      {"//", CommentScanner::Resting::kLineComment}, {"\"", CommentScanner::Resting::kString},
+      {"'", CommentScanner::Resting::kChar},         {"x /", CommentScanner::Resting::kNone},
+      {"\"\\", CommentScanner::Resting::kNone},
+  };
+  for (const auto& state : states) {
+    CommentScanner scanner;
+    scanner.Scan(state.opened_by);
+    ASSERT_EQ(scanner.RestingState(), state.resting) << state.opened_by;
+    std::string_view bytes = CommentScanner::BytesOf(state.resting);
+    for (int value = 0; value < 256; ++value) {
+      char c = static_cast<char>(value);
+      bool wanted = state.resting == CommentScanner::Resting::kNone || c == '#' || bytes.find(c) != std::string_view::npos;
+      for (unsigned at = 0; at < 16; ++at) {
+        std::string block(16, 'x');
+        block[at] = c;
+        unsigned expected = state.resting == CommentScanner::Resting::kNone ? 0xFFFFu : (wanted ? 1u << at : 0u);
+        EXPECT_EQ(scanner.StateBytesOf16<'#'>(block.data()), expected) << state.opened_by << " byte " << value << " at " << at;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -406,27 +406,58 @@ Status FilePass::PassLine(std::string_view line, long line_number, KeptLines* ke
 
 // The lines up to the next include line, or as far as the read buffer
 // holds whole plain lines, in one run (TextStream::GetLines): copied as
-// they are, only the lines holding a '#' looked at one by one. The comment
-// state is followed over the run's text in pieces as long as they come, as
-// far as each such line, which needs it, and to the run's end. Returns how
-// many lines it took.
+// they are. The comment scanner reads only the bytes that can change its
+// state, and only the lines with a '#' are tested for a directive. Returns
+// how many lines it took.
 Result<long> FilePass::PassLines(KeptLines& kept) {
+  // What the run shows the pass: '#', for the directives, and the bytes that
+  // can change the comment state, which depend on the state.
+  struct Watch {
+    FilePass& pass;
+    // The comment state, held here while the run is read: the stores of
+    // the copy cannot reach it.
+    CommentScanner comments;
+    const char* line = nullptr;  // the line last read from
+    CommentScanner before;       // the comment state at its start
+    bool hash = false;           // it holds a '#'
+    // The state before the last byte Seen, for which Look's bits hold.
+    CommentScanner::Resting looked = CommentScanner::Resting::kCode;
+
+    [[gnu::always_inline]] unsigned Look(const char* block) const { return comments.StateBytesOf16<'#'>(block); }
+    [[gnu::always_inline]] unsigned LookAgain(const char* block, unsigned bits) const {
+      return comments.RestingState() == looked ? bits : Look(block);
+    }
+    [[gnu::always_inline]] const char* Seen(const char* at, const char* start, const char* limit) {
+      if (start != line) {
+        line = start;
+        before = comments;
+      }
+      looked = comments.RestingState();
+      // A '#' changes no state the scanner rests in.
+      if (*at == '#') {
+        hash = true;
+        if (looked != CommentScanner::Resting::kNone) return at + 1;
+      }
+      return comments.ReadFrom(at, limit);
+    }
+    // Only a line with a '#' may be a directive.
+    [[gnu::always_inline]] bool WantsLineEnd() const { return hash; }
+    bool LineEnds(std::string_view text) {
+      hash = false;
+      // An include line ends the run: PassLine takes it, from the comment
+      // state at its start.
+      return pass.IncludeWordOrCount(text, before.InComment()) == std::string_view::npos;
+    }
+    void Forget(const char* start) {
+      if (start == line) comments = before;
+    }
+  };
+  Watch watch{*this, comments_, nullptr, CommentScanner(), false, CommentScanner::Resting::kCode};
   host::TextStream* out = outfile.get();
   long lines = 0;
-  const char* scanned = nullptr;  // the run's text before it is scanned
-  std::string_view run = infile->GetLines(out, lines, [this, &scanned](std::string_view before, std::string_view line) {
-    comments_.Scan(before);
-    scanned = line.data();
-    // An include line ends the run: PassLine takes it.
-    if (IncludeWordOrCount(line, comments_.InComment()) != std::string_view::npos) return false;
-    comments_.Scan(line);
-    scanned = line.data() + line.size();
-    return true;
-  });
+  std::string_view run = infile->GetLines(out, lines, watch);
+  comments_ = watch.comments;
   if (lines == 0) return 0L;
-  const char* end = run.data() + run.size();
-  if (scanned == nullptr) scanned = run.data();
-  comments_.Scan(std::string_view(scanned, static_cast<std::size_t>(end - scanned)));
   if (out != nullptr) {
     if (!out->FlushWhenFull()) return OutOfDiskSpace();
   } else {
