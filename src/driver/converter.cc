@@ -27,7 +27,7 @@ Result<ConvertedFile> Converter::ConvertFile(const ListedFile& file) {
   // Entered first: what it says of the folder comes before the file's block.
   folder_.Enter(file);
   report_.console().Print("\n%s:\n", ShownName(path).c_str());
-  if (std::optional<FileOutcome> kept = installer_.KeptBeforeThePass(path, listed_)) {
+  if (std::optional<FileOutcome> kept = installer_.KeptBeforeThePass(path, listed_, file.kind)) {
     return ConvertedFile{*kept, 0};
   }
   FilePass pass(context_, report_, options_, support_.table, support_.wrapper, ring_, installer_.Rule(), &visited_);

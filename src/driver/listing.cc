@@ -86,11 +86,14 @@ Result<FileList> ListFiles(host::Context& context, const Reporter& report,
       list.visited.push_back(std::move(folder));
     }
     for (std::string& found_path : found) {
-      ListedFile file{spec, top, std::move(found_path)};
+      ListedFile file{spec, top, std::move(found_path), std::nullopt};
       std::string path = file.Path();
       if (!seen.insert(host::PathKey(context, path)).second) continue;
-      std::optional<host::FileIdentity> id = host::ExactFileIdentity(context, path);
+      host::EntryKind kind = host::EntryKind::kNone;
+      std::optional<host::FileIdentity> id = host::ExactFileIdentity(context, path, &kind);
       if (id && !seen_on_disk.insert({id->volume, id->file}).second) continue;
+      // Looked at here, before any file is changed: not asked again.
+      if (kind != host::EntryKind::kNone) file.kind = kind;
       list.files.push_back(std::move(file));
     }
   }

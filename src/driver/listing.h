@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "common/options.h"
 #include "common/report.h"
 #include "host/context.h"
+#include "host/fileops.h"
 #include "host/folder.h"
 #include "host/path.h"
 #include "rewrite/infile.h"
@@ -20,6 +22,8 @@ struct ListedFile {
   host::PathParts spec;
   std::shared_ptr<const host::TopFolder> top;
   std::string found_path;
+  // What the entry was when the listing looked at it; nothing: not known.
+  std::optional<host::EntryKind> kind;
 
   std::string Path() const { return spec.drive + spec.dir + found_path; }
 };

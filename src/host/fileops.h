@@ -29,7 +29,9 @@ struct FileIdentity {
 
 // The identity of what stands at the exact path, a symbolic link itself
 // (not followed); nothing when no entry is there or it cannot be asked.
-std::optional<FileIdentity> ExactFileIdentity(Context& context, const std::string& path);
+// With `kind`, also what the entry is, from the same look (kNone where
+// nothing is there).
+std::optional<FileIdentity> ExactFileIdentity(Context& context, const std::string& path, EntryKind* kind = nullptr);
 
 // What a file is, and how it stands: its identity, its size and the time of
 // its last change (of its bytes or its attributes, in the host's units).

@@ -23,11 +23,7 @@ std::optional<struct stat> ExactStatus(Context& context, const std::string& path
   return st;
 }
 
-}  // namespace
-
-EntryKind ExactEntryKind(Context& context, const std::string& path) {
-  linux_host::Location at;
-  std::optional<struct stat> st = ExactStatus(context, path, at);
+EntryKind KindOf(const std::optional<struct stat>& st) {
   if (!st) return EntryKind::kNone;
   if (S_ISREG(st->st_mode)) return EntryKind::kRegular;
   if (S_ISDIR(st->st_mode)) return EntryKind::kDirectory;
@@ -35,9 +31,17 @@ EntryKind ExactEntryKind(Context& context, const std::string& path) {
   return EntryKind::kOther;
 }
 
-std::optional<FileIdentity> ExactFileIdentity(Context& context, const std::string& path) {
+}  // namespace
+
+EntryKind ExactEntryKind(Context& context, const std::string& path) {
+  linux_host::Location at;
+  return KindOf(ExactStatus(context, path, at));
+}
+
+std::optional<FileIdentity> ExactFileIdentity(Context& context, const std::string& path, EntryKind* kind) {
   linux_host::Location at;
   std::optional<struct stat> st = ExactStatus(context, path, at);
+  if (kind != nullptr) *kind = KindOf(st);
   if (!st) return std::nullopt;
   return FileIdentity{static_cast<std::uint64_t>(st->st_dev), static_cast<std::uint64_t>(st->st_ino)};
 }

@@ -24,7 +24,10 @@ EntryKind ExactEntryKind(Context& /*context*/, const std::string& path) {
 
 // The volume's serial number and the file ID, read through a handle opened
 // for no access, which neither follows a link nor stands in anyone's way.
-std::optional<FileIdentity> ExactFileIdentity(Context& /*context*/, const std::string& path) {
+std::optional<FileIdentity> ExactFileIdentity(Context& context, const std::string& path, EntryKind* kind) {
+  // Only ExactEntryKind tells a device by its name, a missing entry by its
+  // attributes: what it is is asked as it is asked alone.
+  if (kind != nullptr) *kind = ExactEntryKind(context, path);
   if (IsDeviceName(path)) return std::nullopt;
   Handle handle(::CreateFileW(HostPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,

@@ -142,8 +142,9 @@ bool WouldReplaceItself(const Reporter& report, const std::string& path) {
 // A link is not converted: its installation would replace the link by a
 // file and make the backup a link, to the backup itself where it leads
 // there. What it leads to is converted where it is a file of the run.
-bool IsSymbolicLink(host::FileSystem& files, const Reporter& report, const std::string& path) {
-  if (files.ExactEntryKind(path) != host::EntryKind::kSymbolicLink) return false;
+bool IsSymbolicLink(host::FileSystem& files, const Reporter& report, const std::string& path,
+                    std::optional<host::EntryKind> kind) {
+  if ((kind ? *kind : files.ExactEntryKind(path)) != host::EntryKind::kSymbolicLink) return false;
   report.Pwarn("File %s left unchanged: it is a symbolic link.\n", ShownName(path).c_str());
   return true;
 }
@@ -349,9 +350,10 @@ Installer::Installer(const Reporter& report, const Options& options, host::FileS
       }) {}
 
 std::optional<FileOutcome> Installer::KeptBeforeThePass(const std::string& infile,
-                                                        const std::unordered_set<std::string>& listed) {
+                                                        const std::unordered_set<std::string>& listed,
+                                                        std::optional<host::EntryKind> kind) {
   if (WouldReplaceItself(report_, infile)) return FileOutcome::kOwnName;
-  if (IsSymbolicLink(files_, report_, infile)) return FileOutcome::kLeftUnchanged;
+  if (IsSymbolicLink(files_, report_, infile, kind)) return FileOutcome::kLeftUnchanged;
   if (WorkFileIsListed(files_, report_, infile, listed, options_)) return FileOutcome::kLeftUnchanged;
   return std::nullopt;
 }

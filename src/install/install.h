@@ -70,9 +70,11 @@ class Installer {
   // order: a name like its own work file or backup, a symbolic link, a work
   // file that is also a file of this run (`listed`: the run's files by
   // host::PathKey). The outcome of a file one keeps, its warning printed;
-  // nothing for any other.
-  std::optional<FileOutcome> KeptBeforeThePass(const std::string& infile,
-                                               const std::unordered_set<std::string>& listed);
+  // nothing for any other. `kind`: what the entry is, where the listing has
+  // just looked (the pass opens no link, whatever came there since); else
+  // it is asked.
+  std::optional<FileOutcome> KeptBeforeThePass(const std::string& infile, const std::unordered_set<std::string>& listed,
+                                               std::optional<host::EntryKind> kind = std::nullopt);
 
   // How `infile` is to be installed, or the warning that keeps it as it is
   // ("File ... left unchanged: ..."). Asked by the file's pass at its first
