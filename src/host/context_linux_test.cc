@@ -52,5 +52,37 @@ TEST(ContextTest, AFolderEnteredBelongsToItsContextAlone) {
   EXPECT_EQ(ExactFileIdentity(entering, "Sub/a.c"), second);
 }
 
+// The listing asks what each entry it found is through the folder it
+// listed: the entry itself, a link not followed.
+TEST(ContextTest, TheSpecificationsFolderTellsWhatItsEntriesAre) {
+  testsupport::ScratchDirectory scratch("context", testsupport::ScratchDirectory::kEnter);
+  fs::create_directory("Top");
+  fs::create_directory("Top/sub");
+  testsupport::WriteFile("Top/a.c", "a\n");
+  testsupport::WriteFile("Top/sub/b.c", "b\n");
+  fs::create_symlink("a.c", "Top/link.c");
+  std::shared_ptr<const TopFolder> top = TopFolder::Open("Top/");
+  // The folder's path leads elsewhere now; its handle does not.
+  fs::rename("Top", "Moved");
+  const struct {
+    const char* below;
+    EntryKind kind;
+    const char* same_as;  // the path of the file it is, or nullptr: none
+  } cases[] = {
+      {"a.c", EntryKind::kRegular, "Moved/a.c"},
+      {"sub/b.c", EntryKind::kRegular, "Moved/sub/b.c"},
+      {"link.c", EntryKind::kSymbolicLink, "Moved/link.c"},
+      {"sub", EntryKind::kDirectory, "Moved/sub"},
+      {"missing.c", EntryKind::kNone, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.below);
+    EntryKind kind = EntryKind::kOther;
+    std::optional<FileIdentity> id = top->IdentityOf(c.below, kind);
+    EXPECT_EQ(kind, c.kind);
+    EXPECT_EQ(id, c.same_as == nullptr ? std::nullopt : IdentityOnDisk(c.same_as));
+  }
+}
+
 }  // namespace
 }  // namespace host

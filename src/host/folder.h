@@ -5,9 +5,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/context.h"
+#include "host/fileops.h"
 
 namespace host {
 
@@ -32,6 +34,12 @@ class TopFolder {
   long handle() const { return handle_; }
   // Could not be opened because nothing, or no folder, is at that path.
   bool missing() const { return missing_; }
+
+  // The identity of the entry `below` this folder (a path joined with '/'
+  // as the search gives it), a symbolic link itself, and in `kind` what it
+  // is (kNone where nothing is there); asked through the handle. Nothing
+  // where there is no handle.
+  std::optional<FileIdentity> IdentityOf(const std::string& below, EntryKind& kind) const;
 
  private:
   TopFolder(long handle, bool missing) : handle_(handle), missing_(missing) {}

@@ -1,6 +1,7 @@
 // The entered folder on Linux: an open descriptor, and the directory part of
 // the paths that name files in it.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,6 +65,19 @@ std::shared_ptr<const TopFolder> TopFolder::Open(const std::string& top) {
   }
   bool missing = fd < 0 && (errno == ENOENT || errno == ENOTDIR);
   return std::shared_ptr<const TopFolder>(new TopFolder(fd, missing));
+}
+
+std::optional<FileIdentity> TopFolder::IdentityOf(const std::string& below, EntryKind& kind) const {
+  kind = EntryKind::kNone;
+  struct stat st;
+  if (handle_ < 0 || ::fstatat(static_cast<int>(handle_), below.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return std::nullopt;
+  }
+  kind = S_ISREG(st.st_mode)   ? EntryKind::kRegular
+         : S_ISDIR(st.st_mode) ? EntryKind::kDirectory
+         : S_ISLNK(st.st_mode) ? EntryKind::kSymbolicLink
+                               : EntryKind::kOther;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 TopFolder::~TopFolder() {

@@ -8,6 +8,11 @@ std::shared_ptr<const TopFolder> TopFolder::Open(const std::string& /*top*/) {
   return std::shared_ptr<const TopFolder>(new TopFolder(-1, false));
 }
 
+std::optional<FileIdentity> TopFolder::IdentityOf(const std::string& /*below*/, EntryKind& kind) const {
+  kind = EntryKind::kNone;
+  return std::nullopt;
+}
+
 TopFolder::~TopFolder() {}
 
 std::unique_ptr<Folder> Folder::Enter(Context& context, const TopFolder& /*top*/, const std::string& /*top_path*/,
