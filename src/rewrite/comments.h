@@ -172,10 +172,10 @@ class CommentScanner {
     char next = at[1];
     switch (state_) {
       case State::kCode:
-        // A literal or comment that ends within the next 16 bytes of its
+        // A literal or comment that ends within the next few blocks of its
         // line is read at once.
-        if (c == '"') return PastFirst<'"', '\\', '\n'>(at + 1, end, '"', State::kString);
-        if (c == '\'') return PastFirst<'\'', '\\', '\n'>(at + 1, end, '\'', State::kChar);
+        if (c == '"') return PastLiteral<'"'>(at + 1, end, State::kString);
+        if (c == '\'') return PastLiteral<'\''>(at + 1, end, State::kChar);
         if (c == '/' && next == '*') return PastCommentEnd(at + 2, end);
         if (c == '/' && next == '/') return PastFirst<'\n', '\\', '\\'>(at + 2, end, '\n', State::kLineComment);
         // A division: what follows it is read as code.
@@ -248,12 +248,43 @@ class CommentScanner {
     if (hits != 0 && p[__builtin_ctz(hits)] == closer) return p + __builtin_ctz(hits) + 1;
     return Enter(inside, p);
   }
-  // Inside a block comment from `p` on: where the first '*' within the next
-  // 16 bytes of the line is followed by '/', the text is code again past it.
+  // How far ahead a literal or block comment is read at once.
+  static constexpr std::ptrdiff_t kAhead = 48;
+  // Inside a literal closed by `Quote` (`inside`) from `p` on, for the next
+  // kAhead bytes at most: escapes are stepped over; at the closing quote
+  // the text is code again just past it; at a newline, a backslash-newline
+  // or anything else Step must take, the state is `inside` from there.
+  template <char Quote>
+  [[gnu::always_inline]] const char* PastLiteral(const char* p, const char* end, State inside) {
+    const char* stop = end - p > kAhead ? p + kAhead : end;
+    for (const char* block = p; block < stop;) {
+      unsigned hits = comments::HitsOf16<Quote, '\\', '\n'>(block) & comments::BitsBelow(stop - block);
+      if (hits == 0) {
+        block += 16;
+        continue;
+      }
+      const char* at = block + __builtin_ctz(hits);
+      if (*at == Quote) return at + 1;
+      bool escape = *at == '\\' && stop - at >= 2 && at[1] != '\\' && at[1] != '\n';
+      if (!escape) return Enter(inside, at);
+      block = at + 2;
+    }
+    return Enter(inside, stop);
+  }
+  // Inside a block comment from `p` on, for the next kAhead bytes of the
+  // line at most: at the first "*/" the text is code again past it; a '*'
+  // before a backslash (which may splice "*/") is left to Step.
   [[gnu::always_inline]] const char* PastCommentEnd(const char* p, const char* end) {
-    unsigned hits = comments::HitsOf16<'*', '\n', '\n'>(p) & comments::BitsBelow(end - p - 1);
-    if (hits != 0 && p[__builtin_ctz(hits)] == '*' && p[__builtin_ctz(hits) + 1] == '/') return p + __builtin_ctz(hits) + 2;
-    return Enter(State::kBlock, p);
+    const char* stop = end - p > kAhead ? p + kAhead : end;
+    for (const char* block = p; block < stop; block += 16) {
+      unsigned hits = comments::HitsOf16<'*', '\n', '\n'>(block) & comments::BitsBelow(stop - block);
+      for (; hits != 0; hits &= hits - 1) {
+        const char* at = block + __builtin_ctz(hits);
+        if (*at == '\n' || end - at < 2 || at[1] == '\\') return Enter(State::kBlock, at);
+        if (at[1] == '/') return at + 2;
+      }
+    }
+    return Enter(State::kBlock, stop);
   }
   const char* ReadSlowly(const char* at, const char* end);
   void ScanFrom(const char* p, const char* end);

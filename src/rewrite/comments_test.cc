@@ -125,10 +125,13 @@ TEST(CommentScannerTest, StateAtTheStartOfEachLine) {
 // gives at the end of every line and of the text: random texts of the bytes
 // that matter to comments, literals and backslash-newlines.
 TEST(CommentScannerTest, ReadingOnlyTheBytesThatCanChangeTheStateGivesScansState) {
-  const std::string_view alphabet = "/*\"'\\\n#x ";
+  // Dense, and with long plain stretches, as in literals and comments that
+  // run over several blocks.
+  const std::string_view alphabets[] = {"/*\"'\\\n#x ", "/*\"'\\\n#xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"};
   std::mt19937 random(20261213);
-  for (int round = 0; round < 50000; ++round) {
-    std::string text(random() % 48, ' ');
+  for (int round = 0; round < 100000; ++round) {
+    const std::string_view alphabet = alphabets[round % 2];
+    std::string text(random() % (round % 2 == 0 ? 48 : 160), ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     // ReadFrom may load 16 bytes past the text, and must take none of them.
     std::string loaded = text + std::string(16, ' ');
