@@ -438,7 +438,7 @@ def table(bench, load_before, work, scale, big, calls, cg):
                 targets.append((f"syscalls per changed file ({layout}) at most {TARGET_CHANGED}", f"{changed:.1f}",
                                 changed <= TARGET_CHANGED))
                 targets.append((f"syscalls per unchanged file ({layout}) at most {TARGET_UNCHANGED}",
-                                f"{unchanged:.1f}", unchanged <= TARGET_UNCHANGED))
+                                f"{unchanged:.2f}", unchanged <= TARGET_UNCHANGED))
         add("")
         for tool, layout in (("incwrap", "flat"), ("incwrap", "sub")):
             for kind in ("changed", "unchanged"):
