@@ -89,10 +89,16 @@ bool TextStream::Fill() {
     in_begin_ = 0;
   }
   std::size_t room = in_.size() - kSlack - in_end_;
+  // The read after one that came short exactly at the size the file had
+  // when opened would only find the end (EndAtSizeWhenOpened).
+  if (end_at_opened_size_ && last_read_short_ && bytes_read_ == opened_->size) return false;
   long got = read_at_ < 0 ? hostio::Read(file_, in_.data() + in_end_, room)
                           : hostio::ReadAt(file_, in_.data() + in_end_, room, read_at_);
   if (got > 0) {
     if (read_at_ >= 0) read_at_ += got;
+    bytes_read_ += got;
+    // A full read may have more behind it whatever the size said.
+    last_read_short_ = static_cast<std::size_t>(got) < room;
     // A short read is not taken for the end: some file systems give less
     // than asked in the middle of a file. Only a read of nothing ends it.
     in_end_ += static_cast<std::size_t>(got);

@@ -119,6 +119,12 @@ class TextStream {
   // length: the support files are read this way, the input files in pieces.
   bool GetWholeLine(std::string& line);
   bool ReadFailed() const { return read_failed_; }
+  // For a reader that notices a file grown meanwhile by its state afterwards
+  // (State against StateWhenOpened): the reading ends without one more read
+  // that only finds the end, where a read that came short ends exactly at
+  // the size the file had when opened. A file longer than that is read on to
+  // its end as ever.
+  void EndAtSizeWhenOpened() { end_at_opened_size_ = opened_ && opened_->size > 0; }
 
   // A stream that reads this stream's file again from its start through the
   // file already open, never through its path, which may name another file
@@ -191,6 +197,9 @@ class TextStream {
   hostio::File file_;
   bool owns_file_ = true;
   long long read_at_ = -1;  // where reads at an offset of their own go on; -1: none
+  long long bytes_read_ = 0;  // by the reads from the file's position
+  bool end_at_opened_size_ = false;
+  bool last_read_short_ = false;
   // Bytes past the text read, so that 16 bytes can be loaded from any
   // place in it.
   static constexpr std::size_t kSlack = 16;

@@ -3,6 +3,8 @@
 #include "host/internal/host_linux_test.h"
 #include "host/folder.h"
 
+#include <fstream>
+
 namespace host {
 namespace {
 
@@ -36,6 +38,55 @@ TEST_F(HostTest, ReadAgainReadsTheOpenFileNotItsPath) {
   std::vector<std::string> rest = ReadLines(*stream);
   EXPECT_EQ(rest, std::vector<std::string>(first.begin() + 3, first.end()));
   EXPECT_FALSE(stream->ReadFailed());
+}
+
+// A reader that asks the file's state after it (EndAtSizeWhenOpened) ends
+// where a short read reaches the size the file had when opened, without a
+// read that only finds the end: text added since is not read, and the state
+// shows it. Text added before the reading reached that size is read to its
+// end, and so is every file for any other reader.
+TEST_F(HostTest, ReadingEndsAtTheSizeWhenOpenedOnlyForAReaderThatAsksTheState) {
+  std::string big;
+  for (int k = 0; k < 20000; ++k) big += "line " + std::to_string(k) + "\r\n";  // larger than a read
+  struct Case {
+    const char* what;
+    std::string text;
+    bool ends_at_size;
+    std::size_t read_before;  // lines read before the file grows
+    std::vector<std::string> lines;
+  };
+  std::vector<std::string> big_lines;
+  for (int k = 0; k < 20000; ++k) big_lines.push_back("line " + std::to_string(k) + "\n");
+  std::vector<std::string> big_grown = big_lines;
+  big_grown.push_back("added\n");
+  const std::vector<Case> cases = {
+      {"grown after the reading", "a\r\nb\r\n", true, 2, {"a\n", "b\n"}},
+      {"grown after the reading, any reader", "a\r\nb\r\n", false, 2, {"a\n", "b\n", "added\n"}},
+      {"ends in Ctrl-Z", "a\r\n\x1a", true, 1, {"a\n"}},
+      {"ends in a carriage return", "a\r", true, 1, {"a\r"}},
+      {"grown before the reading", "a\r\nb\r\n", true, 0, {"a\n", "b\n", "added\n"}},
+      {"larger than a read, grown before", big, true, 0, big_grown},
+      {"larger than a read, grown after", big, true, 20000, big_lines},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("in.c", c.text);
+    std::unique_ptr<TextStream> stream = TextStream::OpenForReading("in.c");
+    ASSERT_NE(stream, nullptr);
+    if (c.ends_at_size) stream->EndAtSizeWhenOpened();
+    auto grow = [] {
+      std::ofstream out("in.c", std::ios::binary | std::ios::app);
+      out << "added\r\n";
+    };
+    std::vector<std::string> lines;
+    std::string line;
+    while (lines.size() < c.read_before && stream->GetLine(line)) lines.push_back(line);
+    grow();
+    while (stream->GetLine(line)) lines.push_back(line);
+    EXPECT_FALSE(stream->ReadFailed());
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_NE(stream->State(), stream->StateWhenOpened());
+  }
 }
 
 // An access control list as the kernel keeps it: the owner rw-, the user

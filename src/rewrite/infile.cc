@@ -491,6 +491,10 @@ Result<PassResult> FilePass::ProcessInfile(const std::string& filename) {
   infile = host::TextStream::OpenListedForReading(context_, filename);
   if (!infile) return MakeFailure(filename, "Cannot open input file %s\n", ShownName(filename).c_str());
   result.inputstate = infile->StateWhenOpened();
+  // A file with changes to install is asked its state after the pass, which
+  // shows one grown meanwhile; one left as it is is read no further than it
+  // was when opened, as if it grew just after the pass.
+  infile->EndAtSizeWhenOpened();
 
   {
     KeptLines kept(*this, *infile);
