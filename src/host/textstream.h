@@ -12,13 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "host/blockbits.h"
 #include "host/context.h"
 #include "host/fileops.h"
 #include "host/internal/hostio.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace host {
 
@@ -232,19 +229,9 @@ class TextStream {
 namespace textstream {
 
 // Bit k set where byte k of the 16 at `p` is a newline.
-[[gnu::always_inline]] inline unsigned NewlinesOf(const char* p) {
-#if defined(__SSE2__)
-  __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
-#else
-  unsigned bits = 0;
-  for (unsigned k = 0; k < 16; ++k) bits |= (p[k] == '\n' ? 1u : 0u) << k;
-  return bits;
-#endif
-}
+[[gnu::always_inline]] inline unsigned NewlinesOf(const char* p) { return blocks::HitsOf16<'\n', '\n', '\n'>(p); }
 
-// The bits below bit `n` of a block's bits, for any n.
-inline unsigned BitsBelow(std::ptrdiff_t n) { return n <= 0 ? 0 : n >= 16 ? 0xFFFFu : (1u << n) - 1; }
+using blocks::BitsBelow;
 
 // The whole lines of [begin, limit) from `begin` on, up to the first one
 // `watch` ends the run at, one too long for a piece, or one not whole
