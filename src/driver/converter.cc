@@ -3,7 +3,6 @@
 #include <optional>
 #include <utility>
 
-#include "host/path.h"
 #include "rewrite/infile.h"
 
 Converter::Converter(host::Context& context, const Reporter& report, const Options& options,
@@ -18,8 +17,9 @@ Converter::Converter(host::Context& context, const Reporter& report, const Optio
       ring_(static_cast<int>(support.wrapper.lines.size())),
       installer_(report, options, filesystem, context, support.table, support.wrapper, &visited_) {
   // As the file system tells names apart: on Windows Foo.h's work file
-  // Foo.cnv is a listed foo.cnv.
-  for (const ListedFile& file : files) listed_.insert(host::PathKey(context, file.Path()));
+  // Foo.cnv is a listed foo.cnv. Keyed by the file system the installer
+  // looks the work file up with.
+  for (const ListedFile& file : files) listed_.insert(filesystem.PathKey(file.Path()));
 }
 
 Result<ConvertedFile> Converter::ConvertFile(const ListedFile& file) {
