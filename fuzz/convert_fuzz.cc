@@ -81,7 +81,8 @@ bool IsHeaderNameChar(char c) {
 
 // What follows an include's wrapper block: the text after the header name
 // and its closing delimiter, at its old column, unless only blanks and the
-// line end are left there.
+// line end are left there. Blanks between the name and a closing '>' or '"'
+// belong to the include.
 std::string TailOf(const std::string& piece) {
   auto skip_blanks = [&](std::size_t i) {
     while (i < piece.size() && (piece[i] == ' ' || piece[i] == '\t')) ++i;
@@ -90,9 +91,15 @@ std::string TailOf(const std::string& piece) {
   std::size_t i = skip_blanks(0) + 1;  // past the '#'
   i = skip_blanks(i) + 7;              // past "include"
   i = skip_blanks(i);
+  char open = i < piece.size() ? piece[i] : '\0';
   if (i < piece.size()) ++i;  // the opening delimiter, whatever it is
   while (i < piece.size() && IsHeaderNameChar(piece[i])) ++i;
   std::size_t offset = i + 1;  // past the closing delimiter
+  char close = open == '<' ? '>' : open == '"' ? '"' : '\0';
+  if (close != '\0') {
+    std::size_t at = skip_blanks(i);
+    if (at < piece.size() && piece[at] == close) offset = at + 1;
+  }
   if (offset > piece.size()) return "";
   std::size_t first = skip_blanks(offset);
   if (first >= piece.size() || piece[first] == '\n') return "";
