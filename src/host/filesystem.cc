@@ -52,8 +52,9 @@ int HostFileSystem::RemoveExact(const std::string& path) { return host::RemoveEx
 
 InstallOutcome HostFileSystem::InstallWithBackup(
     const std::string& input, const std::string& work, const std::string& backup, const FileState& read,
-    const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup) {
-  return host::InstallWithBackup(context_, input, work, backup, read, may_replace_backup);
+    const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup,
+    std::optional<FileState>* made) {
+  return host::InstallWithBackup(context_, input, work, backup, read, may_replace_backup, made);
 }
 
 InstallOutcome HostFileSystem::ReplaceInput(const std::string& input, const std::string& work, const FileState& read) {

@@ -48,7 +48,8 @@ class FileSystem {
   virtual int RemoveExact(const std::string& path) = 0;
   virtual InstallOutcome InstallWithBackup(
       const std::string& input, const std::string& work, const std::string& backup, const FileState& read,
-      const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup) = 0;
+      const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup,
+      std::optional<FileState>* made) = 0;
   virtual InstallOutcome ReplaceInput(const std::string& input, const std::string& work, const FileState& read) = 0;
 };
 
@@ -71,7 +72,8 @@ class HostFileSystem final : public FileSystem {
   int RemoveExact(const std::string& path) override;
   InstallOutcome InstallWithBackup(
       const std::string& input, const std::string& work, const std::string& backup, const FileState& read,
-      const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup) override;
+      const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup,
+      std::optional<FileState>* made) override;
   InstallOutcome ReplaceInput(const std::string& input, const std::string& work, const FileState& read) override;
 
  private:

@@ -31,9 +31,13 @@ enum class InstallOutcome {
 // that is a second name of the input (an installation cut short between
 // its link and its rename) already holds the input's text: the work file
 // only takes the input's name, as ReplaceInput, and the backup stays.
+// `made`, where given, gets the state of the entry at the backup path where
+// the installation asked it once the backup was in place, so that the
+// caller need not ask again; it stays as it is where the host did not.
 InstallOutcome InstallWithBackup(Context& context, const std::string& input, const std::string& work,
                                  const std::string& backup, const FileState& read,
-                                 const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup);
+                                 const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup,
+                                 std::optional<FileState>* made = nullptr);
 
 // The work file takes the input's place in one step and no backup is made,
 // only while the input is still as `read`; kInstalled, kChanged, or

@@ -27,12 +27,14 @@ bool IsFileRead(Context& context, const std::string& path, const FileState& read
 
 // The input moves to its backup path, then the work file to the input's; a
 // failure of the second puts the input back, and so does an input that
-// turns out not to be the file read.
+// turns out not to be the file read. `made`: the backup's state as asked.
 InstallOutcome ByTwoRenames(Context& context, const std::string& input, const std::string& work,
-                            const std::string& backup, const FileState& read, bool backup_found) {
+                            const std::string& backup, const FileState& read, bool backup_found,
+                            std::optional<FileState>& made) {
   int moved = backup_found ? RenameReplacing(context, input, backup) : RenameExact(context, input, backup);
   if (moved != 0) return InstallOutcome::kNoBackup;
-  if (!IsFileRead(context, backup, read)) {
+  made = ExactFileState(context, backup);
+  if (!made || !made->SameFile(read)) {
     RenameExact(context, backup, input);
     return InstallOutcome::kChanged;
   }
@@ -43,15 +45,19 @@ InstallOutcome ByTwoRenames(Context& context, const std::string& input, const st
   return InstallOutcome::kInstalled;
 }
 
+// `made`: the new backup's state, asked once it is made.
 InstallOutcome WithNewBackup(Context& context, const std::string& input, const std::string& work,
-                             const std::string& backup, const FileState& read) {
+                             const std::string& backup, const FileState& read, std::optional<FileState>& made) {
   LinkMade linked = LinkExact(context, input, backup);
-  if (linked == LinkMade::kNotSupported) return ByTwoRenames(context, input, work, backup, read, false);
+  if (linked == LinkMade::kNotSupported) return ByTwoRenames(context, input, work, backup, read, false, made);
   if (linked != LinkMade::kMade) return InstallOutcome::kNoBackup;
   // Saved anew by rename between the look and the link: the link goes. The
-  // input's own name is asked, not the new one: a file system may give each
-  // name of a file an inode number of its own.
-  if (!IsFileRead(context, input, read)) {
+  // new name naming the file read shows that the link was made from it;
+  // where it does not, the input's own name is asked before the link is
+  // taken for another file's: a file system may give each name of a file an
+  // inode number of its own.
+  made = ExactFileState(context, backup);
+  if ((!made || !made->SameFile(read)) && !IsFileRead(context, input, read)) {
     RemoveExact(context, backup);
     return InstallOutcome::kChanged;
   }
@@ -67,11 +73,13 @@ InstallOutcome WithNewBackup(Context& context, const std::string& input, const s
 // back. Only once the input is installed does the older backup, now under
 // the fresh name, go. Where names cannot be swapped, the older backup gets a
 // second name of its own before it is replaced, to come back from.
+// `made`: the backup's state where it was asked in place (by two renames);
+// after a swap it is not.
 InstallOutcome ReplacingBackup(Context& context, const std::string& input, const std::string& work,
-                               const std::string& backup, const FileState& read) {
+                               const std::string& backup, const FileState& read, std::optional<FileState>& made) {
   std::string fresh;
   LinkMade linked = LinkToFreshName(context, input, backup, fresh);
-  if (linked == LinkMade::kNotSupported) return ByTwoRenames(context, input, work, backup, read, true);
+  if (linked == LinkMade::kNotSupported) return ByTwoRenames(context, input, work, backup, read, true, made);
   if (linked != LinkMade::kMade) return InstallOutcome::kNoBackup;
   if (!IsFileRead(context, input, read)) {
     RemoveExact(context, fresh);
@@ -97,23 +105,35 @@ InstallOutcome ReplacingBackup(Context& context, const std::string& input, const
   return InstallOutcome::kInstalled;
 }
 
+// The backup's state, where it was `asked` in place, for the caller of an
+// installation done.
+InstallOutcome HandedBack(InstallOutcome outcome, const std::optional<FileState>& asked,
+                          std::optional<FileState>* made) {
+  if (made != nullptr && outcome == InstallOutcome::kInstalled && asked) *made = asked;
+  return outcome;
+}
+
 }  // namespace
 
 InstallOutcome InstallWithBackup(Context& context, const std::string& input, const std::string& work,
                                  const std::string& backup, const FileState& read,
-                                 const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup) {
+                                 const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup,
+                                 std::optional<FileState>* made) {
   if (!StillAsRead(context, input, read)) return InstallOutcome::kChanged;
   EntryKind kind = ExactEntryKind(context, backup);
-  if (kind == EntryKind::kNone) return WithNewBackup(context, input, work, backup, read);
+  std::optional<FileState> asked;
+  if (kind == EntryKind::kNone) return HandedBack(WithNewBackup(context, input, work, backup, read, asked), asked, made);
   std::optional<FileState> found = ExactFileState(context, backup);
   // The input, just seen to be the file read, is at the backup path too.
   if (kind == EntryKind::kRegular && found && found->SameFile(read)) {
-    return RenameReplacing(context, work, input) == 0 ? InstallOutcome::kInstalled : InstallOutcome::kNotReplaced;
+    if (RenameReplacing(context, work, input) != 0) return InstallOutcome::kNotReplaced;
+    if (made != nullptr) *made = found;
+    return InstallOutcome::kInstalled;
   }
   if (!may_replace_backup(found)) return InstallOutcome::kBackupKept;
   // Only a file or a link is a backup to replace.
   if (kind != EntryKind::kRegular && kind != EntryKind::kSymbolicLink) return InstallOutcome::kNoBackup;
-  return ReplacingBackup(context, input, work, backup, read);
+  return HandedBack(ReplacingBackup(context, input, work, backup, read, asked), asked, made);
 }
 
 InstallOutcome ReplaceInput(Context& context, const std::string& input, const std::string& work,

@@ -56,7 +56,8 @@ void KeepAttributes(const std::string& input, DWORD original) {
 // Nothing is deleted on the way: a failure leaves every file where it was.
 InstallOutcome InstallWithBackup(Context& context, const std::string& input, const std::string& work,
                                  const std::string& backup, const FileState& read,
-                                 const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup) {
+                                 const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup,
+                                 std::optional<FileState>* /*made*/) {
   if (IsDeviceName(input) || IsDeviceName(work) || IsDeviceName(backup)) return InstallOutcome::kNoBackup;
   if (!StillAsRead(context, input, read)) return InstallOutcome::kChanged;
   EntryKind kind = ExactEntryKind(context, backup);

@@ -289,7 +289,10 @@ Result<bool> Install(host::FileSystem& files, const Reporter& report, BackupLedg
     report.Pwarn("%s", OtherTextWarning(infile, backup).c_str());
     return false;
   };
-  switch (files.InstallWithBackup(infile, outfile, backup, read, may_replace_backup)) {
+  // The backup's state, where the installation asked it once the backup
+  // was in place.
+  std::optional<host::FileState> made;
+  switch (files.InstallWithBackup(infile, outfile, backup, read, may_replace_backup, &made)) {
     case host::InstallOutcome::kInstalled:
       break;
     case host::InstallOutcome::kBackupKept: {
@@ -305,7 +308,7 @@ Result<bool> Install(host::FileSystem& files, const Reporter& report, BackupLedg
       return CannotRename(files, infile, outfile, ShownPath(outfile), ShownName(infile));
   }
   ledger.backupsmade[files.PathKey(backup)] = ShownName(infile);
-  std::optional<host::FileState> made = files.ExactFileState(backup);
+  if (!made) made = files.ExactFileState(backup);
   if (made && made->identity.file != 0) {
     ledger.backupidentities[{made->identity.volume, made->identity.file}] = ShownName(infile);
   }

@@ -596,6 +596,65 @@ TEST_P(InstallTableTest, DecidesAndInstalls) {
   EXPECT_EQ(world_->Entries(), c.after);
 }
 
+// What the installation of a file with changes asks of the file system
+// beside the installation itself: the state of the backup it made, which
+// the ledger keeps, is not asked again where the host handed it back (on
+// Linux and in memory, a new backup and a second name of the input already
+// there; not a backup that replaced an older one, nor on Windows).
+class InstallAsksTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(InstallAsksTest, TheBackupsStateHandedBackIsNotAskedAgain) {
+  struct Asks {
+    const char* what;
+    std::vector<std::string> before;
+    Needs needs;
+    int states;  // ExactFileState calls of the installer, beside InstallWithBackup
+  };
+  const Asks cases[] = {
+      {"a new backup", {}, Needs::kAnyHost, 0},
+      {"a second name of the input at the backup path", {"Foo.bak==Foo.c"}, Needs::kLinux, 0},
+      {"an older backup holding the input", {"Foo.bak=old"}, Needs::kAnyHost, 1},
+  };
+  bool host = std::string(GetParam()) == "host";
+  for (const Asks& c : cases) {
+    SCOPED_TRACE(c.what);
+#ifdef _WIN32
+    if (host && c.needs == Needs::kLinux) continue;
+#endif
+    std::unique_ptr<World> world;
+    if (host) {
+      world = std::make_unique<HostWorld>();
+    } else {
+      world = std::make_unique<MemoryWorld>();
+    }
+    world->Add("Foo.c=old");
+    for (const std::string& entry : c.before) world->Add(entry);
+    hostfake::FailingFileSystem files(world->files());
+    testsupport::CapturingReporter capture;
+    Options options;
+    Installer installer(capture.report(), options, files, nullptr);
+    PassResult pass;
+    pass.changesmade = 1;
+    pass.outputfile = "Foo.cnv";
+    pass.decision = installer.Decide("Foo.c", PassFacts{false, true, nullptr});
+    ASSERT_EQ(pass.decision.how, Installation::kWithBackup);
+    world->Add("Foo.cnv:=new");
+    pass.inputstate = world->files().ExactFileState("Foo.c");
+    int before = files.Calls("ExactFileState");
+    Result<FileOutcome> outcome = installer.RenameFiles("Foo.c", pass);
+    ASSERT_TRUE(outcome.ok());
+    EXPECT_EQ(*outcome, FileOutcome::kConverted);
+    EXPECT_EQ(world->Entries(), (std::vector<std::string>{"Foo.bak=old", "Foo.c=new"}));
+    int states = c.states;
+#ifdef _WIN32
+    if (host) states = 1;
+#endif
+    EXPECT_EQ(files.Calls("ExactFileState") - before, states);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, InstallAsksTest, testing::Values("memory", "host"));
+
 std::string CaseName(const testing::TestParamInfo<InstallTableTest::ParamType>& info) {
   return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
 }

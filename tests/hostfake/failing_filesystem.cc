@@ -6,7 +6,13 @@ void FailingFileSystem::FailCall(const std::string& call, int nth, host::Install
   armed_[call] = Armed{nth, outcome};
 }
 
+int FailingFileSystem::Calls(const std::string& call) const {
+  auto counted = calls_.find(call);
+  return counted == calls_.end() ? 0 : counted->second;
+}
+
 bool FailingFileSystem::Fails(const std::string& call) {
+  ++calls_[call];
   auto found = armed_.find(call);
   if (found == armed_.end()) return false;
   if (--found->second.countdown > 0) return false;
@@ -50,9 +56,10 @@ int FailingFileSystem::RemoveExact(const std::string& path) {
 
 host::InstallOutcome FailingFileSystem::InstallWithBackup(
     const std::string& input, const std::string& work, const std::string& backup, const host::FileState& read,
-    const std::function<bool(const std::optional<host::FileState>& found)>& may_replace_backup) {
+    const std::function<bool(const std::optional<host::FileState>& found)>& may_replace_backup,
+    std::optional<host::FileState>* made) {
   if (Fails("InstallWithBackup")) return OutcomeOf("InstallWithBackup");
-  return inner_.InstallWithBackup(input, work, backup, read, may_replace_backup);
+  return inner_.InstallWithBackup(input, work, backup, read, may_replace_backup, made);
 }
 
 host::InstallOutcome FailingFileSystem::ReplaceInput(const std::string& input, const std::string& work,

@@ -20,6 +20,8 @@ class FailingFileSystem final : public host::FileSystem {
   // answer of "nothing there" or "no". One failure for each name.
   void FailCall(const std::string& call, int nth = 1,
                 host::InstallOutcome outcome = host::InstallOutcome::kNotReplaced);
+  // How many calls of the function named `call` came so far, failed or not.
+  int Calls(const std::string& call) const;
 
   std::vector<std::string> ListFiles(const std::string& directory) override;
   std::string NameKey(const std::string& path) override { return inner_.NameKey(path); }
@@ -33,7 +35,8 @@ class FailingFileSystem final : public host::FileSystem {
   int RemoveExact(const std::string& path) override;
   host::InstallOutcome InstallWithBackup(
       const std::string& input, const std::string& work, const std::string& backup, const host::FileState& read,
-      const std::function<bool(const std::optional<host::FileState>& found)>& may_replace_backup) override;
+      const std::function<bool(const std::optional<host::FileState>& found)>& may_replace_backup,
+      std::optional<host::FileState>* made) override;
   host::InstallOutcome ReplaceInput(const std::string& input, const std::string& work,
                                     const host::FileState& read) override;
 
@@ -48,6 +51,7 @@ class FailingFileSystem final : public host::FileSystem {
 
   host::FileSystem& inner_;
   std::map<std::string, Armed> armed_;
+  std::map<std::string, int> calls_;
   // The failures of the two installations, kept for the call that fails.
   std::map<std::string, host::InstallOutcome> outcomes_;
 };

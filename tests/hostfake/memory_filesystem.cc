@@ -135,12 +135,16 @@ int MemoryFileSystem::RemoveExact(const std::string& path) {
 
 host::InstallOutcome MemoryFileSystem::InstallWithBackup(
     const std::string& input, const std::string& work, const std::string& backup, const host::FileState& read,
-    const std::function<bool(const std::optional<host::FileState>& found)>& may_replace_backup) {
+    const std::function<bool(const std::optional<host::FileState>& found)>& may_replace_backup,
+    std::optional<host::FileState>* made) {
   if (ExactFileState(input) != read) return host::InstallOutcome::kChanged;
   host::EntryKind kind = ExactEntryKind(backup);
   // A second name of the input at the backup path: the work file only takes
-  // the input's name, as the Linux host does.
-  if (kind == host::EntryKind::kRegular && SameFileExact(input, backup)) return ReplaceInput(input, work, read);
+  // the input's name, as the Linux host does, which hands its state back.
+  if (kind == host::EntryKind::kRegular && SameFileExact(input, backup)) {
+    if (made != nullptr) *made = ExactFileState(backup);
+    return ReplaceInput(input, work, read);
+  }
   if (kind != host::EntryKind::kNone) {
     if (!may_replace_backup(ExactFileState(backup))) return host::InstallOutcome::kBackupKept;
     if (kind != host::EntryKind::kRegular && kind != host::EntryKind::kSymbolicLink) {
@@ -154,6 +158,9 @@ host::InstallOutcome MemoryFileSystem::InstallWithBackup(
   entries_[backup] = entries_[input];
   entries_[input] = entries_[work];
   entries_.erase(work);
+  // As the Linux host: the state of a new backup is handed back, that of one
+  // that replaced an older backup is not.
+  if (made != nullptr && kind == host::EntryKind::kNone) *made = ExactFileState(backup);
   return host::InstallOutcome::kInstalled;
 }
 

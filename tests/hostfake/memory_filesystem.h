@@ -58,7 +58,8 @@ class MemoryFileSystem final : public host::FileSystem {
   int RemoveExact(const std::string& path) override;
   host::InstallOutcome InstallWithBackup(
       const std::string& input, const std::string& work, const std::string& backup, const host::FileState& read,
-      const std::function<bool(const std::optional<host::FileState>& found)>& may_replace_backup) override;
+      const std::function<bool(const std::optional<host::FileState>& found)>& may_replace_backup,
+      std::optional<host::FileState>* made) override;
   host::InstallOutcome ReplaceInput(const std::string& input, const std::string& work,
                                     const host::FileState& read) override;
 

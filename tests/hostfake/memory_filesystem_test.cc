@@ -181,18 +181,26 @@ struct InstallCase {
   host::InstallOutcome outcome;
   std::optional<std::string> input, work, backup_after;
   std::optional<bool> asked;  // nothing: the hosts differ
+  // Whether the state of the backup made is handed back, as the backup path
+  // shows it afterwards (on Linux and in memory; Windows hands back none).
+  bool handed_back;
 };
 
 TEST_P(FileSystemTest, InstallsWithABackupOrLeavesEveryFileAsItWas) {
   const InstallCase cases[] = {
-      {"no backup yet", InstallCase::kNone, true, host::InstallOutcome::kInstalled, "new", std::nullopt, "old", false},
+      {"no backup yet", InstallCase::kNone, true, host::InstallOutcome::kInstalled, "new", std::nullopt, "old", false,
+       true},
       {"a backup that may go", InstallCase::kFile, true, host::InstallOutcome::kInstalled, "new", std::nullopt, "old",
-       true},
+       true, false},
       {"a backup that must stay", InstallCase::kFile, false, host::InstallOutcome::kBackupKept, "old", "new", "older",
-       true},
+       true, false},
       {"a directory at the backup path", InstallCase::kDirectory, true, host::InstallOutcome::kNoBackup, "old", "new",
-       std::nullopt, std::nullopt},
+       std::nullopt, std::nullopt, false},
   };
+  bool handing_host = true;
+#ifdef _WIN32
+  handing_host = std::string(GetParam()) != "host";
+#endif
   for (const InstallCase& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
@@ -201,13 +209,21 @@ TEST_P(FileSystemTest, InstallsWithABackupOrLeavesEveryFileAsItWas) {
     if (c.backup == InstallCase::kFile) world().AddFile("in.bak", "older");
     if (c.backup == InstallCase::kDirectory) world().AddDirectory("in.bak");
     bool asked = false;
+    std::optional<host::FileState> made;
     host::InstallOutcome outcome =
         files().InstallWithBackup("in.c", "in.cnv", "in.bak", *files().ExactFileState("in.c"),
                                   [&](const std::optional<host::FileState>&) {
                                     asked = true;
                                     return c.may_replace;
-                                  });
+                                  },
+                                  &made);
     EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(made.has_value(), c.handed_back && handing_host);
+    if (made) {
+      std::optional<host::FileState> backup = files().ExactFileState("in.bak");
+      ASSERT_TRUE(backup);
+      EXPECT_TRUE(made->SameFile(*backup));
+    }
     if (c.asked) {
       EXPECT_EQ(asked, *c.asked);
     }
@@ -243,9 +259,11 @@ TEST_P(FileSystemTest, FailsTheChosenCallOnly) {
   EXPECT_EQ(files().ListFiles(""), (std::vector<std::string>{"b.c", "in.c", "in.cnv"}));
   host::FileState read = *failing.ExactFileState("in.c");
   auto may = [](const std::optional<host::FileState>&) { return true; };
-  EXPECT_EQ(failing.InstallWithBackup("in.c", "in.cnv", "in.bak", read, may), host::InstallOutcome::kNoBackup);
+  EXPECT_EQ(failing.InstallWithBackup("in.c", "in.cnv", "in.bak", read, may, nullptr),
+            host::InstallOutcome::kNoBackup);
   EXPECT_EQ(world().Text("in.c"), "old");
-  EXPECT_EQ(failing.InstallWithBackup("in.c", "in.cnv", "in.bak", read, may), host::InstallOutcome::kInstalled);
+  EXPECT_EQ(failing.InstallWithBackup("in.c", "in.cnv", "in.bak", read, may, nullptr),
+            host::InstallOutcome::kInstalled);
   EXPECT_EQ(world().Text("in.c"), "new");
   EXPECT_EQ(world().Text("in.bak"), "old");
 }
@@ -260,7 +278,7 @@ TEST(MemoryFileSystemTest, AFailureLeavesEveryFileAsItWas) {
   memory.FailAt("in.c");
   host::FileState read = *memory.ExactFileState("in.c");
   EXPECT_EQ(memory.InstallWithBackup("in.c", "in.cnv", "in.bak", read,
-                                     [](const std::optional<host::FileState>&) { return true; }),
+                                     [](const std::optional<host::FileState>&) { return true; }, nullptr),
             host::InstallOutcome::kNotReplaced);
   EXPECT_EQ(memory.ReplaceInput("in.c", "in.cnv", read), host::InstallOutcome::kNotReplaced);
   EXPECT_EQ(memory.Text("in.c"), "old");
