@@ -6,12 +6,19 @@
 // NAME.bak, rename NAME.cnv to the input. No parsing, no checks beyond the
 // calls' own results: the least a conversion can cost.
 //
-//   incwrap_baseline DIR
+// Two other installations show what keeping NAME.C present at every moment
+// costs: --gapless removes an old NAME.BAK, links NAME.C to NAME.BAK and
+// renames NAME.cnv over NAME.C (incwrap's changes, in its order); --exchange
+// does the same removal and link, then exchanges NAME.cnv and NAME.C in one
+// renameat2 and removes NAME.cnv, which then names the old text.
+//
+//   incwrap_baseline [--gapless | --exchange] DIR
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -82,7 +89,35 @@ bool CopyWithCrLf(int in, int out, Buffers& buffers) {
   }
 }
 
-bool Convert(const std::string& input, Buffers& buffers) {
+// How the converted text takes the input's place.
+enum class Installation {
+  kRenames,   // the input to NAME.bak, then NAME.cnv to the input
+  kGapless,   // NAME.bak linked to the input, then NAME.cnv renamed over it
+  kExchange,  // NAME.bak linked to the input, then NAME.cnv and the input exchanged
+};
+
+// Makes BACKUP a second name of INPUT, removing an old BACKUP first.
+bool LinkBackup(const std::string& input, const std::string& backup) {
+  if (::unlink(backup.c_str()) != 0 && errno != ENOENT) return false;
+  return ::link(input.c_str(), backup.c_str()) == 0;
+}
+
+bool Install(const std::string& input, const std::string& work, const std::string& backup, Installation how) {
+  switch (how) {
+    case Installation::kRenames:
+      return ::rename(input.c_str(), backup.c_str()) == 0 && ::rename(work.c_str(), input.c_str()) == 0;
+    case Installation::kGapless:
+      return LinkBackup(input, backup) && ::rename(work.c_str(), input.c_str()) == 0;
+    case Installation::kExchange:
+      // After the exchange WORK names the old text, which BACKUP keeps.
+      return LinkBackup(input, backup) &&
+             ::renameat2(AT_FDCWD, work.c_str(), AT_FDCWD, input.c_str(), RENAME_EXCHANGE) == 0 &&
+             ::unlink(work.c_str()) == 0;
+  }
+  return false;
+}
+
+bool Convert(const std::string& input, Installation how, Buffers& buffers) {
   std::string stem = input.substr(0, input.size() - 2);
   std::string work = stem + ".cnv";
   std::string backup = stem + ".bak";
@@ -93,24 +128,30 @@ bool Convert(const std::string& input, Buffers& buffers) {
   bool done = out >= 0 && CopyWithCrLf(in, out, buffers) && ::fchmod(out, st.st_mode & 07777) == 0;
   if (out >= 0 && ::close(out) != 0) done = false;
   ::close(in);
-  return done && ::rename(input.c_str(), backup.c_str()) == 0 && ::rename(work.c_str(), input.c_str()) == 0;
+  return done && Install(input, work, backup, how);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: incwrap_baseline DIR\n");
+  Installation how = Installation::kRenames;
+  if (argc == 3 && std::strcmp(argv[1], "--gapless") == 0) {
+    how = Installation::kGapless;
+  } else if (argc == 3 && std::strcmp(argv[1], "--exchange") == 0) {
+    how = Installation::kExchange;
+  } else if (argc != 2) {
+    std::fprintf(stderr, "usage: incwrap_baseline [--gapless | --exchange] DIR\n");
     return 2;
   }
+  const char* dir = argv[argc - 1];
   // Names relative to DIR, as a run in it would use them.
-  if (::chdir(argv[1]) != 0) {
-    std::perror(argv[1]);
+  if (::chdir(dir) != 0) {
+    std::perror(dir);
     return 1;
   }
   Buffers buffers;
   for (const std::string& name : ListSources()) {
-    if (!Convert(name, buffers)) {
+    if (!Convert(name, how, buffers)) {
       std::perror(name.c_str());
       return 1;
     }

@@ -1,18 +1,21 @@
 #!/usr/bin/env python3
 """Measures incwrap against the bare file operations and prints one table.
 
-    bench/run.py BUILD [--quick]
+    bench/run.py BUILD [--quick] [--dir PATH]
 
 BUILD holds incwrap and bench/incwrap_{baseline,corpus} (`make bench` builds
 them). The corpora are made under BUILD/bench/corpus (deterministic, kept
 between runs), every measured run works on a fresh copy under
-BUILD/bench/run, made before the clock starts. Page cache warm; the copies are
-removed right after their run, before anything reaches the disk.
+BUILD/bench/run, or PATH/incwrap-bench-run with --dir, made before the clock
+starts. Page cache warm; the copies are removed right after their run, before
+anything reaches the disk. The header names the file system of the copies.
 
 Sections:
-  workloads  incwrap, the baseline program, `sed -i.bak` with one substitution
-             and `cp -r` of the tree, in paired runs whose order rotates;
-             medians with [min-max], ratios taken pair by pair
+  workloads  incwrap, the baseline program with each of its installations
+             (two renames; gapless: link and rename over; exchange),
+             `sed -i.bak` with one substitution and `cp -r` of the tree, in
+             paired runs whose order rotates; medians with [min-max], ratios
+             taken pair by pair
   scaling    time per file at 1,000 / 10,000 / 100,000 small files, in the
              working directory ('*.c') and in a directory Sub typed 'SUB/*.C'
   memory     peak resident set of incwrap on one 200 MB file and on 100,000
@@ -53,6 +56,13 @@ TARGET_PER_BYTE = 2.0  # instructions per input byte, 20 x 100,000, at most
 TARGET_CHANGED = 14  # system calls per changed file, at most
 TARGET_UNCHANGED = 6  # and per unchanged file
 OPTIONS = ["-d=1"]  # so that already-wrapped includes reach the wrap test
+# The baseline program's installations: the floor's two renames; incwrap's
+# (link NAME.C to NAME.BAK, rename the work file over NAME.C), which ext4
+# answers by starting the new file's writeback; and the same link with an
+# exchange of the two names in its place.
+BASELINES = {"baseline": [], "gapless": ["--gapless"], "exchange": ["--exchange"]}
+STRACED = (("incwrap", "flat"), ("incwrap", "sub"), ("baseline", "flat"), ("gapless", "flat"),
+           ("exchange", "flat"))
 
 
 def log(message):
@@ -60,14 +70,20 @@ def log(message):
 
 
 class Bench:
-    def __init__(self, build, quick):
+    def __init__(self, build, quick, run_parent=None):
         self.build = os.path.abspath(build)
         self.quick = quick
         self.incwrap = os.path.join(self.build, "incwrap")
         self.baseline = os.path.join(self.build, "bench", "incwrap_baseline")
         self.corpus_tool = os.path.join(self.build, "bench", "incwrap_corpus")
         self.corpus_dir = os.path.join(self.build, "bench", "corpus")
-        self.run_dir = os.path.join(self.build, "bench", "run")
+        if run_parent is None:
+            self.run_dir = os.path.join(self.build, "bench", "run")
+        else:
+            # A directory of our own inside PATH: it is removed after every run.
+            if not os.path.isdir(run_parent):
+                sys.exit(f"--dir {run_parent}: no such directory")
+            self.run_dir = os.path.join(os.path.abspath(run_parent), "incwrap-bench-run")
         for tool in (self.incwrap, self.baseline, self.corpus_tool):
             if not os.access(tool, os.X_OK):
                 sys.exit(f"{tool} is missing: run `make bench`")
@@ -124,8 +140,9 @@ class Bench:
             if layout == "sub":
                 return [self.incwrap, "SUB/*.C"] + OPTIONS, root
             return [self.incwrap, "*.c"] + OPTIONS, tree
-        if tool == "baseline":
-            return ([self.baseline, "Sub"], root) if layout == "sub" else ([self.baseline, "."], tree)
+        if tool in BASELINES:
+            argv = [self.baseline] + BASELINES[tool]
+            return (argv + ["Sub"], root) if layout == "sub" else (argv + ["."], tree)
         if tool == "floor":
             return [self.floor], tree
         if tool == "sed":
@@ -170,7 +187,7 @@ class Bench:
     # --- sections ------------------------------------------------------------
 
     def tools(self):
-        return ["incwrap", "baseline", "sed", "cp"] + (["floor"] if self.floor else [])
+        return ["incwrap", "baseline", "gapless", "exchange", "sed", "cp"] + (["floor"] if self.floor else [])
 
     def workloads(self):
         reps = 3 if self.quick else 11
@@ -240,7 +257,7 @@ class Bench:
         for kind, none in (("changed", "0"), ("unchanged", "1")):
             shares = ["--none", none, "--listed", "0.4", "--nested", "0", "--wrapped", "0"]
             templates = {n: self.corpus(f"strace_{kind}{n}", n, 40, shares=shares) for n in (100, 300)}
-            for tool, layout in (("incwrap", "flat"), ("incwrap", "sub"), ("baseline", "flat")):
+            for tool, layout in STRACED:
                 counts = {n: self.strace(tool, templates[n], layout) for n in (100, 300)}
                 per_file = {name: (counts[300].get(name, 0) - counts[100].get(name, 0)) / 200
                             for name in set(counts[300]) | set(counts[100])}
@@ -275,11 +292,52 @@ def ratios(a, b):
     return [x / y for x, y in zip(a, b)]
 
 
+def workload_columns(floor):
+    """The workload tables' columns: (tool, heading) of the programs and
+    ((numerator, denominator), heading) of the ratios."""
+    programs = [("incwrap", "incwrap"), ("baseline", "baseline"), ("gapless", "baseline, gapless"),
+                ("exchange", "baseline, exchange")]
+    programs += [("floor", "floor.c")] if floor else []
+    programs += [("sed", "sed -i.bak"), ("cp", "cp -r")]
+    quotients = [(("incwrap", "baseline"), "incwrap/baseline"), (("incwrap", "gapless"), "incwrap/gapless"),
+                 (("incwrap", "exchange"), "incwrap/exchange"), (("incwrap", "sed"), "incwrap/sed")]
+    quotients += [(("baseline", "floor"), "baseline/floor.c")] if floor else []
+    return programs, quotients
+
+
+def program_name(tool):
+    return f"baseline, {tool}" if tool in BASELINES and tool != "baseline" else tool
+
+
+def workload_row(label, seconds, programs, quotients):
+    """One workload's row: each program's time in ms, then the paired ratios."""
+    cells = [spread(seconds[tool]) for tool, _ in programs]
+    cells += [spread(ratios(seconds[a], seconds[b]), 1, 2) for (a, b), _ in quotients]
+    return f"| {label} | " + " | ".join(cells) + " |"
+
+
 def verdict(ok):
     return "met" if ok else "NOT met"
 
 
-def machine_lines(build, load_before):
+def file_system(path):
+    """Type and options of the file system PATH is on (or would be made on)."""
+    path = os.path.realpath(path)
+    while not os.path.exists(path):
+        path = os.path.dirname(path)
+    fs, best = "?", ""
+    try:
+        for line in open("/proc/self/mounts"):
+            point, kind, options = line.split()[1:4]
+            inside = path == point or path.startswith(point.rstrip("/") + "/")
+            if inside and len(point) >= len(best):
+                best, fs = point, f"{kind} ({options})"
+    except (OSError, ValueError):
+        pass
+    return fs
+
+
+def machine_lines(build, run_dir, load_before):
     cpu = "unknown CPU"
     try:
         for line in open("/proc/cpuinfo"):
@@ -287,14 +345,6 @@ def machine_lines(build, load_before):
                 cpu = line.split(":", 1)[1].strip()
                 break
     except OSError:
-        pass
-    fs, best = "?", ""
-    try:
-        for line in open("/proc/self/mounts"):
-            fields = line.split()
-            if build.startswith(fields[1]) and len(fields[1]) > len(best):
-                best, fs = fields[1], f"{fields[2]} ({fields[3]})"
-    except (OSError, IndexError):
         pass
     compiler = "?"
     try:
@@ -313,7 +363,7 @@ def machine_lines(build, load_before):
     load_after = os.getloadavg()
     return [
         f"Run {datetime.datetime.now():%Y-%m-%d %H:%M}, commit {commit}; {cpu}, {os.cpu_count()} cores, "
-        f"Linux {platform.release()}, {fs} file system; {compiler}.",
+        f"Linux {platform.release()}, the run copies in {run_dir} on {file_system(run_dir)}; {compiler}.",
         f"Load average before {load_before[0]:.2f}, after {load_after[0]:.2f} "
         f"(the cores are shared with other processes: wall times are noisy, compare the paired ratios).",
     ]
@@ -324,27 +374,23 @@ def table(bench, load_before, work, scale, big, calls, cg):
     add = out.append
     targets = []
     floor = bench.floor is not None
-    head = "| workload | incwrap | baseline | " + ("floor.c | " if floor else "") + "sed -i.bak | cp -r | " \
-        "incwrap/baseline | incwrap/sed | " + ("baseline/floor.c |" if floor else "")
+    programs, quotients = workload_columns(floor)
+    head = "| workload | " + " | ".join(name for _, name in programs + quotients) + " |"
     rule = "|---" * (head.count("|") - 1) + "|"
     add("## Workloads (CPU ms, user + system: median [min-max]; ratios: median of paired runs [min-max])")
     add("")
     add("The baseline does the floor's work (floor.c beside it for the check); the targets are")
     add(f"incwrap/baseline at most {TARGET_FLOOR} and incwrap/sed at most {TARGET_SED}, in CPU time.")
+    add("The gapless baseline installs as incwrap does (link NAME.C to NAME.BAK, rename the work")
+    add("file over NAME.C); the exchange one links the same, then exchanges the two names.")
     add("")
     add(head)
     add(rule)
     for label, results in work:
         cpu = {t: [r[1] for r in runs] for t, runs in results.items()}
+        add(workload_row(label, cpu, programs, quotients))
         rb = ratios(cpu["incwrap"], cpu["baseline"])
         rs = ratios(cpu["incwrap"], cpu["sed"])
-        row = f"| {label} | {spread(cpu['incwrap'])} | {spread(cpu['baseline'])} | "
-        if floor:
-            row += f"{spread(cpu['floor'])} | "
-        row += f"{spread(cpu['sed'])} | {spread(cpu['cp'])} | {spread(rb, 1, 2)} | {spread(rs, 1, 2)} |"
-        if floor:
-            row += f" {spread(ratios(cpu['baseline'], cpu['floor']), 1, 2)} |"
-        add(row)
         targets.append((f"{label}: CPU at most {TARGET_FLOOR} x the floor (baseline)",
                         f"{statistics.median(rb):.2f}", statistics.median(rb) <= TARGET_FLOOR))
         targets.append((f"{label}: CPU at most {TARGET_SED} x sed -i.bak", f"{statistics.median(rs):.2f}",
@@ -356,15 +402,7 @@ def table(bench, load_before, work, scale, big, calls, cg):
     add(rule)
     for label, results in work:
         walls = {t: [r[0] for r in runs] for t, runs in results.items()}
-        row = f"| {label} | {spread(walls['incwrap'])} | {spread(walls['baseline'])} | "
-        if floor:
-            row += f"{spread(walls['floor'])} | "
-        row += (f"{spread(walls['sed'])} | {spread(walls['cp'])} | "
-                f"{spread(ratios(walls['incwrap'], walls['baseline']), 1, 2)} | "
-                f"{spread(ratios(walls['incwrap'], walls['sed']), 1, 2)} |")
-        if floor:
-            row += f" {spread(ratios(walls['baseline'], walls['floor']), 1, 2)} |"
-        add(row)
+        add(workload_row(label, walls, programs, quotients))
     if cg:
         add("")
         add("## Instructions per input byte (callgrind, whole run, 20 x 100,000)")
@@ -430,21 +468,22 @@ def table(bench, load_before, work, scale, big, calls, cg):
         add("")
         add("| program | layout | changed file | unchanged file |")
         add("|---|---|---|---|")
-        for tool, layout in (("incwrap", "flat"), ("incwrap", "sub"), ("baseline", "flat")):
+        for tool, layout in STRACED:
             changed = sum(calls[(tool, layout, "changed")].values())
             unchanged = sum(calls[(tool, layout, "unchanged")].values())
-            add(f"| {tool} | {'Sub' if layout == 'sub' else 'flat'} | {changed:.1f} | {unchanged:.1f} |")
+            add(f"| {program_name(tool)} | {'Sub' if layout == 'sub' else 'flat'} | {changed:.1f} | {unchanged:.1f} |")
             if tool == "incwrap":
                 targets.append((f"syscalls per changed file ({layout}) at most {TARGET_CHANGED}", f"{changed:.1f}",
                                 changed <= TARGET_CHANGED))
                 targets.append((f"syscalls per unchanged file ({layout}) at most {TARGET_UNCHANGED}",
                                 f"{unchanged:.2f}", unchanged <= TARGET_UNCHANGED))
         add("")
-        for tool, layout in (("incwrap", "flat"), ("incwrap", "sub")):
-            for kind in ("changed", "unchanged"):
+        for tool, layout in STRACED:
+            # The baseline converts every file alike: its changed files say it all.
+            for kind in ("changed", "unchanged") if tool == "incwrap" else ("changed",):
                 parts = sorted(((v, k) for k, v in calls[(tool, layout, kind)].items() if abs(v) >= 0.05),
                                reverse=True)
-                add(f"- {tool} {layout} {kind}: " + ", ".join(f"{k} {v:g}" for v, k in parts))
+                add(f"- {program_name(tool)} {layout} {kind}: " + ", ".join(f"{k} {v:g}" for v, k in parts))
     add("")
     add("## Targets")
     add("")
@@ -453,15 +492,17 @@ def table(bench, load_before, work, scale, big, calls, cg):
     for name, value, ok in targets:
         add(f"| {name} | {value} | {verdict(ok)} |")
     add("")
-    return machine_lines(bench.build, load_before) + [""] + out
+    return machine_lines(bench.build, bench.run_dir, load_before) + [""] + out
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build")
     parser.add_argument("--quick", action="store_true", help="fewer rounds, at most 10,000 files")
+    parser.add_argument("--dir", metavar="PATH",
+                        help="make the run copies in PATH/incwrap-bench-run (default BUILD/bench/run)")
     args = parser.parse_args()
-    bench = Bench(args.build, args.quick)
+    bench = Bench(args.build, args.quick, args.dir)
     load_before = os.getloadavg()
     started = time.monotonic()
     work = bench.workloads()
