@@ -117,7 +117,7 @@ class TextStream {
   bool GetWholeLine(std::string& line);
   bool ReadFailed() const { return read_failed_; }
   // For a reader that notices a file grown meanwhile by its state afterwards
-  // (State against StateWhenOpened): the reading ends without one more read
+  // (against StateWhenOpened): the reading ends without one more read
   // that only finds the end, where a read that came short ends exactly at
   // the size the file had when opened. A file longer than that is read on to
   // its end as ever.

@@ -440,8 +440,8 @@ Result<FileOutcome> Installer::RenameFiles(const std::string& infile, const Pass
     // where the installation fails, until the run has reported the failure.
     installing_.emplace();
     Result<bool> installed = false;
-    if (pass.changedwhileread || !pass.inputstate) {
-      // Saved by an editor while it was read: the result would mix its texts.
+    if (!pass.inputstate) {
+      // No state to install it by: whether it changed cannot be told.
       installed = ChangedWhileConverted(files_, report_, infile, pass.outputfile);
     } else if (in_place) {
       // The backup found is the file's first original: it stays as it is.

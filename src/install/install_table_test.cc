@@ -188,6 +188,8 @@ struct InstallCase {
   std::vector<FailingCall> failing = {};
   // What changes between the decision and the installation.
   std::vector<std::string> meanwhile = {};
+  // The input was opened while an editor had written only a beginning of
+  // it ("ol"), and finished while the pass read it.
   bool changedwhileread = false;
   // What is expected: the outcome of a file kept as it is before its pass,
   // the decision, whether it waits for the work file's comparison, what the
@@ -545,7 +547,6 @@ TEST_P(InstallTableTest, DecidesAndInstalls) {
   PassResult pass;
   pass.changesmade = c.changes;
   pass.holdswrap = c.holdswrap;
-  pass.changedwhileread = c.changedwhileread;
   pass.outputfile = work;
   // Asked at the first replacement only.
   if (c.changes > 0) {
@@ -579,7 +580,9 @@ TEST_P(InstallTableTest, DecidesAndInstalls) {
   if (pass.decision.how != H::kUndecided) {
     bool makes_work_file = c.changes > 0 && !c.list_only && pass.decision.how != H::kLeftUnchanged;
     if (makes_work_file) world_->Add(work + ":=new");
+    if (c.changedwhileread) world_->Add(input + "=ol");
     pass.inputstate = State(input);  // as the pass read it
+    if (c.changedwhileread) world_->Add(input + "=old");
     for (const std::string& entry : c.meanwhile) world_->Add(entry);
     Arm(false);
     captured = capture_.Run([&] {

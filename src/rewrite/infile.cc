@@ -491,9 +491,10 @@ Result<PassResult> FilePass::ProcessInfile(const std::string& filename) {
   infile = host::TextStream::OpenListedForReading(context_, filename);
   if (!infile) return MakeFailure(filename, "Cannot open input file %s\n", ShownName(filename).c_str());
   result.inputstate = infile->StateWhenOpened();
-  // A file with changes to install is asked its state after the pass, which
-  // shows one grown meanwhile; one left as it is is read no further than it
-  // was when opened, as if it grew just after the pass.
+  // A file with changes is installed only while its name still shows this
+  // state, which a file grown or saved while it was read no longer does; a
+  // file left as it is is read no further than it was when opened, as if it
+  // grew just after the pass.
   infile->EndAtSizeWhenOpened();
 
   {
@@ -514,11 +515,6 @@ Result<PassResult> FilePass::ProcessInfile(const std::string& filename) {
     // A pass cut short by a read error must never be installed.
     if (infile->ReadFailed()) return CannotReadInput();
     if (Status decided = DecideAgain(line_number, true); !decided) return decided.TakeFailure();
-  }
-  // Asked only where there is something to install: the status of a file
-  // left as it is matters to nobody.
-  if (result.changesmade > 0 && !options_.ListOnly) {
-    result.changedwhileread = !result.inputstate || infile->State() != result.inputstate;
   }
   infile->Close();
   infile.reset();

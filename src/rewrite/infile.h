@@ -84,12 +84,10 @@ struct PassResult {
   // How the rules want the file installed; a file they keep as it is got no
   // work file.
   InstallDecision decision;
-  // The input's identity, size and change time when it was opened, and
-  // whether they were other once it had been read whole (an editor saved
-  // it meanwhile; asked of a file with changes to install): such a file is
-  // not installed.
+  // The input's identity, size and change time when it was opened: the file
+  // is installed only while its name shows them still, so that one saved by
+  // an editor while it was read, or since, is left as it now is.
   std::optional<host::FileState> inputstate;
-  bool changedwhileread = false;
 };
 
 // One file's pass. It owns the file's streams, the text held back before the
