@@ -12,9 +12,11 @@ namespace host {
 
 using namespace windows_host;
 
-EntryKind ExactEntryKind(Context& /*context*/, const std::string& path) {
-  if (IsDeviceName(path)) return EntryKind::kOther;
-  DWORD attributes = AttributesOf(path);
+namespace {
+
+// What an entry is by its attributes (GetFileAttributesW's, or those a
+// handle opened on the entry itself gives).
+EntryKind KindOf(DWORD attributes) {
   if (!Exists(attributes)) return EntryKind::kNone;
   if (Has(attributes, FILE_ATTRIBUTE_DIRECTORY)) return EntryKind::kDirectory;
   if (Has(attributes, FILE_ATTRIBUTE_REPARSE_POINT)) return EntryKind::kSymbolicLink;
@@ -22,19 +24,31 @@ EntryKind ExactEntryKind(Context& /*context*/, const std::string& path) {
   return EntryKind::kRegular;
 }
 
+}  // namespace
+
+EntryKind ExactEntryKind(Context& /*context*/, const std::string& path) {
+  if (IsDeviceName(path)) return EntryKind::kOther;
+  return KindOf(AttributesOf(path));
+}
+
 // The volume's serial number and the file ID, read through a handle opened
 // for no access, which neither follows a link nor stands in anyone's way.
+// What the entry is comes with them: the handle is the entry's own.
 std::optional<FileIdentity> ExactFileIdentity(Context& context, const std::string& path, EntryKind* kind) {
-  // Only ExactEntryKind tells a device by its name, a missing entry by its
-  // attributes: what it is is asked as it is asked alone.
-  if (kind != nullptr) *kind = ExactEntryKind(context, path);
-  if (IsDeviceName(path)) return std::nullopt;
+  if (IsDeviceName(path)) {
+    if (kind != nullptr) *kind = EntryKind::kOther;
+    return std::nullopt;
+  }
   Handle handle(::CreateFileW(HostPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
                               nullptr));
-  if (!handle.valid()) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(handle.get(), &info)) return std::nullopt;
+  if (!handle.valid() || !::GetFileInformationByHandle(handle.get(), &info)) {
+    // Not to be opened or asked: what is there is asked as it is asked alone.
+    if (kind != nullptr) *kind = ExactEntryKind(context, path);
+    return std::nullopt;
+  }
+  if (kind != nullptr) *kind = KindOf(info.dwFileAttributes);
   std::uint64_t file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   // Some network file systems give every file the ID 0: no identity at all.
   if (file == 0) return std::nullopt;

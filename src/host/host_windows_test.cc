@@ -173,6 +173,45 @@ TEST_F(HostWindowsTest, TheIdentityOfAFileIsTheSameUnderEveryName) {
   EXPECT_EQ(ExactFileIdentity(context_, "nul"), std::nullopt);
 }
 
+// What the identity's look finds at a name is what ExactEntryKind finds
+// there: the listing takes it from that look alone. A symbolic link is
+// shown where wine can make one.
+TEST_F(HostWindowsTest, TheIdentityTellsWhatIsThereAsTheKindDoes) {
+  WriteFile("plain.c", "");
+  WriteFile("readonly.c", "");
+  WriteFile("hidden.c", "");
+  ASSERT_TRUE(::SetFileAttributesA("readonly.c", FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(::SetFileAttributesA("hidden.c", FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(::CreateDirectoryA("dir.c", nullptr));
+  // wine 8 reports a link made though it makes none.
+  bool link = ::CreateSymbolicLinkA("link.c", "plain.c", SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0 &&
+              Attributes("link.c") != INVALID_FILE_ATTRIBUTES &&
+              (Attributes("link.c") & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  struct Case {
+    const char* name;
+    EntryKind kind;
+    bool identity;
+  };
+  for (const Case& c : {Case{"plain.c", EntryKind::kRegular, true}, Case{"PLAIN.C", EntryKind::kRegular, true},
+                        Case{"readonly.c", EntryKind::kRegular, true}, Case{"hidden.c", EntryKind::kRegular, true},
+                        Case{"dir.c", EntryKind::kDirectory, true}, Case{"missing.c", EntryKind::kNone, false},
+                        Case{"sub\\missing.c", EntryKind::kNone, false}, Case{"nul", EntryKind::kOther, false},
+                        Case{"com1.c", EntryKind::kOther, false}, Case{"link.c", EntryKind::kSymbolicLink, true}}) {
+    if (!link && std::string(c.name) == "link.c") continue;
+    EntryKind kind = EntryKind::kRegular;
+    if (c.kind == EntryKind::kRegular) kind = EntryKind::kNone;
+    std::optional<FileIdentity> id = ExactFileIdentity(context_, c.name, &kind);
+    EXPECT_EQ(kind, c.kind) << c.name;
+    EXPECT_EQ(ExactEntryKind(context_, c.name), c.kind) << c.name;
+    EXPECT_EQ(id.has_value(), c.identity) << c.name;
+  }
+  // The link's identity is its own, not the file's it leads to.
+  if (link) {
+    EXPECT_NE(ExactFileIdentity(context_, "link.c"), ExactFileIdentity(context_, "plain.c"));
+  }
+  ASSERT_TRUE(::SetFileAttributesA("readonly.c", FILE_ATTRIBUTE_NORMAL));
+}
+
 // Every letter the file system has an upper case for is folded, one
 // character for one; names are UTF-8 throughout.
 TEST_F(HostWindowsTest, NamesCompareAsTheFileSystemFoldsThem) {
