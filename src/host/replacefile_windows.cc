@@ -35,10 +35,21 @@ DWORD ReplaceWaiting(const std::string& input, const std::string& work, const st
   });
 }
 
-// The input as it was read: the same file, of the same size and change time.
-bool StillAsRead(Context& context, const std::string& path, const FileState& read) {
-  std::optional<FileState> now = ExactFileState(context, path);
-  return now && *now == read;
+// The input's attributes where it is still as it was read (the same file,
+// of the same size and change time), INVALID_FILE_ATTRIBUTES where it is
+// not: both asked through one handle.
+DWORD AttributesWhileAsRead(const std::string& path, const FileState& read) {
+  Handle handle(::CreateFileW(HostPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  FILE_BASIC_INFO basic;
+  if (!handle.valid() || !::GetFileInformationByHandle(handle.get(), &info) ||
+      !::GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &basic, sizeof basic) ||
+      StateFrom(info, basic) != read) {
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return info.dwFileAttributes;
 }
 
 // The attributes of the input, `original`, on the file installed in its
@@ -59,13 +70,17 @@ InstallOutcome InstallWithBackup(Context& context, const std::string& input, con
                                  const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup,
                                  std::optional<FileState>* /*made*/) {
   if (IsDeviceName(input) || IsDeviceName(work) || IsDeviceName(backup)) return InstallOutcome::kNoBackup;
-  if (!StillAsRead(context, input, read)) return InstallOutcome::kChanged;
+  DWORD original = AttributesWhileAsRead(input, read);
+  if (!Exists(original)) return InstallOutcome::kChanged;
   EntryKind kind = ExactEntryKind(context, backup);
   if (kind == EntryKind::kDirectory || kind == EntryKind::kOther) return InstallOutcome::kNoBackup;
-  if (kind != EntryKind::kNone && !may_replace_backup(ExactFileState(context, backup)))
-    return InstallOutcome::kBackupKept;
-  DWORD original = AttributesOf(input);
-  if (!Exists(original)) return InstallOutcome::kNoBackup;
+  if (kind != EntryKind::kNone) {
+    if (!may_replace_backup(ExactFileState(context, backup))) return InstallOutcome::kBackupKept;
+    // The backup's question may have taken a while (its bytes compared with
+    // the input's): the input's attributes are asked again.
+    original = AttributesOf(input);
+    if (!Exists(original)) return InstallOutcome::kNoBackup;
+  }
   // The service refuses a read-only file to replace, and a read-only backup
   // to replace; each gets its attribute back below.
   DWORD old_backup = kind == EntryKind::kRegular ? AttributesOf(backup) : INVALID_FILE_ATTRIBUTES;
@@ -113,10 +128,8 @@ std::string MakeFreeNameBeside(const std::string& path) {
 // under wine), which is removed once the work file has taken its place.
 namespace {
 
-int ReplaceInPlace(Context& context, const std::string& input, const std::string& work) {
-  DWORD original = AttributesOf(input);
-  // Nothing there to keep: the work file only takes the name.
-  if (!Exists(original)) return RenameReplacing(context, work, input);
+// `original`: the input's attributes.
+int ReplaceInPlace(const std::string& input, const std::string& work, DWORD original) {
   if (Has(original, FILE_ATTRIBUTE_DIRECTORY)) return -1;
   std::string former = MakeFreeNameBeside(input);
   if (former.empty()) return -1;
@@ -143,11 +156,12 @@ int ReplaceInPlace(Context& context, const std::string& input, const std::string
 }  // namespace
 
 // Only while the input is still the file read, as it was read.
-InstallOutcome ReplaceInput(Context& context, const std::string& input, const std::string& work,
+InstallOutcome ReplaceInput(Context& /*context*/, const std::string& input, const std::string& work,
                             const FileState& read) {
   if (IsDeviceName(input) || IsDeviceName(work)) return InstallOutcome::kNotReplaced;
-  if (!StillAsRead(context, input, read)) return InstallOutcome::kChanged;
-  return ReplaceInPlace(context, input, work) == 0 ? InstallOutcome::kInstalled : InstallOutcome::kNotReplaced;
+  DWORD original = AttributesWhileAsRead(input, read);
+  if (!Exists(original)) return InstallOutcome::kChanged;
+  return ReplaceInPlace(input, work, original) == 0 ? InstallOutcome::kInstalled : InstallOutcome::kNotReplaced;
 }
 
 }  // namespace host
