@@ -53,10 +53,13 @@ DWORD AttributesWhileAsRead(const std::string& path, const FileState& read) {
 }
 
 // The attributes of the input, `original`, on the file installed in its
-// place, where the service has not carried them over itself.
+// place, where the service has not carried them over itself: set only
+// where they differ.
 void KeepAttributes(const std::string& input, DWORD original) {
   DWORD installed = AttributesOf(input);
-  if (Exists(installed)) SetAttributesAt(input, (installed & ~kKeptAttributes) | (original & kKeptAttributes));
+  if (!Exists(installed)) return;
+  DWORD kept = (installed & ~kKeptAttributes) | (original & kKeptAttributes);
+  if (kept != installed) SetAttributesAt(input, kept);
 }
 
 }  // namespace
