@@ -81,9 +81,9 @@ std::optional<FileState> ExactFileState(Context& /*context*/, const std::string&
   return StateOfOpen(handle.get());
 }
 
-int RemoveExact(Context& context, const std::string& path) {
-  EntryKind kind = ExactEntryKind(context, path);
-  if (kind != EntryKind::kRegular && kind != EntryKind::kSymbolicLink) return -1;
+// A file or a link only: the removal itself looks at what it opened.
+int RemoveExact(Context& /*context*/, const std::string& path) {
+  if (IsDeviceName(path)) return -1;
   return DeleteEntry(path) ? 0 : -1;
 }
 

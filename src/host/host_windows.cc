@@ -154,15 +154,15 @@ std::optional<FileId> IdOf(HANDLE handle) {
 
 // Removes the entry at `path` itself, a file or a link (never what it leads
 // to), read-only or not, without changing the attributes that another name
-// of the same file (a hard link) shows. A directory stays; so does any
-// entry but the file `only`, where it is given.
+// of the same file (a hard link) shows. A directory or device stays; so does
+// any entry but the file `only`, where it is given.
 bool DeleteEntry(const std::string& path, const FileId* only) {
   Handle handle(::CreateFileW(HostPath(path).c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   FILE_BASIC_INFO info;
   if (!handle.valid() || !::GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &info, sizeof info) ||
-      Has(info.FileAttributes, FILE_ATTRIBUTE_DIRECTORY)) {
+      Has(info.FileAttributes, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
     return false;
   }
   if (only != nullptr && IdOf(handle.get()) != *only) return false;

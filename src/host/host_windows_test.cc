@@ -157,6 +157,23 @@ TEST_F(HostWindowsTest, RemovalIgnoresReadOnlyAndLeavesAnotherNameAsItWas) {
   EXPECT_NE(RemoveExact(context_, "missing.txt"), 0);
 }
 
+// Only a file or a link is removed; the removal looks at what it opened.
+TEST_F(HostWindowsTest, RemovalLeavesDirectoriesAndDevicesAlone) {
+  ASSERT_TRUE(::CreateDirectoryA("dir.cnv", nullptr));
+  WriteFile("dir.cnv/inside.c", "kept\r\n");
+  for (const char* name : {"dir.cnv", "DIR.CNV", "nul", "con.cnv", "missing.cnv", "nowhere\\missing.cnv"}) {
+    EXPECT_NE(RemoveExact(context_, name), 0) << name;
+  }
+  EXPECT_NE(Attributes("dir.cnv") & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_EQ(ReadFile("dir.cnv/inside.c"), "kept\r\n");
+  // A directory where the work file goes is not replaced either.
+  EXPECT_EQ(TextStream::OpenForWriting(context_, "dir.cnv", true), nullptr);
+  EXPECT_EQ(ReadFile("dir.cnv/inside.c"), "kept\r\n");
+  WriteFile("file.cnv", "old\r\n");
+  EXPECT_EQ(RemoveExact(context_, "FILE.CNV"), 0);
+  EXPECT_EQ(Attributes("file.cnv"), INVALID_FILE_ATTRIBUTES);
+}
+
 // One file however the path spells it and under every hard link.
 TEST_F(HostWindowsTest, TheIdentityOfAFileIsTheSameUnderEveryName) {
   WriteFile("one.c", "one\r\n");

@@ -17,11 +17,10 @@ using namespace windows_host;
 
 namespace {
 
+// Gone, or never there: a directory stays, and so does a file that cannot
+// be removed.
 bool RemoveOldWorkFile(const std::string& path) {
-  DWORD attributes = AttributesOf(path);
-  if (!Exists(attributes)) return true;
-  if (Has(attributes, FILE_ATTRIBUTE_DIRECTORY)) return false;
-  return DeleteEntry(path);
+  return DeleteEntry(path) || !Exists(AttributesOf(path));
 }
 
 }  // namespace

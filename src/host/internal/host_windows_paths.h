@@ -94,8 +94,8 @@ std::optional<FileId> IdOf(HANDLE handle);
 
 // Removes the entry at `path` itself, a file or a link (never what it leads
 // to), read-only or not, without changing the attributes that another name
-// of the same file (a hard link) shows. A directory stays; so does any
-// entry but the file `only`, where it is given.
+// of the same file (a hard link) shows. A directory or device stays; so
+// does any entry but the file `only`, where it is given.
 bool DeleteEntry(const std::string& path, const FileId* only = nullptr);
 
 // Interruptions (signals_windows.cc). Ends the run as an interruption does,
