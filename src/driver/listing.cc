@@ -89,10 +89,11 @@ Result<FileList> ListFiles(host::Context& context, const Reporter& report,
       ListedFile file{spec, top, std::move(found_path), std::nullopt};
       std::string path = file.Path();
       if (!seen.insert(host::PathKey(context, path)).second) continue;
-      // Through the folder the search listed, where it is held open.
+      // Through the folder the search listed, where it is held open, or
+      // as its listing gave it.
       host::EntryKind kind = host::EntryKind::kNone;
-      std::optional<host::FileIdentity> id =
-          top->handle() >= 0 ? top->IdentityOf(file.found_path, kind) : host::ExactFileIdentity(context, path, &kind);
+      std::optional<host::FileIdentity> id = top->TellsIdentities() ? top->IdentityOf(file.found_path, kind)
+                                                                     : host::ExactFileIdentity(context, path, &kind);
       if (id && !seen_on_disk.insert({id->volume, id->file}).second) continue;
       // Looked at here, before any file is changed: not asked again.
       if (kind != host::EntryKind::kNone) file.kind = kind;

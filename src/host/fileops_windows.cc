@@ -12,11 +12,7 @@ namespace host {
 
 using namespace windows_host;
 
-namespace {
-
-// What an entry is by its attributes (GetFileAttributesW's, or those a
-// handle opened on the entry itself gives).
-EntryKind KindOf(DWORD attributes) {
+EntryKind windows_host::KindOf(DWORD attributes) {
   if (!Exists(attributes)) return EntryKind::kNone;
   if (Has(attributes, FILE_ATTRIBUTE_DIRECTORY)) return EntryKind::kDirectory;
   if (Has(attributes, FILE_ATTRIBUTE_REPARSE_POINT)) return EntryKind::kSymbolicLink;
@@ -24,7 +20,11 @@ EntryKind KindOf(DWORD attributes) {
   return EntryKind::kRegular;
 }
 
-}  // namespace
+std::optional<FileIdentity> windows_host::IdentityFrom(DWORD volume, std::uint64_t file) {
+  // Some network file systems give every file the ID 0: no identity at all.
+  if (file == 0) return std::nullopt;
+  return FileIdentity{volume, file};
+}
 
 EntryKind ExactEntryKind(Context& /*context*/, const std::string& path) {
   if (IsDeviceName(path)) return EntryKind::kOther;
@@ -34,7 +34,7 @@ EntryKind ExactEntryKind(Context& /*context*/, const std::string& path) {
 // The volume's serial number and the file ID, read through a handle opened
 // for no access, which neither follows a link nor stands in anyone's way.
 // What the entry is comes with them: the handle is the entry's own.
-std::optional<FileIdentity> ExactFileIdentity(Context& context, const std::string& path, EntryKind* kind) {
+std::optional<FileIdentity> windows_host::IdentityAt(const std::string& path, EntryKind* kind) {
   if (IsDeviceName(path)) {
     if (kind != nullptr) *kind = EntryKind::kOther;
     return std::nullopt;
@@ -45,14 +45,16 @@ std::optional<FileIdentity> ExactFileIdentity(Context& context, const std::strin
   BY_HANDLE_FILE_INFORMATION info;
   if (!handle.valid() || !::GetFileInformationByHandle(handle.get(), &info)) {
     // Not to be opened or asked: what is there is asked as it is asked alone.
-    if (kind != nullptr) *kind = ExactEntryKind(context, path);
+    if (kind != nullptr) *kind = KindOf(AttributesOf(path));
     return std::nullopt;
   }
   if (kind != nullptr) *kind = KindOf(info.dwFileAttributes);
-  std::uint64_t file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  // Some network file systems give every file the ID 0: no identity at all.
-  if (file == 0) return std::nullopt;
-  return FileIdentity{info.dwVolumeSerialNumber, file};
+  return IdentityFrom(info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+}
+
+std::optional<FileIdentity> ExactFileIdentity(Context& /*context*/, const std::string& path, EntryKind* kind) {
+  return IdentityAt(path, kind);
 }
 
 FileState windows_host::StateFrom(const BY_HANDLE_FILE_INFORMATION& info, const FILE_BASIC_INFO& basic) {

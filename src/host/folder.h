@@ -35,16 +35,29 @@ class TopFolder {
   // Could not be opened because nothing, or no folder, is at that path.
   bool missing() const { return missing_; }
 
+  // Whether IdentityOf tells what the files a search found through this
+  // folder are: through its handle, where it is held open; on Windows from
+  // what the search's listing gave of each.
+  bool TellsIdentities() const;
+
   // The identity of the entry `below` this folder (a path joined with '/'
   // as the search gives it), a symbolic link itself, and in `kind` what it
-  // is (kNone where nothing is there); asked through the handle. Nothing
-  // where there is no handle.
+  // is (kNone where nothing is there); asked through the handle, or on
+  // Windows as the search through this folder listed it (an entry it did
+  // not list is asked by its path). Nothing where there is no handle.
   std::optional<FileIdentity> IdentityOf(const std::string& below, EntryKind& kind) const;
 
+  // What a search through this folder listed of each file it found, where
+  // the host's listing gives that (Windows); nothing elsewhere. The search
+  // notes into it.
+  struct Listed;
+  Listed* listed() const { return listed_.get(); }
+
  private:
-  TopFolder(long handle, bool missing) : handle_(handle), missing_(missing) {}
+  TopFolder(long handle, bool missing, std::unique_ptr<Listed> listed = nullptr);
   long handle_;
   bool missing_;
+  std::unique_ptr<Listed> listed_;
 };
 
 class Folder {

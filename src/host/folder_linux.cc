@@ -67,6 +67,15 @@ std::shared_ptr<const TopFolder> TopFolder::Open(const std::string& top) {
   return std::shared_ptr<const TopFolder>(new TopFolder(fd, missing));
 }
 
+// The search lists names only: what each file is is asked through the
+// handle.
+struct TopFolder::Listed {};
+
+TopFolder::TopFolder(long handle, bool missing, std::unique_ptr<Listed> listed)
+    : handle_(handle), missing_(missing), listed_(std::move(listed)) {}
+
+bool TopFolder::TellsIdentities() const { return handle_ >= 0; }
+
 std::optional<FileIdentity> TopFolder::IdentityOf(const std::string& below, EntryKind& kind) const {
   kind = EntryKind::kNone;
   struct stat st;

@@ -1,16 +1,29 @@
 // On Windows the "A" calls take only paths: the files of a folder are named
-// through its path, as before.
+// through its path, as before. A specification's folder keeps what the
+// search through it listed of each file, which its listing tells.
 #include "host/folder.h"
+
+#include "host/internal/host_windows_paths.h"
 
 namespace host {
 
-std::shared_ptr<const TopFolder> TopFolder::Open(const std::string& /*top*/) {
-  return std::shared_ptr<const TopFolder>(new TopFolder(-1, false));
+TopFolder::TopFolder(long handle, bool missing, std::unique_ptr<Listed> listed)
+    : handle_(handle), missing_(missing), listed_(std::move(listed)) {}
+
+std::shared_ptr<const TopFolder> TopFolder::Open(const std::string& top) {
+  std::unique_ptr<Listed> listed(new Listed{top, {}});
+  return std::shared_ptr<const TopFolder>(new TopFolder(-1, false, std::move(listed)));
 }
 
-std::optional<FileIdentity> TopFolder::IdentityOf(const std::string& /*below*/, EntryKind& kind) const {
-  kind = EntryKind::kNone;
-  return std::nullopt;
+bool TopFolder::TellsIdentities() const { return true; }
+
+std::optional<FileIdentity> TopFolder::IdentityOf(const std::string& below, EntryKind& kind) const {
+  auto found = listed_->entries.find(below);
+  if (found != listed_->entries.end()) {
+    kind = found->second.kind;
+    return found->second.identity;
+  }
+  return windows_host::IdentityAt(listed_->top + below, &kind);
 }
 
 TopFolder::~TopFolder() {}

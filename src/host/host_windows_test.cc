@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/fileops.h"
+#include "host/folder.h"
 #include "host/lookup.h"
 #include "host/program.h"
 #include "host/search.h"
@@ -227,6 +228,73 @@ TEST_F(HostWindowsTest, TheIdentityTellsWhatIsThereAsTheKindDoes) {
     EXPECT_NE(ExactFileIdentity(context_, "link.c"), ExactFileIdentity(context_, "plain.c"));
   }
   ASSERT_TRUE(::SetFileAttributesA("readonly.c", FILE_ATTRIBUTE_NORMAL));
+}
+
+// A search through a specification's folder keeps what its listing told of
+// each file it found: the same identity and kind as a look at the file by
+// its path gives, in the folder, a folder named, and below it (-r), and
+// what it told still where the name has gone since; two names of one file
+// are one file. An entry it did not list is looked at by its path.
+TEST_F(HostWindowsTest, TheSearchThroughAFolderTellsWhatEachFileItFoundIs) {
+  WriteFile("a.c", "a\r\n");
+  WriteFile("B.C", "b\r\n");
+  WriteFile("x.h", "x\r\n");
+  WriteFile("sub/c.c", "c\r\n");
+  WriteFile("sub/deeper/d.c", "d\r\n");
+  ASSERT_TRUE(::CreateHardLinkA("twin.c", "a.c", nullptr));
+  ASSERT_TRUE(::CreateDirectoryA("dir.c", nullptr));
+  ASSERT_TRUE(::SetFileAttributesA("B.C", FILE_ATTRIBUTE_READONLY));
+  struct Case {
+    const char* top;
+    const char* spec;
+    bool tree;
+    std::vector<std::string> found;
+  };
+  for (const Case& c : {Case{"", "*.c", false, {"a.c", "B.C", "twin.c"}},
+                        Case{"sub\\", "sub\\*.C", false, {"c.c"}},
+                        Case{"", "*.c", true, {"a.c", "B.C", "twin.c", "sub\\c.c", "sub\\deeper\\d.c"}},
+                        Case{"sub/", "sub/*.c", true, {"c.c", "deeper\\d.c"}}}) {
+    std::shared_ptr<const TopFolder> top = TopFolder::Open(c.top);
+    ASSERT_TRUE(top->TellsIdentities());
+    std::vector<std::string> found;
+    if (c.tree) {
+      found = FindInTree(*top, c.spec, [](const std::string&) {});
+    } else {
+      FileSearch search;
+      for (int more = FindFirstIn(*top, c.spec, &search); more == 0; more = findnext(&search)) {
+        found.push_back(search.name);
+      }
+    }
+    EXPECT_EQ(found, c.found) << c.spec;
+    for (const std::string& below : found) {
+      EntryKind kind = EntryKind::kNone;
+      std::optional<FileIdentity> id = top->IdentityOf(below, kind);
+      EntryKind asked = EntryKind::kNone;
+      ASSERT_TRUE(id.has_value()) << below;
+      EXPECT_EQ(id, ExactFileIdentity(context_, c.top + below, &asked)) << below;
+      EXPECT_EQ(kind, EntryKind::kRegular) << below;
+      EXPECT_EQ(asked, EntryKind::kRegular) << below;
+      // Moved away: what the listing told stands.
+      std::string path = std::string(c.top) + below;
+      ASSERT_TRUE(::MoveFileA(path.c_str(), "moved.tmp")) << below;
+      EXPECT_EQ(top->IdentityOf(below, kind), id) << below;
+      EXPECT_EQ(kind, EntryKind::kRegular) << below;
+      ASSERT_TRUE(::MoveFileA("moved.tmp", path.c_str())) << below;
+    }
+    if (std::string(c.top).empty()) {
+      EntryKind kind = EntryKind::kNone;
+      EXPECT_EQ(top->IdentityOf("twin.c", kind), top->IdentityOf("a.c", kind));
+      EXPECT_NE(top->IdentityOf("B.C", kind), top->IdentityOf("a.c", kind));
+      // Not listed by this search: asked by the path.
+      EXPECT_EQ(top->IdentityOf("x.h", kind), ExactFileIdentity(context_, "x.h"));
+      EXPECT_EQ(kind, EntryKind::kRegular);
+      EXPECT_TRUE(top->IdentityOf("dir.c", kind).has_value());
+      EXPECT_EQ(kind, EntryKind::kDirectory);
+      EXPECT_EQ(top->IdentityOf("missing.c", kind), std::nullopt);
+      EXPECT_EQ(kind, EntryKind::kNone);
+    }
+  }
+  ASSERT_TRUE(::SetFileAttributesA("B.C", FILE_ATTRIBUTE_NORMAL));
 }
 
 // Every letter the file system has an upper case for is folded, one

@@ -6,10 +6,30 @@
 #include <windows.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
 #include "host/fileops.h"
+#include "host/folder.h"
+
+namespace host {
+
+// What the search through a specification's folder listed of each file it
+// found, by its path below the folder as the search gives it: the listing
+// tells each entry's attributes and file ID with its name. The folder's
+// path (a drive and directory as fnsplit gives them), for an entry the
+// search did not list.
+struct TopFolder::Listed {
+  struct Entry {
+    std::optional<FileIdentity> identity;
+    EntryKind kind;
+  };
+  std::string top;
+  std::map<std::string, Entry> entries;
+};
+
+}  // namespace host
 
 namespace host::windows_host {
 
@@ -32,6 +52,18 @@ bool IsDeviceName(const std::string& path);
 DWORD AttributesOf(const std::string& path);
 inline bool Exists(DWORD attributes) { return attributes != INVALID_FILE_ATTRIBUTES; }
 inline bool Has(DWORD attributes, DWORD flag) { return (attributes & flag) != 0; }
+
+// What an entry is by its own attributes (GetFileAttributesW's, a
+// listing's, or those of a handle opened on the entry itself).
+EntryKind KindOf(DWORD attributes);
+
+// A file's identity from its volume's serial number and its file ID; none
+// where the file system gives no file IDs (every file ID 0).
+std::optional<FileIdentity> IdentityFrom(DWORD volume, std::uint64_t file);
+
+// The identity of the entry at `path` itself (ExactFileIdentity), and in
+// `kind`, where given, what it is.
+std::optional<FileIdentity> IdentityAt(const std::string& path, EntryKind* kind);
 
 // Closes a handle when it goes.
 class Handle {
