@@ -19,6 +19,26 @@
 
 namespace host {
 
+namespace textstream {
+
+// The walks over blocks of text GetLines can take: 16 bytes at a time
+// (SSE2, or byte by byte without it), or 32 (AVX2, where the processor has
+// it). Both find the same lines and show the same bytes.
+enum class Walk { k16, k32 };
+
+// The widest walk this processor runs, asked once for each stream.
+inline Walk FastestWalk() {
+#if INCWRAP_BLOCK32
+  if (blocks::Block32::Supported()) return Walk::k32;
+#endif
+  return Walk::k16;
+}
+
+// Whether this build and processor run `walk`.
+inline bool Runs(Walk walk) { return walk == Walk::k16 || FastestWalk() == Walk::k32; }
+
+}  // namespace textstream
+
 // A text stream as on DOS, where any byte may be data: reading drops a
 // carriage return only where a newline follows it, and a Ctrl-Z ends the text
 // only where nothing but Ctrl-Z bytes follow it (the end-of-file mark of DOS
@@ -92,12 +112,13 @@ class TextStream {
   //
   // Only the bytes the pass wants to see are shown to it, in order, so that
   // most blocks of text cost it nothing:
-  // - `watch.Look(block)`: which of the 16 bytes at `block` it wants to see,
-  //   as bits (bit k for byte k), once for each block of the text;
+  // - `watch.Look<Blocks>(block)`: which of the Blocks::kBytes bytes at
+  //   `block` it wants to see, as bits (bit k for byte k), once for each
+  //   block of the text (Blocks: blocks::Block16 or Block32, the walk's);
   // - `watch.Seen(at, line, limit)` at each of them (`line`: where its line
   //   starts) returns where to look on from: past `at`, at most `limit`,
   //   never past the newline that ends the line;
-  // - `watch.LookAgain(block, bits)` after each Seen: the bits for the same
+  // - `watch.LookAgain<Blocks>(block, bits)` after each Seen: the bits for the same
   //   block again where Seen changed what it wants to see, else `bits`;
   // - `watch.LineEnds(line)` at the newline of a line, where
   //   `watch.WantsLineEnd()` after the bytes of the line shown: false ends
@@ -107,6 +128,9 @@ class TextStream {
   //   buffer, or ended by LineEnds) is to be forgotten.
   template <class Watch>
   std::string_view GetLines(TextStream* out, long& lines, Watch& watch);
+  // The walk GetLines takes (textstream::Walk): the fastest by default; a
+  // test has it take each that runs here.
+  void UseWalk(textstream::Walk walk) { walk_ = walk; }
   // After GetLines wrote to this stream: false when the text could not be
   // written.
   bool FlushWhenFull() { return out_used_ < hostio::kStreamBuffer || Flush(); }
@@ -197,9 +221,9 @@ class TextStream {
   long long bytes_read_ = 0;  // by the reads from the file's position
   bool end_at_opened_size_ = false;
   bool last_read_short_ = false;
-  // Bytes past the text read, so that 16 bytes can be loaded from any
-  // place in it.
-  static constexpr std::size_t kSlack = 16;
+  // Bytes past the text read, so that a block of the widest walk can be
+  // loaded from any place in it.
+  static constexpr std::size_t kSlack = 32;
   std::vector<char> in_;  // read ahead: in_[in_begin_, in_end_) is unread
   std::size_t in_begin_ = 0;
   std::size_t in_end_ = 0;
@@ -224,44 +248,42 @@ class TextStream {
   std::string out_;  // out_[0, out_used_) is written text not yet handed to the system
   std::size_t out_used_ = 0;
   bool write_failed_ = false;
+  textstream::Walk walk_ = textstream::FastestWalk();
 };
 
 namespace textstream {
-
-// Bit k set where byte k of the 16 at `p` is a newline.
-[[gnu::always_inline]] inline unsigned NewlinesOf(const char* p) { return blocks::HitsOf16<'\n', '\n', '\n'>(p); }
-
-using blocks::BitsBelow;
 
 // The whole lines of [begin, limit) from `begin` on, up to the first one
 // `watch` ends the run at, one too long for a piece, or one not whole
 // before `limit`: returns where they end, `lines` counts them. The bytes
 // `watch` wants are shown to it (see TextStream::GetLines). With kCopy the
 // text is written at `to`, each newline as CR LF, a little further than the
-// lines reach: the caller takes what belongs to them. Stores reach 32 bytes
-// past the lines written, loads 16 bytes past `limit`.
+// lines reach: the caller takes what belongs to them. Stores reach twice a
+// block past the lines written, loads a block past `limit`.
 //
-// Each block of 16 bytes is looked at once, for its newlines and for the
-// bytes `watch` wants, and copied in one move; each newline then puts a
+// Each block of Blocks::kBytes is looked at once, for its newlines and for
+// the bytes `watch` wants, and copied in one move; each newline then puts a
 // carriage return in its place and moves the rest of the block on by one.
 // A block without a byte `watch` wants costs nothing more; the others are
 // gone through byte shown by byte shown and newline by newline, in order.
-template <bool kCopy, class Watch>
+template <bool kCopy, class Blocks, class Watch>
 const char* WalkLines(const char* begin, const char* limit, char* to, long& lines, Watch& watch) {
+  constexpr std::size_t kBytes = Blocks::kBytes;
+  constexpr unsigned kNone = 64;  // no bit: past every bit of a block
   const char* line = begin;
   const char* resume = begin;  // `watch` has read the text before it
   // The newlines and the bytes shown of one block, in the order they stand;
   // false where the run ends before `line`.
   auto one_by_one = [&](const char* block, unsigned newlines, unsigned marked) {
-    marked &= ~BitsBelow(resume - block);
+    marked &= ~Blocks::BitsBelow(resume - block);
     while ((newlines | marked) != 0) {
-      unsigned newline_at = newlines != 0 ? static_cast<unsigned>(__builtin_ctz(newlines)) : 32;
-      unsigned mark_at = marked != 0 ? static_cast<unsigned>(__builtin_ctz(marked)) : 32;
+      unsigned newline_at = newlines != 0 ? static_cast<unsigned>(__builtin_ctz(newlines)) : kNone;
+      unsigned mark_at = marked != 0 ? static_cast<unsigned>(__builtin_ctz(marked)) : kNone;
       if (mark_at <= newline_at) {
         const char* at = block + mark_at;
         if (at >= limit) return false;
         resume = watch.Seen(at, line, limit);
-        marked = watch.LookAgain(block, marked) & ~BitsBelow(resume - block);
+        marked = watch.template LookAgain<Blocks>(block, marked) & ~Blocks::BitsBelow(resume - block);
         continue;
       }
       const char* end = block + newline_at;
@@ -272,7 +294,7 @@ const char* WalkLines(const char* begin, const char* limit, char* to, long& line
       }
       if constexpr (kCopy) {
         to[newline_at] = '\r';
-        std::memcpy(to + newline_at + 1, end, 16);
+        std::memcpy(to + newline_at + 1, end, kBytes);
         ++to;
       }
       ++lines;
@@ -286,13 +308,13 @@ const char* WalkLines(const char* begin, const char* limit, char* to, long& line
   // the text or past the buffer.
   const auto address = [](const char* p) { return reinterpret_cast<std::uintptr_t>(p); };
   auto safe_for = [&](const char* start) {
-    return std::min(address(limit) - 16, address(start) + TextStream::kLinePiece - 16);
+    return std::min(address(limit) - kBytes, address(start) + TextStream::kLinePiece - kBytes);
   };
   std::uintptr_t safe = safe_for(line);
-  for (const char* block = begin; block < limit; block += 16) {
-    unsigned newlines = NewlinesOf(block);
-    unsigned marked = watch.Look(block);
-    if constexpr (kCopy) std::memcpy(to, block, 16);
+  for (const char* block = begin; block < limit; block += kBytes) {
+    unsigned newlines = Blocks::template Hits<'\n', '\n', '\n'>(block);
+    unsigned marked = watch.template Look<Blocks>(block);
+    if constexpr (kCopy) std::memcpy(to, block, kBytes);
     if (marked == 0 && !watch.WantsLineEnd() && address(block) <= safe) {
       // The common block: newlines only, each line short enough.
       if (newlines != 0) {
@@ -302,7 +324,7 @@ const char* WalkLines(const char* begin, const char* limit, char* to, long& line
           if constexpr (kCopy) {
             unsigned at = static_cast<unsigned>(__builtin_ctz(newlines));
             to[at] = '\r';
-            std::memcpy(to + at + 1, block + at, 16);
+            std::memcpy(to + at + 1, block + at, kBytes);
             ++to;
           }
           ++lines;
@@ -314,11 +336,31 @@ const char* WalkLines(const char* begin, const char* limit, char* to, long& line
       if (!one_by_one(block, newlines, marked)) break;
       safe = safe_for(line);
     }
-    if constexpr (kCopy) to += 16;
+    if constexpr (kCopy) to += kBytes;
   }
   // The run ends before `line`: whatever `watch` read of it is forgotten.
   watch.Forget(line);
   return line;
+}
+
+#if INCWRAP_BLOCK32
+// The 32-byte walk, compiled for AVX2 with all it calls inline; called only
+// where the processor has AVX2.
+template <bool kCopy, class Watch>
+[[gnu::target("avx2"), gnu::flatten]] const char* WalkLines32(const char* begin, const char* limit, char* to,
+                                                               long& lines, Watch& watch) {
+  return WalkLines<kCopy, blocks::Block32>(begin, limit, to, lines, watch);
+}
+#endif
+
+// The walk `walk` (Runs(walk)).
+template <bool kCopy, class Watch>
+const char* WalkLinesBy(Walk walk, const char* begin, const char* limit, char* to, long& lines, Watch& watch) {
+#if INCWRAP_BLOCK32
+  if (walk == Walk::k32) return WalkLines32<kCopy>(begin, limit, to, lines, watch);
+#endif
+  (void)walk;
+  return WalkLines<kCopy, blocks::Block16>(begin, limit, to, lines, watch);
 }
 
 }  // namespace textstream
@@ -331,10 +373,10 @@ std::string_view TextStream::GetLines(TextStream* out, long& lines, Watch& watch
   const char* limit = in_.data() + plain_end_;
   const char* end = begin;
   if (out == nullptr) {
-    end = textstream::WalkLines<false>(begin, limit, nullptr, lines, watch);
+    end = textstream::WalkLinesBy<false>(walk_, begin, limit, nullptr, lines, watch);
   } else {
     if (!out->RoomForLines(plain_end_ - in_begin_)) return {};
-    end = textstream::WalkLines<true>(begin, limit, out->out_.data() + out->out_used_, lines, watch);
+    end = textstream::WalkLinesBy<true>(walk_, begin, limit, out->out_.data() + out->out_used_, lines, watch);
     // Each newline became two bytes.
     out->out_used_ += static_cast<std::size_t>(end - begin) + static_cast<std::size_t>(lines);
   }

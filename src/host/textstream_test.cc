@@ -224,12 +224,16 @@ class TestWatch {
     return seen;
   }
 
+  template <class Blocks>
   unsigned Look(const char* block) const {
     unsigned bits = 0;
-    for (unsigned k = 0; k < 16; ++k) bits |= (Wants(block[k], odd_) ? 1u : 0u) << k;
+    for (unsigned k = 0; k < Blocks::kBytes; ++k) bits |= (Wants(block[k], odd_) ? 1u : 0u) << k;
     return bits;
   }
-  unsigned LookAgain(const char* block, unsigned) const { return Look(block); }
+  template <class Blocks>
+  unsigned LookAgain(const char* block, unsigned) const {
+    return Look<Blocks>(block);
+  }
   const char* Seen(const char* at, const char* line, const char* limit) {
     EXPECT_TRUE(Wants(*at, odd_));
     EXPECT_LE(line, at);
@@ -272,84 +276,104 @@ class TestWatch {
   std::string line_seen_;  // what the pass saw of it
 };
 
+// The walks over blocks that run on this processor, each by name.
+std::vector<std::pair<const char*, textstream::Walk>> WalksHere() {
+  std::vector<std::pair<const char*, textstream::Walk>> walks = {{"16-byte walk", textstream::Walk::k16}};
+  if (textstream::Runs(textstream::Walk::k32)) walks.emplace_back("32-byte walk", textstream::Walk::k32);
+  return walks;
+}
+
+TEST(TextStreamWalkTest, TheFastestWalkRunsHere) {
+  EXPECT_TRUE(textstream::Runs(textstream::FastestWalk()));
+  EXPECT_TRUE(textstream::Runs(textstream::Walk::k16));
+#if INCWRAP_BLOCK32
+  EXPECT_EQ(textstream::FastestWalk() == textstream::Walk::k32, blocks::Block32::Supported());
+#endif
+}
+
 // Runs of lines (GetLines) read among single lines (GetLine) hand on the
 // same lines as GetLine alone, write them as PutLine does, and show the pass
 // every byte it wants in them, once, in order, even as what it wants
 // changes: across the edges of blocks and reads, beside CR LF and Ctrl-Z
-// lines and pieces of long lines, and where the pass ends a run.
+// lines and pieces of long lines, and where the pass ends a run; with each
+// walk over blocks this processor runs.
 TEST_F(TextStreamTest, RunsOfLinesAreTheLinesGetLineHandsOn) {
-  std::string body;
-  for (int k = 0; body.size() < 200000; ++k) {
-    switch (k % 13) {
-      case 0: body += "#include <x.h>\n"; break;
-      case 1: body += "  # define A " + std::string(k % 40, 'a') + "\n"; break;
-      case 2: body += std::string(k % 300, 'l') + "\n"; break;  // now and then longer than a piece
-      case 3: body += "cr lf\r\n"; break;
-      case 4: body += "ctrl\x1Az\n"s; break;
-      case 5: body += "mid # hash " + std::string(k % 17, 'h') + "\n"; break;
-      case 6: body += "\n"; break;
-      case 7: body += std::string(k % 19, 'q') + "#" + std::string(k % 23, 'q') + "\n"; break;
-      case 8: body += "q\nqq#q\n"; break;
-      default: body += std::string(k % 37, 'p') + " plain q\n"; break;
-    }
-  }
-  const struct {
-    const char* what;
-    std::string bytes;
-  } cases[] = {
-      {"a mix of lines", body + "last"},
-      {"plain lines only", std::string(70000, 'q') + "\n" + "a\nbb\n" + std::string(253, 'm') + "\n" + std::string(254, 'n') + "\n"},
-      {"'#' lines only", "#if\n#endif\n#\n"},
-      {"lines across a read's edge", std::string(65530, 'e') + "\n0123456789abcdef\n#x\nend\n"},
-      {"a line too long after a '#'", "#q" + std::string(300, 'q') + "\n#qq\n"},
-      {"a '#' at a read's edge", std::string(65534, 'e') + "\n#q#q\nqq\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    WriteFile("in.txt", c.bytes);
-    std::unique_ptr<TextStream> one = TextStream::OpenForReading("in.txt");
-    ASSERT_NE(one, nullptr);
-    const std::vector<std::string> expected = ReadLines(*one);
-
-    std::unique_ptr<TextStream> stream = TextStream::OpenForReading("in.txt");
-    std::unique_ptr<TextStream> written = TextStream::OpenForWriting(context_, "runs.cnv");
-    std::unique_ptr<TextStream> reference = TextStream::OpenForWriting(context_, "lines.cnv");
-    ASSERT_TRUE(stream && written && reference);
-    std::vector<std::string> lines;
-    TestWatch watch;
-    long runs = 0;
-    for (;;) {
-      long count = 0;
-      std::string_view run = stream->GetLines(written.get(), count, watch);
-      std::size_t at = 0;
-      for (long k = 0; k < count; ++k) {
-        std::size_t end = run.find('\n', at);
-        ASSERT_NE(end, std::string_view::npos);
-        EXPECT_LT(end - at, TextStream::kLinePiece);
-        lines.emplace_back(run.substr(at, end + 1 - at));
-        at = end + 1;
+  for (const auto& [walk_name, walk] : WalksHere()) {
+    SCOPED_TRACE(walk_name);
+    std::string body;
+    for (int k = 0; body.size() < 200000; ++k) {
+      switch (k % 13) {
+        case 0: body += "#include <x.h>\n"; break;
+        case 1: body += "  # define A " + std::string(k % 40, 'a') + "\n"; break;
+        case 2: body += std::string(k % 300, 'l') + "\n"; break;  // now and then longer than a piece
+        case 3: body += "cr lf\r\n"; break;
+        case 4: body += "ctrl\x1Az\n"s; break;
+        case 5: body += "mid # hash " + std::string(k % 17, 'h') + "\n"; break;
+        case 6: body += "\n"; break;
+        case 7: body += std::string(k % 19, 'q') + "#" + std::string(k % 23, 'q') + "\n"; break;
+        case 8: body += "q\nqq#q\n"; break;
+        default: body += std::string(k % 37, 'p') + " plain q\n"; break;
       }
-      EXPECT_EQ(at, run.size());
-      if (count > 0) ++runs;
-      std::string line;
-      if (!stream->GetLine(line)) break;
-      lines.push_back(line);
-      watch.Read(line);
-      EXPECT_TRUE(written->PutLine(line));
     }
-    EXPECT_EQ(lines, expected);
-    EXPECT_FALSE(stream->ReadFailed());
-    EXPECT_GT(runs, 0);
-    std::string all_seen;
-    bool odd = false;
-    for (const std::string& line : expected) {
-      all_seen += TestWatch::SeenOf(line, odd);
-      EXPECT_TRUE(reference->PutLine(line));
+    const struct {
+      const char* what;
+      std::string bytes;
+    } cases[] = {
+        {"a mix of lines", body + "last"},
+        {"plain lines only", std::string(70000, 'q') + "\n" + "a\nbb\n" + std::string(253, 'm') + "\n" + std::string(254, 'n') + "\n"},
+        {"'#' lines only", "#if\n#endif\n#\n"},
+        {"lines across a read's edge", std::string(65530, 'e') + "\n0123456789abcdef\n#x\nend\n"},
+        {"a line too long after a '#'", "#q" + std::string(300, 'q') + "\n#qq\n"},
+        {"a '#' at a read's edge", std::string(65534, 'e') + "\n#q#q\nqq\n"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      WriteFile("in.txt", c.bytes);
+      std::unique_ptr<TextStream> one = TextStream::OpenForReading("in.txt");
+      ASSERT_NE(one, nullptr);
+      const std::vector<std::string> expected = ReadLines(*one);
+
+      std::unique_ptr<TextStream> stream = TextStream::OpenForReading("in.txt");
+      std::unique_ptr<TextStream> written = TextStream::OpenForWriting(context_, "runs.cnv");
+      std::unique_ptr<TextStream> reference = TextStream::OpenForWriting(context_, "lines.cnv");
+      ASSERT_TRUE(stream && written && reference);
+      stream->UseWalk(walk);
+      std::vector<std::string> lines;
+      TestWatch watch;
+      long runs = 0;
+      for (;;) {
+        long count = 0;
+        std::string_view run = stream->GetLines(written.get(), count, watch);
+        std::size_t at = 0;
+        for (long k = 0; k < count; ++k) {
+          std::size_t end = run.find('\n', at);
+          ASSERT_NE(end, std::string_view::npos);
+          EXPECT_LT(end - at, TextStream::kLinePiece);
+          lines.emplace_back(run.substr(at, end + 1 - at));
+          at = end + 1;
+        }
+        EXPECT_EQ(at, run.size());
+        if (count > 0) ++runs;
+        std::string line;
+        if (!stream->GetLine(line)) break;
+        lines.push_back(line);
+        watch.Read(line);
+        EXPECT_TRUE(written->PutLine(line));
+      }
+      EXPECT_EQ(lines, expected);
+      EXPECT_FALSE(stream->ReadFailed());
+      EXPECT_GT(runs, 0);
+      std::string all_seen;
+      bool odd = false;
+      for (const std::string& line : expected) {
+        all_seen += TestWatch::SeenOf(line, odd);
+        EXPECT_TRUE(reference->PutLine(line));
+      }
+      EXPECT_EQ(watch.seen, all_seen) << "every byte wanted once, in order";
+      EXPECT_TRUE(written->Close());
+      EXPECT_TRUE(reference->Close());
+      EXPECT_EQ(ReadFile("runs.cnv"), ReadFile("lines.cnv"));
     }
-    EXPECT_EQ(watch.seen, all_seen) << "every byte wanted once, in order";
-    EXPECT_TRUE(written->Close());
-    EXPECT_TRUE(reference->Close());
-    EXPECT_EQ(ReadFile("runs.cnv"), ReadFile("lines.cnv"));
   }
 }
 

@@ -11,28 +11,10 @@
 
 #include "host/blockbits.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace comments {
 
 using blocks::BitsBelow;
 using blocks::HitsOf16;
-
-// HitsOf16<'#', '/', '"', '\''>, in two compares: '"' and '#', and "'" and
-// '/', differ in one bit each, so each pair is found with that bit set.
-[[gnu::always_inline]] inline unsigned HashOrCodeBytesOf16(const char* p) {
-#if defined(__SSE2__)
-  static_assert(('"' | 0x01) == '#' && ('\'' | 0x08) == '/');
-  __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i quote_or_hash = _mm_cmpeq_epi8(_mm_or_si128(block, _mm_set1_epi8(0x01)), _mm_set1_epi8('#'));
-  __m128i slash_or_apostrophe = _mm_cmpeq_epi8(_mm_or_si128(block, _mm_set1_epi8(0x08)), _mm_set1_epi8('/'));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(quote_or_hash, slash_or_apostrophe)));
-#else
-  return HitsOf16<'#', '/', '"', '\''>(p);
-#endif
-}
 
 // Whether one of the eight bytes at `p` is A, B or C.
 template <char A, char B, char C>
@@ -119,25 +101,26 @@ class CommentScanner {
     return {};
   }
 
-  // Where in the 16 bytes at `p` the bytes stand that can change the state
-  // as it is now (BytesOf), and the byte `Extra` a reader looks for beside
-  // them; every byte where the state does not rest.
-  template <char Extra>
-  [[gnu::always_inline]] unsigned StateBytesOf16(const char* p) const {
+  // Where in the block at `p` (Blocks: blocks::Block16 or Block32) the
+  // bytes stand that can change the state as it is now (BytesOf), and the
+  // byte `Extra` a reader looks for beside them; every byte where the state
+  // does not rest.
+  template <class Blocks, char Extra>
+  [[gnu::always_inline]] unsigned StateBytesOf(const char* p) const {
     // Code first: the state rests there most of the time.
     if (state_ == State::kCode && !splice_) {
-      if constexpr (Extra == '#') return comments::HashOrCodeBytesOf16(p);
-      return comments::HitsOf16<Extra, '/', '"', '\''>(p);
+      if constexpr (Extra == '#') return Blocks::HashOrCodeBytes(p);
+      return Blocks::template Hits<Extra, '/', '"', '\''>(p);
     }
     switch (RestingState()) {
       case Resting::kCode: break;
-      case Resting::kBlock: return comments::HitsOf16<Extra, '*', '*'>(p);
-      case Resting::kLineComment: return comments::HitsOf16<Extra, '\n', '\\'>(p);
-      case Resting::kString: return comments::HitsOf16<Extra, '"', '\\', '\n'>(p);
-      case Resting::kChar: return comments::HitsOf16<Extra, '\'', '\\', '\n'>(p);
+      case Resting::kBlock: return Blocks::template Hits<Extra, '*', '*'>(p);
+      case Resting::kLineComment: return Blocks::template Hits<Extra, '\n', '\\'>(p);
+      case Resting::kString: return Blocks::template Hits<Extra, '"', '\\', '\n'>(p);
+      case Resting::kChar: return Blocks::template Hits<Extra, '\'', '\\', '\n'>(p);
       case Resting::kNone: break;
     }
-    return 0xFFFF;
+    return Blocks::kAll;
   }
 
   // Reads the text from `at`, where a byte BytesOf names stands (any byte

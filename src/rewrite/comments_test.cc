@@ -163,10 +163,11 @@ TEST(CommentScannerTest, ReadingOnlyTheBytesThatCanChangeTheStateGivesScansState
   }
 }
 
-// StateBytesOf16 finds in a block exactly the bytes BytesOf names for the
+// StateBytesOf finds in a block exactly the bytes BytesOf names for the
 // state, and the extra byte, wherever they stand; every byte where the
-// state does not rest.
-TEST(CommentScannerTest, FindsTheBytesThatCanChangeEachState) {
+// state does not rest. For each width of block this processor runs.
+template <class Blocks>
+void ExpectStateBytesOfEachState() {
   const struct {
     const char* opened_by;
     CommentScanner::Resting resting;
@@ -184,14 +185,28 @@ TEST(CommentScannerTest, FindsTheBytesThatCanChangeEachState) {
     for (int value = 0; value < 256; ++value) {
       char c = static_cast<char>(value);
       bool wanted = state.resting == CommentScanner::Resting::kNone || c == '#' || bytes.find(c) != std::string_view::npos;
-      for (unsigned at = 0; at < 16; ++at) {
-        std::string block(16, 'x');
+      for (unsigned at = 0; at < Blocks::kBytes; ++at) {
+        std::string block(Blocks::kBytes, 'x');
         block[at] = c;
-        unsigned expected = state.resting == CommentScanner::Resting::kNone ? 0xFFFFu : (wanted ? 1u << at : 0u);
-        EXPECT_EQ(scanner.StateBytesOf16<'#'>(block.data()), expected) << state.opened_by << " byte " << value << " at " << at;
+        unsigned expected = state.resting == CommentScanner::Resting::kNone ? Blocks::kAll : (wanted ? 1u << at : 0u);
+        EXPECT_EQ((scanner.StateBytesOf<Blocks, '#'>(block.data())), expected)
+            << state.opened_by << " byte " << value << " at " << at;
       }
     }
   }
+}
+
+TEST(CommentScannerTest, FindsTheBytesThatCanChangeEachState) {
+  {
+    SCOPED_TRACE("16-byte blocks");
+    ExpectStateBytesOfEachState<blocks::Block16>();
+  }
+#if INCWRAP_BLOCK32
+  if (blocks::Block32::Supported()) {
+    SCOPED_TRACE("32-byte blocks");
+    ExpectStateBytesOfEachState<blocks::Block32>();
+  }
+#endif
 }
 
 }  // namespace

@@ -404,55 +404,60 @@ Status FilePass::PassLine(std::string_view line, long line_number, KeptLines* ke
   return WriteLineAsRead(line, kept);
 }
 
+// What the run shows the pass: '#', for the directives, and the bytes that
+// can change the comment state, which depend on the state.
+struct FilePass::LineWatch {
+  FilePass& pass;
+  // The comment state, held here while the run is read: the stores of
+  // the copy cannot reach it.
+  CommentScanner comments;
+  const char* line = nullptr;  // the line last read from
+  CommentScanner before;       // the comment state at its start
+  bool hash = false;           // it holds a '#'
+  // The state before the last byte Seen, for which Look's bits hold.
+  CommentScanner::Resting looked = CommentScanner::Resting::kCode;
+
+  template <class Blocks>
+  [[gnu::always_inline]] unsigned Look(const char* block) const {
+    return comments.StateBytesOf<Blocks, '#'>(block);
+  }
+  template <class Blocks>
+  [[gnu::always_inline]] unsigned LookAgain(const char* block, unsigned bits) const {
+    return comments.RestingState() == looked ? bits : Look<Blocks>(block);
+  }
+  [[gnu::always_inline]] const char* Seen(const char* at, const char* start, const char* limit) {
+    if (start != line) {
+      line = start;
+      before = comments;
+    }
+    looked = comments.RestingState();
+    // A '#' changes no state the scanner rests in.
+    if (*at == '#') {
+      hash = true;
+      if (looked != CommentScanner::Resting::kNone) return at + 1;
+    }
+    return comments.ReadFrom(at, limit);
+  }
+  // Only a line with a '#' may be a directive.
+  [[gnu::always_inline]] bool WantsLineEnd() const { return hash; }
+  bool LineEnds(std::string_view text) {
+    hash = false;
+    // An include line ends the run: PassLine takes it, from the comment
+    // state at its start.
+    return pass.IncludeWordOrCount(text, before.InComment()) == std::string_view::npos;
+  }
+  void Forget(const char* start) {
+    if (start == line) comments = before;
+  }
+};
+
 // The lines up to the next include line, or as far as the read buffer
 // holds whole plain lines, in one run (TextStream::GetLines): copied as
 // they are. The comment scanner reads only the bytes that can change its
 // state, and only the lines with a '#' are tested for a directive. Returns
 // how many lines it took.
 Result<long> FilePass::PassLines(KeptLines& kept) {
-  // What the run shows the pass: '#', for the directives, and the bytes that
-  // can change the comment state, which depend on the state.
-  struct Watch {
-    FilePass& pass;
-    // The comment state, held here while the run is read: the stores of
-    // the copy cannot reach it.
-    CommentScanner comments;
-    const char* line = nullptr;  // the line last read from
-    CommentScanner before;       // the comment state at its start
-    bool hash = false;           // it holds a '#'
-    // The state before the last byte Seen, for which Look's bits hold.
-    CommentScanner::Resting looked = CommentScanner::Resting::kCode;
-
-    [[gnu::always_inline]] unsigned Look(const char* block) const { return comments.StateBytesOf16<'#'>(block); }
-    [[gnu::always_inline]] unsigned LookAgain(const char* block, unsigned bits) const {
-      return comments.RestingState() == looked ? bits : Look(block);
-    }
-    [[gnu::always_inline]] const char* Seen(const char* at, const char* start, const char* limit) {
-      if (start != line) {
-        line = start;
-        before = comments;
-      }
-      looked = comments.RestingState();
-      // A '#' changes no state the scanner rests in.
-      if (*at == '#') {
-        hash = true;
-        if (looked != CommentScanner::Resting::kNone) return at + 1;
-      }
-      return comments.ReadFrom(at, limit);
-    }
-    // Only a line with a '#' may be a directive.
-    [[gnu::always_inline]] bool WantsLineEnd() const { return hash; }
-    bool LineEnds(std::string_view text) {
-      hash = false;
-      // An include line ends the run: PassLine takes it, from the comment
-      // state at its start.
-      return pass.IncludeWordOrCount(text, before.InComment()) == std::string_view::npos;
-    }
-    void Forget(const char* start) {
-      if (start == line) comments = before;
-    }
-  };
-  Watch watch{*this, comments_, nullptr, CommentScanner(), false, CommentScanner::Resting::kCode};
+  LineWatch watch{*this, comments_, nullptr, CommentScanner(), false, CommentScanner::Resting::kCode};
   host::TextStream* out = outfile.get();
   long lines = 0;
   std::string_view run = infile->GetLines(out, lines, watch);

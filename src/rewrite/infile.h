@@ -133,6 +133,7 @@ class FilePass {
 
  private:
   class KeptLines;
+  struct LineWatch;
 
   // Writes what takes the include line's place in the work file and reports
   // it. `offset` is just past the include's closing delimiter, or past the
