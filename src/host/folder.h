@@ -44,7 +44,8 @@ class TopFolder {
   // as the search gives it), a symbolic link itself, and in `kind` what it
   // is (kNone where nothing is there); asked through the handle, or on
   // Windows as the search through this folder listed it (an entry it did
-  // not list is asked by its path). Nothing where there is no handle.
+  // not list is asked by its path). Elsewhere nothing where there is no
+  // handle.
   std::optional<FileIdentity> IdentityOf(const std::string& below, EntryKind& kind) const;
 
   // What a search through this folder listed of each file it found, where

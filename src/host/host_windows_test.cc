@@ -87,6 +87,27 @@ TEST_F(HostWindowsTest, TheSearchListsOrdinaryFilesOnly) {
   ASSERT_TRUE(::SetFileAttributesA("readonly.c", FILE_ATTRIBUTE_NORMAL));
 }
 
+// The listing of a folder comes in pieces: a folder of many long names is
+// listed whole, each file once, through a specification's folder too.
+TEST_F(HostWindowsTest, AFolderOfManyFilesIsListedWhole) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 1500; ++i) {
+    names.push_back("a_rather_long_name_for_a_source_file_number_" + std::to_string(10000 + i) + ".c");
+    WriteFile(names.back(), "");
+  }
+  EXPECT_EQ(Search("*.c"), names);
+  std::shared_ptr<const TopFolder> top = TopFolder::Open("");
+  FileSearch search;
+  std::vector<std::string> found;
+  for (int more = FindFirstIn(*top, "*.C", &search); more == 0; more = findnext(&search)) {
+    found.push_back(search.name);
+  }
+  EXPECT_EQ(found, names);
+  EntryKind kind = EntryKind::kNone;
+  EXPECT_EQ(top->IdentityOf(names.back(), kind), ExactFileIdentity(context_, names.back()));
+  EXPECT_EQ(kind, EntryKind::kRegular);
+}
+
 TEST_F(HostWindowsTest, ADirectoryIsNeitherReadNorReplacedByTheWorkFile) {
   ASSERT_TRUE(::CreateDirectoryA("dir.c", nullptr));
   EXPECT_EQ(TextStream::OpenForReading("dir.c"), nullptr);
