@@ -103,6 +103,7 @@ std::unique_ptr<Folder> Folder::Enter(Context& context, const TopFolder& top, co
   }
   entered.entered_by = folder.get();
   entered.entered_default_acl.reset();
+  entered.entered_group.reset();
   entered.entered_dir = top_path + below;
   entered.entered_fd = top.handle() >= 0 ? linux_host::OpenFolderBelow(static_cast<int>(top.handle()), below) : -1;
   return folder;
@@ -119,6 +120,7 @@ Folder::~Folder() {
   entered.entered_dir.clear();
   entered.entered_fd = -1;
   entered.entered_default_acl.reset();
+  entered.entered_group.reset();
 }
 
 }  // namespace host

@@ -67,8 +67,12 @@ class TextStream {
   // removed first, never written through; anything else there makes it fail.
   // With `replace_existing` false, anything at the path makes it fail. An
   // interruption of the run removes it (RemoveOnInterrupt, signals.h).
+  // `like`, where given, is the file whose permissions it is to take: on
+  // Linux it is made with its permission bits at once where those let no
+  // one read it who may not read `like` (the same owner and group, no
+  // access list or other attribute on either, no set-ID bits).
   static std::unique_ptr<TextStream> OpenForWriting(Context& context, const std::string& path,
-                                                    bool replace_existing = true);
+                                                    bool replace_existing = true, const TextStream* like = nullptr);
 
   ~TextStream();
   TextStream(const TextStream&) = delete;

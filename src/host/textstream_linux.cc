@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/internal/context_state.h"
@@ -103,11 +104,12 @@ std::optional<std::vector<char>> AttributeValue(int fd, const char* name) {
 
 // Whatever the file system or the user's rights do not allow is left out
 // without a word. An access control list the new file took from its
-// directory's default (`inherited_acl`) goes where the input has none: it
-// would grant what the input does not.
-void CopyExtendedAttributes(int fd, int source, bool inherited_acl) {
+// directory's default (`own.inherited_acl`) goes where the input has none:
+// it would grant what the input does not. The names listed when the file
+// was made for `source` are not listed again.
+void CopyExtendedAttributes(int fd, int source, const hostio::Owner& own) {
   bool source_acl = false;
-  std::vector<char> names = AttributeNames(source);
+  std::vector<char> names = own.listed_from == source ? own.listed_names : AttributeNames(source);
   names.push_back('\0');  // so that the last name surely ends
   for (std::size_t at = 0; at + 1 < names.size(); at += std::strlen(names.data() + at) + 1) {
     const char* name = names.data() + at;
@@ -117,7 +119,16 @@ void CopyExtendedAttributes(int fd, int source, bool inherited_acl) {
     if (std::strcmp(name, kAccessAcl) == 0) source_acl = true;
     ::fsetxattr(fd, name, value->data(), value->size(), 0);
   }
-  if (!source_acl && inherited_acl) ::fremovexattr(fd, kAccessAcl);
+  if (!source_acl && own.inherited_acl) ::fremovexattr(fd, kAccessAcl);
+}
+
+bool HasCopiedAttribute(const std::vector<char>& names) {
+  for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+    // A name cut short (the list changed as it was read) counts as one.
+    if (std::memchr(names.data() + at, '\0', names.size() - at) == nullptr) return true;
+    if (IsCopiedAttribute(names.data() + at)) return true;
+  }
+  return false;
 }
 
 // Opens a regular file for reading, with its status in `st`; -1 for
@@ -155,6 +166,44 @@ bool FolderHasDefaultAcl(Context& context, const linux_host::Location& at) {
   bool has = size > 0 || (size < 0 && errno != ENODATA && errno != ENOTSUP);
   if (entered) state.entered_default_acl = has;
   return has;
+}
+
+// The owner and group a file made in the folder of `at` takes, where they
+// are sure: the run's user, and its group where that is also the folder's
+// (a folder with the set-group-ID bit, or on a file system mounted to do
+// so, gives its own); asked once per run and per entered folder. Nothing
+// outside the entered folder.
+std::optional<std::pair<unsigned long, unsigned long>> NewFileOwner(Context& context,
+                                                                    const linux_host::Location& at) {
+  Context::State& state = context.state();
+  if (at.folder < 0 || at.folder != state.entered_fd) return std::nullopt;
+  if (!state.run_user) state.run_user = std::pair<unsigned long, unsigned long>{::geteuid(), ::getegid()};
+  if (!state.entered_group) {
+    struct stat folder;
+    if (::fstat(at.folder, &folder) != 0) return std::nullopt;
+    state.entered_group = folder.st_gid;
+  }
+  if (*state.entered_group != state.run_user->second) return std::nullopt;
+  return state.run_user;
+}
+
+// Whether a file made in the folder of `at` to take the permissions
+// `wanted` of a file whose extended attributes are `names` may have its
+// permission bits from its making on: only where those bits alone say who
+// may read either file, so that no one who may not read the input can open
+// the new file meanwhile and keep it open. Not where the folder gives new
+// files an access list (`inherited_acl`), nor where the input has an access
+// list (its group bits are then a mask), a security label or any other
+// attribute given after the making (user.* needs the owner's write
+// permission, which its bits may not give), nor set-ID bits, nor an owner or
+// group other than the new file's. The status taken at the making shows
+// the bits the open gave under the umask; where they fall short, they are
+// given afterwards, as for a file made private.
+bool MayBeMadeWithModeOf(Context& context, const linux_host::Location& at, const hostio::Owner& wanted,
+                         bool inherited_acl, const std::vector<char>& names) {
+  if (inherited_acl || (wanted.mode & 07000) != 0 || HasCopiedAttribute(names)) return false;
+  std::optional<std::pair<unsigned long, unsigned long>> owner = NewFileOwner(context, at);
+  return owner && owner->first == wanted.uid && owner->second == wanted.gid;
 }
 
 }  // namespace
@@ -195,18 +244,30 @@ std::unique_ptr<TextStream> TextStream::OpenedAt(int folder, const std::string& 
 }
 
 std::unique_ptr<TextStream> TextStream::OpenForWriting(Context& context, const std::string& path,
-                                                       bool replace_existing) {
+                                                       bool replace_existing, const TextStream* like) {
   // An interruption between making the file and noting it would leave it.
   InterruptGuard making;
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  // Its owner's alone until it gets the input's permissions (KeepPermissionsOf).
+  // Its owner's alone until it gets the input's permissions (KeepPermissionsOf),
+  // unless it may have them from the start.
   constexpr mode_t kPrivate = S_IRUSR | S_IWUSR;
   std::optional<linux_host::Location> at = linux_host::ExactLocation(context, path);
   if (!at) return nullptr;
-  int fd = ::openat(at->folder, at->name.c_str(), kFlags, kPrivate);
+  hostio::Owner made;
+  made.inherited_acl = FolderHasDefaultAcl(context, *at);
+  mode_t mode = kPrivate;
+  if (like != nullptr && like->file_ != hostio::kNoFile) {
+    made.listed_from = like->file_;
+    made.listed_names = AttributeNames(like->file_);
+    hostio::Owner wanted{like->mode_, like->uid_, like->gid_};
+    if (MayBeMadeWithModeOf(context, *at, wanted, made.inherited_acl, made.listed_names)) {
+      mode = static_cast<mode_t>(like->mode_);
+    }
+  }
+  int fd = ::openat(at->folder, at->name.c_str(), kFlags, mode);
   // Something is there already: a former work file goes, anything else stays.
   if (fd < 0 && errno == EEXIST && replace_existing && RemoveFormerWorkFile(at->folder, at->name)) {
-    fd = ::openat(at->folder, at->name.c_str(), kFlags, kPrivate);
+    fd = ::openat(at->folder, at->name.c_str(), kFlags, mode);
   }
   if (fd < 0) return nullptr;
   // Asked once: what the new file is, for its removal on an interruption,
@@ -222,8 +283,11 @@ std::unique_ptr<TextStream> TextStream::OpenForWriting(Context& context, const s
   RemoveOnInterrupt(at->folder, at->name, st.st_dev, st.st_ino);
   // The text buffer grows to what the file needs, at most about hostio::kStreamBuffer.
   std::unique_ptr<TextStream> stream(new TextStream(fd));
-  stream->own_ = OwnerOf(st);
-  stream->own_.inherited_acl = FolderHasDefaultAcl(context, *at);
+  hostio::Owner own = OwnerOf(st);
+  made.mode = own.mode;
+  made.uid = own.uid;
+  made.gid = own.gid;
+  stream->own_ = std::move(made);
   return stream;
 }
 
@@ -267,7 +331,7 @@ void GiveOwnerAndMode(int file, const Owner& own, const Owner& wanted) {
 // The attributes first: user.* needs write permission, which the input's
 // mode may not give.
 void GiveAttributesOf(int file, Owner& own, int source, const Owner& wanted) {
-  CopyExtendedAttributes(file, source, own.inherited_acl);
+  CopyExtendedAttributes(file, source, own);
   host::GiveOwnerAndMode(file, own, wanted);
 }
 

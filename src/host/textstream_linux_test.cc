@@ -145,6 +145,76 @@ TEST_F(HostTest, WorkFileIsPrivateUntilItTakesTheInputsAttributes) {
   EXPECT_EQ(ModeOf("in.cnv"), 0640u);
 }
 
+// A work file made for an input is made with the input's permission bits
+// at once only where those bits alone say who may read each file: anyone
+// who could open it then could read the input. Else it is made private, as
+// one made for no input, and takes them before its first line. What it has
+// in the end is the same either way.
+TEST_F(HostTest, WorkFileIsMadeWithTheInputsModeOnlyWhereThatGivesNothingAway) {
+  struct Case {
+    const char* what;
+    mode_t mode;
+    mode_t umask;
+    mode_t at_making;
+    const char* attribute = nullptr;  // given to the input
+    bool input_group = false;         // the input of another group
+    bool folder_group = false;        // the folder of another group
+    bool folder_acl = false;          // the folder gives new files an access list
+  };
+  const Case cases[] = {
+      {"plain", 0640, 022, 0640},
+      {"readable by all, writable by none", 0444, 022, 0444},
+      {"bits the umask takes away, given afterwards", 0666, 022, 0644},
+      {"a user attribute", 0640, 022, 0600, "user.origin"},
+      {"an access list", 0640, 022, 0600, "system.posix_acl_access"},
+      {"set-group-ID", 02750, 022, 0600},
+      {"the input of another group", 0640, 022, 0600, nullptr, true},
+      {"a folder of another group", 0640, 022, 0600, nullptr, false, true},
+      {"a folder that gives an access list", 0640, 022, 0600, nullptr, false, false, true},
+  };
+  std::shared_ptr<const TopFolder> top = TopFolder::Open("");
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string dir = "d" + std::to_string(++number);
+    fs::create_directory(dir);
+    std::string input_path = dir + "/in.c", work_path = dir + "/in.cnv";
+    WriteFile(input_path, "text\n");
+    if ((c.input_group && ::chown(input_path.c_str(), static_cast<uid_t>(-1), 23456) != 0) ||
+        (c.folder_group && ::chown(dir.c_str(), static_cast<uid_t>(-1), 23456) != 0)) {
+      std::cout << "skipped: cannot give a file another group here\n";
+      continue;
+    }
+    SetMode(input_path, c.mode);
+    if (c.attribute != nullptr) {
+      std::string value = std::string(c.attribute) == "user.origin" ? "vault" : AccessList(65534);
+      if (!SetAttribute(input_path, c.attribute, value)) {
+        std::cout << "skipped: no " << c.attribute << " here\n";
+        continue;
+      }
+    }
+    if (c.folder_acl && !SetAttribute(dir, "system.posix_acl_default", AccessList(65534))) {
+      std::cout << "skipped: no access control lists here\n";
+      continue;
+    }
+    mode_t input_mode = ModeOf(input_path);
+    std::unique_ptr<Folder> folder = Folder::Enter(context_, *top, "", dir + "/");
+    std::unique_ptr<TextStream> input = TextStream::OpenListedForReading(context_, input_path);
+    ASSERT_NE(input, nullptr);
+    mode_t umask_before = ::umask(c.umask);
+    std::unique_ptr<TextStream> work = TextStream::OpenForWriting(context_, work_path, true, input.get());
+    ::umask(umask_before);
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(ModeOf(work_path), c.at_making);
+    work->KeepPermissionsOf(*input);
+    EXPECT_TRUE(work->PutLine("text\n"));
+    EXPECT_TRUE(work->Close());
+    EXPECT_EQ(ModeOf(work_path), input_mode);
+    EXPECT_EQ(Attribute(work_path, "system.posix_acl_access"), Attribute(input_path, "system.posix_acl_access"));
+    EXPECT_EQ(Attribute(work_path, "user.origin"), Attribute(input_path, "user.origin"));
+  }
+}
+
 // A new file takes its directory's default access list; the work file of an
 // input without one must not keep what it took.
 TEST_F(HostTest, WorkFileDropsAnAccessListTheInputHasNot) {

@@ -62,7 +62,7 @@ std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
 }
 
 std::unique_ptr<TextStream> TextStream::OpenForWriting(Context& /*context*/, const std::string& path,
-                                                       bool replace_existing) {
+                                                       bool replace_existing, const TextStream* /*like*/) {
   if (path.empty() || IsDeviceName(path)) return nullptr;
   if (replace_existing && !RemoveOldWorkFile(path)) return nullptr;
   // An interruption between making the file and noting it would leave it.

@@ -326,7 +326,8 @@ void FilePass::FinishWorkFileCheck() {
 }
 
 Status FilePass::MakeWorkFile(long lines_before, bool complete) {
-  outfile = host::TextStream::OpenForWriting(context_, result.outputfile, false);
+  // Made with the input's permissions at once where that gives nothing away.
+  outfile = host::TextStream::OpenForWriting(context_, result.outputfile, false, infile.get());
   if (!outfile) {
     // A file at the work file's path is replaced, unless the rules, asked
     // again for what may have come there since, keep the input as it is.
@@ -336,7 +337,7 @@ Status FilePass::MakeWorkFile(long lines_before, bool complete) {
       std::string().swap(heldback_);
       return {};
     }
-    outfile = host::TextStream::OpenForWriting(context_, result.outputfile);
+    outfile = host::TextStream::OpenForWriting(context_, result.outputfile, true, infile.get());
   }
   if (!outfile) return CannotOpenWorkFile();
   if (infile) outfile->KeepPermissionsOf(*infile);

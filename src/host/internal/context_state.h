@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "host/context.h"
 
@@ -45,6 +46,13 @@ struct Context::State {
   // Whether the entered folder has a default access control list, which
   // every file made in it takes; unknown until a file is made there.
   std::optional<bool> entered_default_acl;
+  // The entered folder's group, which a file made there may take in place
+  // of the run's; unknown until a file is made there.
+  std::optional<unsigned long> entered_group;
+
+  // The run's effective user and group, which own the files it makes;
+  // asked at its first work file.
+  std::optional<std::pair<unsigned long, unsigned long>> run_user;
 };
 
 #endif

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace host::hostio {
 
@@ -38,6 +39,11 @@ bool Close(File file);
 struct Owner {
   unsigned long mode = 0, uid = 0, gid = 0;
   bool inherited_acl = false;
+  // A file made to take the permissions of the open file `listed_from`:
+  // the names of that file's extended attributes, listed at the making, so
+  // that GiveAttributesOf does not list them again.
+  File listed_from = kNoFile;
+  std::vector<char> listed_names = {};
 };
 
 // After the last write to a file given the permissions `wanted`
