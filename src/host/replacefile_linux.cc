@@ -2,6 +2,7 @@
 // input, made before the work file is renamed over the input in one step.
 // Where no hard link can be made, two renames, with the input's name empty
 // between them.
+#include <cerrno>
 #include <optional>
 
 #include "host/fileops.h"
@@ -45,12 +46,10 @@ InstallOutcome ByTwoRenames(Context& context, const std::string& input, const st
   return InstallOutcome::kInstalled;
 }
 
-// `made`: the new backup's state, asked once it is made.
+// Once the backup is made as a second name of the input. `made`: its
+// state, asked once it is made.
 InstallOutcome WithNewBackup(Context& context, const std::string& input, const std::string& work,
                              const std::string& backup, const FileState& read, std::optional<FileState>& made) {
-  LinkMade linked = LinkExact(context, input, backup);
-  if (linked == LinkMade::kNotSupported) return ByTwoRenames(context, input, work, backup, read, false, made);
-  if (linked != LinkMade::kMade) return InstallOutcome::kNoBackup;
   // Saved anew by rename between the look and the link: the link goes. The
   // new name naming the file read shows that the link was made from it;
   // where it does not, the input's own name is asked before the link is
@@ -120,9 +119,19 @@ InstallOutcome InstallWithBackup(Context& context, const std::string& input, con
                                  const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup,
                                  std::optional<FileState>* made) {
   if (!StillAsRead(context, input, read)) return InstallOutcome::kChanged;
-  EntryKind kind = ExactEntryKind(context, backup);
   std::optional<FileState> asked;
-  if (kind == EntryKind::kNone) return HandedBack(WithNewBackup(context, input, work, backup, read, asked), asked, made);
+  // The link itself tells whether the backup path is free: it never
+  // replaces an entry there, which only then is looked at.
+  LinkMade linked = LinkExact(context, input, backup);
+  if (linked == LinkMade::kMade) return HandedBack(WithNewBackup(context, input, work, backup, read, asked), asked, made);
+  if (linked == LinkMade::kFailed && errno != EEXIST) return InstallOutcome::kNoBackup;
+  EntryKind kind = ExactEntryKind(context, backup);
+  if (kind == EntryKind::kNone) {
+    // No second names here: the input moves to the free path itself. An
+    // entry found by the link and gone since is not chased.
+    if (linked != LinkMade::kNotSupported) return InstallOutcome::kNoBackup;
+    return HandedBack(ByTwoRenames(context, input, work, backup, read, false, asked), asked, made);
+  }
   std::optional<FileState> found = ExactFileState(context, backup);
   // The input, just seen to be the file read, is at the backup path too.
   if (kind == EntryKind::kRegular && found && found->SameFile(read)) {
