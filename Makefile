@@ -22,13 +22,15 @@ build:
 
 # The end-to-end tests fix the clock with faketime; the fault tests set access
 # lists and extended attributes with setfacl and setfattr; the case-folding
-# test mounts a FUSE file system. Bring them when missing.
+# test mounts a FUSE file system; the count of folder opens traces the
+# program with strace. Bring them when missing.
 deps:
 	@command -v faketime >/dev/null || { apt-get update -qq && apt-get install -y -qq faketime; }
 	@command -v groff >/dev/null || { apt-get update -qq && apt-get install -y -qq groff; }
 	@command -v setfacl >/dev/null || { apt-get update -qq && apt-get install -y -qq acl; }
 	@command -v setfattr >/dev/null || { apt-get update -qq && apt-get install -y -qq attr; }
 	@pkg-config --exists fuse3 2>/dev/null || { apt-get update -qq && apt-get install -y -qq pkg-config fuse3 libfuse3-dev; }
+	@command -v strace >/dev/null || { apt-get update -qq && apt-get install -y -qq strace; }
 
 demo: build
 	rm -rf $(BUILD)/demo

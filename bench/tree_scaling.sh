@@ -15,8 +15,11 @@
 # system), which suffers less than the elapsed time from other work on the
 # machine. The time per file should stay about the same as N grows; a time
 # per file that grows with N means that something reads a directory more than
-# once or compares each file with the whole list. Where strace is installed, it also counts the directories the
-# list run opens for reading: one per directory of the tree.
+# once or compares each file with the whole list. Where strace is installed, it also counts how often
+# a conversion and a list run open a directory for reading: a few times for each directory of the
+# tree (the search reads it and proves it can be searched; its letter case is asked; it is entered,
+# locked, and looked at for what an unfinished run left; a list run takes no lock), more for one
+# deeper down, whose path is opened a folder at a time, and never once more for each file.
 set -eu
 
 if [ $# -lt 1 ]; then
@@ -111,11 +114,14 @@ for mode in convert list mixcase; do
 done
 
 if command -v strace >/dev/null 2>&1; then
-  for n in $sizes; do
-    args=$(setup list "$n" "$work/case")
-    # shellcheck disable=SC2086
-    (cd "$work/case" && strace -f -qq -e trace=openat -o "$work/trace" "$prog" $args >/dev/null) || continue
-    opened=$(grep -c 'O_DIRECTORY' "$work/trace" || true)
-    echo "N=$n: $opened directories opened for reading; the tree has $((n / 10 + 1))"
+  for mode in convert list; do
+    for n in $sizes; do
+      args=$(setup "$mode" "$n" "$work/case")
+      # shellcheck disable=SC2086
+      (cd "$work/case" && strace -f -qq -e trace=openat,open -o "$work/trace" "$prog" $args >/dev/null) || continue
+      opened=$(grep -c 'O_DIRECTORY' "$work/trace" || true)
+      awk -v m="$mode" -v n="$n" -v o="$opened" -v d="$((n / 10 + 1))" \
+        'BEGIN { printf "%s N=%d: %d directories opened for reading, %.1f for each of the tree'"'"'s %d\n", m, n, o, o / d, d }'
+    done
   done
 fi

@@ -22,21 +22,26 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 }  // namespace
 
 int linux_host::OpenFolderBelow(int from, const std::string& below) {
-  int fd = ::openat(from, ".", kFolderFlags);
+  // The first folder is opened straight from `from`; `from` itself gets a
+  // descriptor of its own only where nothing lies below it.
+  int fd = -1;
   std::size_t start = 0;
-  while (fd >= 0 && start < below.size()) {
+  while (start < below.size()) {
     std::size_t end = below.find('/', start);
     if (end == std::string::npos) end = below.size();
     if (end > start) {
-      int next = ::openat(fd, below.substr(start, end - start).c_str(), kFolderFlags | O_NOFOLLOW);
-      int saved = errno;
-      ::close(fd);
-      errno = saved;
+      int next = ::openat(fd >= 0 ? fd : from, below.substr(start, end - start).c_str(), kFolderFlags | O_NOFOLLOW);
+      if (fd >= 0) {
+        int saved = errno;
+        ::close(fd);
+        errno = saved;
+      }
+      if (next < 0) return -1;
       fd = next;
     }
     start = end + 1;
   }
-  return fd;
+  return fd >= 0 ? fd : ::openat(from, ".", kFolderFlags);
 }
 
 std::optional<linux_host::Location> linux_host::ExactLocation(Context& context, const std::string& path) {

@@ -114,8 +114,9 @@ bool FoldsCase(Context& context, const std::string& dir) {
   std::optional<linux_host::Location> at = linux_host::ExactLocation(context, dir + ".");
   if (!at) return false;
   bool folds = false;
-  int fd = ::openat(at->folder, at->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
+  if (at->folder != AT_FDCWD && at->name == ".") {
+    folds = FolderFoldsCase(at->folder);  // the entered folder, through its handle
+  } else if (int fd = ::openat(at->folder, at->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
     folds = FolderFoldsCase(fd);
     ::close(fd);
   }

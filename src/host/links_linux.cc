@@ -184,7 +184,10 @@ std::vector<std::string> FreshNamesLeft(Context& context, const std::string& dir
   std::vector<std::string> left;
   std::optional<Location> at = linux_host::ExactLocation(context, dir + ".");
   if (!at) return left;
-  int folder = ::openat(at->folder, at->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // The entered folder is listed through the handle held for it; only the
+  // listing opens a descriptor of its own.
+  bool entered = at->folder != AT_FDCWD && at->name == ".";
+  int folder = entered ? at->folder : ::openat(at->folder, at->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return left;
   for (linux_host::DirectoryEntry& entry : linux_host::ListEntriesAt(folder, ".")) {
     struct stat st;
@@ -192,7 +195,7 @@ std::vector<std::string> FreshNamesLeft(Context& context, const std::string& dir
     if (::fstatat(folder, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
     left.push_back(std::move(entry.name));
   }
-  ::close(folder);
+  if (!entered) ::close(folder);
   std::sort(left.begin(), left.end());
   return left;
 }

@@ -29,9 +29,13 @@ Location FolderOf(const Location& file) {
 
 bool FolderWritable(const Location& folder) {
   if (::faccessat(folder.folder, folder.name.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
+  struct statvfs fs{};
+  // The entered folder is asked through the handle held for it.
+  if (folder.folder != AT_FDCWD && folder.name == ".") {
+    return !(::fstatvfs(folder.folder, &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0);
+  }
   int fd = ::openat(folder.folder, folder.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return true;  // the access test above has answered
-  struct statvfs fs{};
   bool read_only = ::fstatvfs(fd, &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
   ::close(fd);
   return !read_only;
