@@ -82,7 +82,10 @@ std::size_t TextStream::NextByte(char c, std::size_t& at) {
 bool TextStream::Fill() {
   cr_at_ = ctrl_z_at_ = kUnknown;
   plain_end_ = 0;
-  if (in_.empty()) in_.resize(hostio::kStreamBuffer + kSlack);
+  if (in_.empty()) {
+    in_.resize(hostio::kStreamBuffer + kSlack);
+    std::memset(in_.data(), 0, kSlack);
+  }
   if (in_begin_ > 0) {
     std::memmove(in_.data(), in_.data() + in_begin_, in_end_ - in_begin_);
     in_end_ -= in_begin_;
@@ -102,6 +105,9 @@ bool TextStream::Fill() {
     // A short read is not taken for the end: some file systems give less
     // than asked in the middle of a file. Only a read of nothing ends it.
     in_end_ += static_cast<std::size_t>(got);
+    // A block may load up to kSlack bytes past the text: zeros, not
+    // whatever the memory held before.
+    std::memset(in_.data() + in_end_, 0, kSlack);
     return true;
   }
   if (got < 0) read_failed_ = true;

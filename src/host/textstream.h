@@ -15,6 +15,7 @@
 #include "host/blockbits.h"
 #include "host/context.h"
 #include "host/fileops.h"
+#include "host/internal/bytebuffer.h"
 #include "host/internal/hostio.h"
 
 namespace host {
@@ -228,7 +229,7 @@ class TextStream {
   // Bytes past the text read, so that a block of the widest walk can be
   // loaded from any place in it.
   static constexpr std::size_t kSlack = 32;
-  std::vector<char> in_;  // read ahead: in_[in_begin_, in_end_) is unread
+  ByteBuffer in_;  // read ahead: in_[in_begin_, in_end_) is unread
   std::size_t in_begin_ = 0;
   std::size_t in_end_ = 0;
   std::size_t ctrl_z_data_ = 0;  // Ctrl-Z bytes read as data, not yet handed on
@@ -249,7 +250,7 @@ class TextStream {
   std::optional<FileState> opened_;
   hostio::Owner own_;
   bool permissions_from_ = false;
-  std::string out_;  // out_[0, out_used_) is written text not yet handed to the system
+  ByteBuffer out_;  // out_[0, out_used_) is written text not yet handed to the system
   std::size_t out_used_ = 0;
   bool write_failed_ = false;
   textstream::Walk walk_ = textstream::FastestWalk();
