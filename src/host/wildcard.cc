@@ -77,9 +77,16 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
+// Compared in place, byte by byte as std::string compares (unsigned): a
+// sort of the listing calls it for every pair it weighs.
 bool SearchOrderLess(const std::string& a, const std::string& b) {
-  std::string ua = AsciiUpper(a), ub = AsciiUpper(b);
-  if (ua != ub) return ua < ub;
+  std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    auto upper_a = static_cast<unsigned char>(UpperChar(a[i]));
+    auto upper_b = static_cast<unsigned char>(UpperChar(b[i]));
+    if (upper_a != upper_b) return upper_a < upper_b;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
   return a < b;
 }
 

@@ -85,6 +85,15 @@ TEST(SearchOrderTest, SortsByUpperCasedNameThenBySpelling) {
   EXPECT_EQ(names, expected);
 }
 
+// Bytes beyond ASCII compare as unsigned, after every ASCII character, and
+// a name sorts before the longer names it begins.
+TEST(SearchOrderTest, ComparesBytesBeyondAsciiAsUnsigned) {
+  std::vector<std::string> names = {"\xe9.c", "_x.c", "\xc9.c", "z.c", "a.c.bak", "A.C", "a.c"};
+  std::sort(names.begin(), names.end(), SearchOrderLess);
+  const std::vector<std::string> expected = {"A.C", "a.c", "a.c.bak", "z.c", "_x.c", "\xc9.c", "\xe9.c"};
+  EXPECT_EQ(names, expected);
+}
+
 TEST(SearchOrderTest, IsAStrictWeakOrder) {
   EXPECT_FALSE(SearchOrderLess("a.c", "a.c"));
   EXPECT_TRUE(SearchOrderLess("A.c", "a.c"));
