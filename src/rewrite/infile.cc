@@ -557,8 +557,8 @@ std::optional<bool> FilePass::HoldsWrap(host::Context& context, const std::strin
 // The first entry whose UnixName equals the header, or nullptr.
 const Convert* FilePass::FindConversion(const std::string& header) const {
   for (const Convert& entry : table_) {
-    std::string unixname = options_.IgnoreCase ? UpperCase(entry.UnixName) : entry.UnixName;
-    if (unixname == header) return &entry;
+    // Without -i the name is compared where it is, not copied.
+    if (options_.IgnoreCase ? UpperCase(entry.UnixName) == header : entry.UnixName == header) return &entry;
   }
   return nullptr;
 }

@@ -3,12 +3,40 @@
 #include "common/report.h"
 #include "wrapper/wrapperfile.h"
 
+namespace {
+
+// The next byte that Condense keeps of `line` from `at` on, `at` moved past
+// it; -1 where none is left.
+int NextKept(std::string_view line, std::size_t& at) {
+  while (at < line.size()) {
+    char c = line[at];
+    if (c == ' ' || c == '\t') {
+      ++at;
+    } else if (c == '/' && at + 1 < line.size() && line[at + 1] == '*') {
+      std::size_t close = line.find("*/", at + 2);
+      at = close == std::string_view::npos ? line.size() : close + 2;
+    } else {
+      ++at;
+      return static_cast<unsigned char>(c);
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
 int IsWrappedAlready(const Convert& entry, const WrapperText& wrapper, const HistoryRing& ring,
                      const Options& options) {
   int n = wrapper.UnixNameLine;
   if (n <= 0) return 1;
+  // Filled in once for the entry, for the whole run.
+  const std::vector<std::string>& filled = wrapper.ExpandedFor(entry);
   for (int i = n - 1; i >= 0; --i) {
-    std::string wrapper_line = wrapper.ExpandWrapperLine(static_cast<std::size_t>(i), entry);
+    if (!options.IgnoreCase) {
+      if (!CondensedEqual(filled[static_cast<std::size_t>(i)], ring.Line(n - 1 - i))) return 0;
+      continue;
+    }
+    std::string wrapper_line = filled[static_cast<std::size_t>(i)];
     std::string input_line = ring.Line(n - 1 - i);
     Condense(wrapper_line);
     Condense(input_line);
@@ -38,4 +66,13 @@ void Condense(std::string& line) {
     }
   }
   line.resize(out);
+}
+
+bool CondensedEqual(std::string_view a, std::string_view b) {
+  std::size_t at_a = 0, at_b = 0;
+  for (;;) {
+    int kept = NextKept(a, at_a);
+    if (kept != NextKept(b, at_b)) return false;
+    if (kept < 0) return true;
+  }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/options.h"
 #include "convtable/convtable.h"
@@ -16,3 +17,7 @@ int IsWrappedAlready(const Convert& entry, const WrapperText& wrapper, const His
 
 // Drops blanks, tabs and /* */ comments, in place.
 void Condense(std::string& line);
+
+// Whether the two lines are the same once condensed, compared without
+// making either.
+bool CondensedEqual(std::string_view a, std::string_view b);

@@ -44,6 +44,36 @@ INSTANTIATE_TEST_SUITE_P(
                     CondenseCase{"/***/x", "x"},                  //
                     CondenseCase{"", ""}));
 
+// Two lines compared as condensed, neither of them made: the same answer as
+// Condense on both and a comparison.
+TEST(CondensedEqualTest, ComparesTheLinesAsCondensed) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {
+      {"a /* x */ b\n", "ab\n", true},
+      {"#if  !defined( X )\n", "#if !defined(X)\n", true},
+      {"a /* x\n", "a", true},  // an open comment takes the rest of its line
+      {"a /* x\n", "a\n", false},
+      {"/* a */x/* b */y/* c", "x y", true},
+      {"ab", "abc", false},  // one a beginning of the other
+      {"abc", "ab", false},
+      {"a\tb", "a  b", true},
+      {"x", "y", false},
+      {"", "/**/ \t", true},
+      {"/ */x", "/*/x", false},  // the first keeps "/*/x", the second opens a comment
+      {"/*/ x */y", "y", true},
+      {"\xe9 ", "\xe9", true},
+      {"\xe9", "\xc9", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.a)) + " and " + testing::PrintToString(std::string(c.b)));
+    EXPECT_EQ(CondensedEqual(c.a, c.b), c.equal);
+    EXPECT_EQ(CondensedEqual(c.b, c.a), c.equal);
+  }
+}
+
 // A wrapper text of five lines with $UNIXNAME in slot 3, as a conditional
 // wrapper holds it; the lines are as stored, with $DATE and $TIME filled in.
 class IsWrappedAlreadyTest : public testing::Test {
