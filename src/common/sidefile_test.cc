@@ -49,4 +49,32 @@ TEST(WorkFilePathTest, WithWholeNameTheExtensionStays) {
   EXPECT_EQ(WorkFilePath("x.tar.gz", kWholeName), "x.tar.gz.cnv");
 }
 
+// The side paths of paths that fnsplit takes apart in its own ways: a
+// drive without a folder, a name that begins with a dot, leading blanks
+// (dropped), a path that ends in "." or "..", none at all.
+TEST(SideFilePathTest, PathsAsFnsplitSplitsThem) {
+  const struct {
+    const char* path;
+    const char* backup;
+    const char* workfile;
+  } cases[] = {
+      {"C:FOO.C", "C:FOO.bak", "C:FOO.cnv"},
+      {"C:.x", "C:.bak", "C:.cnv"},
+      {".:x", ".:x.bak", ".:x.cnv"},
+      {"/:a.b", "/:a.bak", "/:a.cnv"},
+      {"sub/.hidden", "sub/.bak", "sub/.cnv"},
+      {"sub.d\\x", "sub.d\\x.bak", "sub.d\\x.cnv"},
+      {"  lead.c", "lead.bak", "lead.cnv"},
+      {" sub/a.c", "sub/a.bak", "sub/a.cnv"},
+      {"dir/.", "dir/.\\.bak", "dir/.\\.cnv"},
+      {"..", "..\\.bak", "..\\.cnv"},
+      {"", ".bak", ".cnv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(BackupPath(c.path), c.backup);
+    EXPECT_EQ(WorkFilePath(c.path), c.workfile);
+  }
+}
+
 }  // namespace
