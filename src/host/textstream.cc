@@ -167,7 +167,11 @@ bool TextStream::PlainTextAhead() {
 bool TextStream::RoomForLines(std::size_t text) {
   if (file_ == hostio::kNoFile || write_failed_) return false;
   std::size_t most = out_used_ + 2 * text + 2 * kSlack;
-  if (out_.size() < most) out_.resize(most);
+  // Not a little at a time, each growth copying what the buffer holds; but
+  // not at once to a whole buffer's worth either: the read and write
+  // buffers of a small file, freed together at its end, would be more than
+  // the C library keeps, and each file would ask the system for memory.
+  if (out_.size() < most) out_.resize(std::max(most, hostio::kStreamBuffer / 2));
   return true;
 }
 
