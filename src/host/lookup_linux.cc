@@ -195,8 +195,8 @@ std::optional<std::string> FindExisting(const std::string& path) {
 // As spelled, but where the folder's file system folds letter case, its
 // last component as the file system compares it.
 std::string NameKey(Context& context, const std::string& path) {
-  std::size_t sep = path.find_last_of("\\/");
-  std::size_t start = sep == std::string::npos ? 0 : sep + 1;
+  std::size_t start = path.size();
+  while (start > 0 && path[start - 1] != '/' && path[start - 1] != '\\') --start;
   std::string dir = path.substr(0, start);
   if (!FoldsCase(context, dir)) return path;
   return dir + AsciiUpper(path.substr(start));

@@ -60,21 +60,24 @@ bool SplitsBackWhole(const PathParts& spec, const std::string& name) {
   return parts.drive == spec.drive && parts.dir == spec.dir && parts.name + parts.ext == name;
 }
 
+// Built in one string, the components appended where they stand: the run
+// keys each file's paths several times.
 std::string PathKey(Context& context, const std::string& path) {
   std::string key;
+  key.reserve(path.size() + 1);
   std::size_t at = 0;
   if (path.size() >= 2 && path[1] == ':') {
-    key = path.substr(0, 2);
+    key.assign(path, 0, 2);
     at = 2;
   }
   if (at < path.size() && IsSeparator(path[at])) key += '/';
   while (at < path.size()) {
     std::size_t end = at;
     while (end < path.size() && !IsSeparator(path[end])) ++end;
-    std::string component = path.substr(at, end - at);
-    if (!component.empty() && component != ".") {
+    std::size_t length = end - at;
+    if (length > 0 && !(length == 1 && path[at] == '.')) {
       if (!key.empty() && key.back() != '/' && key.back() != ':') key += '/';
-      key += component;
+      key.append(path, at, length);
     }
     at = end + 1;
   }

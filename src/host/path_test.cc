@@ -122,6 +122,8 @@ TEST(PathKeyTest, PathsThatNameOneFileShareTheirKey) {
       {"C:a.c", "C:/a.c", false},
       {"../a.c", "a.c", false},
       {"a.bak", "a.c", false},
+      {"sub/./.c", "sub/.c", true},  // a name beginning with a dot is no "."
+      {"sub/../a.c", "a.c", false},   // ".." is kept as it is
   };
   Context context;
   for (const auto& c : cases) EXPECT_EQ(PathKey(context, c.a) == PathKey(context, c.b), c.same) << c.a << " vs " << c.b;
