@@ -30,16 +30,24 @@ namespace fuzz {
     }                                                                              \
   } while (0)
 
-// A fresh directory of its own (on tmpfs where there is one). The working
-// directory is left alone: libFuzzer reads its corpus by relative paths.
+// A fresh directory of its own (on tmpfs where there is one), removed when
+// the fuzzer ends normally: on tmpfs a left directory holds memory until the
+// machine restarts. One left by a finding (abort) stays, to be looked at.
+// The working directory is left alone: libFuzzer reads its corpus by
+// relative paths.
 inline const std::string& Dir() {
-  static const std::string dir = [] {
+  // Never destroyed, so that the removal at exit can still name it.
+  static const std::string* dir = [] {
     const char* base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
     std::string pattern = std::string(base) + "/incwrap-fuzz-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(Dir(), ignored);
+    });
+    return new std::string(pattern);
   }();
-  return dir;
+  return *dir;
 }
 
 inline std::string Path(const std::string& name) { return Dir() + "/" + name; }

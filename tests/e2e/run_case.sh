@@ -54,6 +54,8 @@
 #
 # Exit status: 0 when the case holds, 1 when not, 77 when it was skipped.
 set -u
+# shellcheck source=../support/fixedclock.sh
+. "$(dirname "$0")/../support/fixedclock.sh"
 program=$(realpath "$1")
 case_dir=$(realpath "$2")
 name=$(basename "$case_dir")
@@ -159,6 +161,8 @@ clock=$(cat "$case_dir/clock" 2>/dev/null || echo '1992-03-07 13:45:00')
   cd "$work/run" || exit 99
   if [ -f "$case_dir/setup" ]; then . "$case_dir/setup"; fi
   if [ "${#as_user[@]}" -gt 0 ]; then chown -R -h 65534:65534 . || exit 99; fi
+  # setpriv and faketime keep this process's ID through their exec.
+  forget_faketime_leftovers "$BASHPID"
   TZ=UTC0 exec "${as_user[@]}" faketime "$clock" "${prog[@]}" "${args[@]}" < /dev/null
 ) > "$work/stdout.raw" 2> "$work/stderr.of_run"
 status=$?

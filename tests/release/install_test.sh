@@ -9,6 +9,8 @@ set -u
 build=$1
 source=$2
 built=$(realpath "$3")
+# shellcheck source=../support/fixedclock.sh
+. "$(dirname "$0")/../support/fixedclock.sh"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
