@@ -358,6 +358,12 @@ template <bool kCopy, class Watch>
 }
 #endif
 
+// The 16-byte walk, with all it calls inline as the 32-byte one.
+template <bool kCopy, class Watch>
+[[gnu::flatten]] const char* WalkLines16(const char* begin, const char* limit, char* to, long& lines, Watch& watch) {
+  return WalkLines<kCopy, blocks::Block16>(begin, limit, to, lines, watch);
+}
+
 // The walk `walk` (Runs(walk)).
 template <bool kCopy, class Watch>
 const char* WalkLinesBy(Walk walk, const char* begin, const char* limit, char* to, long& lines, Watch& watch) {
@@ -365,7 +371,7 @@ const char* WalkLinesBy(Walk walk, const char* begin, const char* limit, char* t
   if (walk == Walk::k32) return WalkLines32<kCopy>(begin, limit, to, lines, watch);
 #endif
   (void)walk;
-  return WalkLines<kCopy, blocks::Block16>(begin, limit, to, lines, watch);
+  return WalkLines16<kCopy>(begin, limit, to, lines, watch);
 }
 
 }  // namespace textstream
