@@ -40,31 +40,16 @@ int IsWrappedAlready(const Convert& entry, const WrapperText& wrapper, const His
     std::string input_line = ring.Line(n - 1 - i);
     Condense(wrapper_line);
     Condense(input_line);
-    if (options.IgnoreCase) {
-      wrapper_line = UpperCase(wrapper_line);
-      input_line = UpperCase(input_line);
-    }
-    if (wrapper_line != input_line) return 0;
+    if (UpperCase(wrapper_line) != UpperCase(input_line)) return 0;
   }
   return 1;
 }
 
+// In place: each byte kept is written before any byte after it is read.
 void Condense(std::string& line) {
   std::size_t out = 0;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    char c = line[i];
-    if (c == ' ' || c == '\t') {
-      ++i;
-    } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '*') {
-      std::size_t close = line.find("*/", i + 2);
-      if (close == std::string::npos) break;
-      i = close + 2;
-    } else {
-      line[out++] = c;
-      ++i;
-    }
-  }
+  std::size_t at = 0;
+  for (int kept; (kept = NextKept(line, at)) >= 0;) line[out++] = static_cast<char>(kept);
   line.resize(out);
 }
 
