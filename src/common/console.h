@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <string>
 
 class Console {
  public:
@@ -18,6 +19,18 @@ class Console {
   virtual void PartDone() {}
   virtual void PrintV(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
   void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+ protected:
+  // The text vsnprintf makes of `format`, where the format holds no
+  // conversion but %s, %d, %ld and %% (those of the report's lines): filled
+  // in here, without the C library's general formatting, which costs more
+  // than the rest of a report line. Null, `args` untouched, for any other
+  // format.
+  const std::string* FormatPlain(const char* format, va_list args);
+
+ private:
+  // Reused from line to line, so that a line costs no allocation.
+  std::string formatted_;
 };
 
 // Standard output, as the host writes it.

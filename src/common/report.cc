@@ -18,7 +18,7 @@ void Reporter::Perr(const char* errmsg, ...) const {
 void Reporter::Fail(const Failure& failure) const { Perr("%s", failure.message.c_str()); }
 
 void Reporter::Pwarn(const char* warnmsg, ...) const {
-  console_.Print("Warning -");
+  console_.Write("Warning -", 9);
   va_list args;
   va_start(args, warnmsg);
   console_.PrintV(warnmsg, args);

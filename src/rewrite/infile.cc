@@ -565,11 +565,12 @@ const Convert* FilePass::FindConversion(const std::string& header) const {
 
 namespace {
 
-// The include line goes to the console whole, every byte of it.
+// The include line goes to the console whole, every byte of it; what
+// follows it, as it stands.
 void PrintReportLine(Console& console, long line_number, std::string_view line, const char* after) {
   console.Print("\t* %ld : ", line_number);
   console.Write(line.data(), line.size());
-  console.Print("%s", after);
+  console.Write(after, std::strlen(after));
 }
 
 // Whether the header name, as written, names a regular file taken relative
