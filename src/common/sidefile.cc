@@ -9,7 +9,7 @@ namespace {
 // begin with a blank.
 std::size_t NameStart(const std::string& path) {
   std::size_t start = host::HasDrive(path) ? 2 : 0;
-  std::size_t separator = path.find_last_of("\\/");
+  std::size_t separator = host::LastSeparator(path);
   return separator != std::string::npos && separator >= start ? separator + 1 : start;
 }
 

@@ -46,7 +46,7 @@ int linux_host::OpenFolderBelow(int from, const std::string& below) {
 
 std::optional<linux_host::Location> linux_host::ExactLocation(Context& context, const std::string& path) {
   const Context::State& entered = context.state();
-  std::size_t sep = path.find_last_of("\\/");
+  std::size_t sep = LastSeparator(path);
   std::size_t start = sep == std::string::npos ? 0 : sep + 1;
   if (entered.entered_by != nullptr && path.compare(0, start, entered.entered_dir) == 0 &&
       entered.entered_dir.size() == start) {

@@ -12,6 +12,7 @@
 
 #include "host/internal/host_linux_paths.h"
 #include "host/links.h"
+#include "host/path.h"
 
 namespace host {
 
@@ -69,7 +70,7 @@ LinkMade LinkToFreshName(Context& context, const std::string& from, const std::s
   std::optional<Location> source = linux_host::ExactLocation(context, from);
   std::optional<Location> beside = linux_host::ExactLocation(context, near);
   if (!source || !beside) return LinkMade::kFailed;
-  std::size_t slash = near.find_last_of("\\/");
+  std::size_t slash = LastSeparator(near);
   std::string dir = slash == std::string::npos ? std::string() : near.substr(0, slash + 1);
   std::size_t host_slash = beside->name.rfind('/');
   std::string host_dir = host_slash == std::string::npos ? std::string() : beside->name.substr(0, host_slash + 1);

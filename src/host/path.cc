@@ -4,8 +4,6 @@
 
 namespace host {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 PathParts fnsplit(const std::string& path) {
   PathParts parts;
   std::size_t start = path.find_first_not_of(' ');
@@ -17,7 +15,7 @@ PathParts fnsplit(const std::string& path) {
     rest.erase(0, 2);
   }
 
-  std::size_t last_sep = rest.find_last_of("\\/");
+  std::size_t last_sep = LastSeparator(rest);
   std::size_t file_start = last_sep == std::string::npos ? 0 : last_sep + 1;
   std::string file = rest.substr(file_start);
   parts.dir = rest.substr(0, file_start);
@@ -55,9 +53,40 @@ std::string fnmerge(const PathParts& parts) {
   return path;
 }
 
+namespace {
+
+// Where fnsplit cuts `path`: its drive from `drive` to `dir`, its directory
+// from there to `name`, its name to `ext` and its extension to the end. All
+// at the end where the path is blank.
+struct Cuts {
+  std::size_t drive, dir, name, ext;
+};
+
+Cuts CutsOf(std::string_view path) {
+  std::size_t drive = path.find_first_not_of(' ');
+  if (drive == std::string_view::npos) return {path.size(), path.size(), path.size(), path.size()};
+  std::size_t dir = path.size() - drive >= 2 && path[drive + 1] == ':' ? drive + 2 : drive;
+  std::size_t last_sep = LastSeparator(path.substr(dir));
+  std::size_t name = last_sep == std::string_view::npos ? dir : dir + last_sep + 1;
+  std::string_view file = path.substr(name);
+  // "." and ".." belong to the directory.
+  if (file == "." || file == "..") return {drive, dir, path.size(), path.size()};
+  std::size_t dot = file.rfind('.');
+  return {drive, dir, name, dot == std::string_view::npos ? path.size() : name + dot};
+}
+
+}  // namespace
+
+std::string_view ExtensionOf(std::string_view path) { return path.substr(CutsOf(path).ext); }
+
+// Compared where the joined path is cut, without fnsplit's copies: the
+// listing asks it of every entry of a folder.
 bool SplitsBackWhole(const PathParts& spec, const std::string& name) {
-  PathParts parts = fnsplit(spec.drive + spec.dir + name);
-  return parts.drive == spec.drive && parts.dir == spec.dir && parts.name + parts.ext == name;
+  std::string joined = spec.drive + spec.dir + name;
+  std::string_view path = joined;
+  Cuts cuts = CutsOf(path);
+  return path.substr(cuts.drive, cuts.dir - cuts.drive) == spec.drive &&
+         path.substr(cuts.dir, cuts.name - cuts.dir) == spec.dir && path.substr(cuts.name) == name;
 }
 
 // Built in one string, the components appended where they stand: the run

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/context.h"
 
@@ -18,7 +19,20 @@ struct PathParts {
 PathParts fnsplit(const std::string& path);
 std::string fnmerge(const PathParts& parts);
 
-bool IsSeparator(char c);
+inline bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Where the last '\' or '/' of `path` is, or npos: find_last_of("\\/"),
+// without its library call for every byte.
+inline std::size_t LastSeparator(std::string_view path) {
+  for (std::size_t at = path.size(); at > 0; --at) {
+    if (IsSeparator(path[at - 1])) return at - 1;
+  }
+  return std::string_view::npos;
+}
+
+// The extension fnsplit finds in `path`, as a view into it: for a test of
+// a name's extension, which needs none of fnsplit's copies.
+std::string_view ExtensionOf(std::string_view path);
 
 // The separator this host puts between the folders of a path it joins
 // itself (a tree search's subfolders): its own, so that a path shown on

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -127,6 +129,55 @@ TEST(PathKeyTest, PathsThatNameOneFileShareTheirKey) {
   };
   Context context;
   for (const auto& c : cases) EXPECT_EQ(PathKey(context, c.a) == PathKey(context, c.b), c.same) << c.a << " vs " << c.b;
+}
+
+
+// The paths fnsplit is given in a run, with the edges of each of its cuts:
+// drives, dots, blanks, "." and "..", separators of both kinds, long names.
+const char* const kSplitPaths[] = {
+    "",          " ",         "   ",        "a",           "a.c",         "A.C.BAK",     ".c",
+    ".",         "..",        "...",        "a.",          "dir/",        "dir/.",       "dir/..",
+    "dir\\..",   "dir/.c",    "dir.x/a",    "dir.x/a.c",   "a/b\\c.d",    "a\\b/c.d",    "/",
+    "\\",        "/a.c",      "C:",         "C:a.c",       "C:.c",        "C:\\",        "C:\\x.y\\z",
+    "C:..",      ".:",        " .:",        ".:a.c",       "x:y:z.c",     " a.c",        "  C:x.c",
+    " dir/ a.c", "a b.c d",   "a.c ",       "f.c.cnv",     "SUB/f.C",     "../up.h",     "./a.c",
+    "a..c",      "dir./",     "dir/a.c/",   "a/.bak",      ":a.c",        "C:/x/./y.c",  "ümlaut/ä.ö",
+};
+
+std::vector<std::string> SplitPaths() {
+  std::vector<std::string> paths(std::begin(kSplitPaths), std::end(kSplitPaths));
+  paths.push_back(std::string(300, 'n') + "." + std::string(200, 'e'));
+  paths.push_back(std::string(100, 'd') + "/" + std::string(300, 'n') + ".c");
+  return paths;
+}
+
+TEST(PathCutsTest, LastSeparatorIsFindLastOf) {
+  for (const std::string& path : SplitPaths()) {
+    EXPECT_EQ(host::LastSeparator(path), path.find_last_of("\\/")) << '"' << path << '"';
+  }
+}
+
+TEST(PathCutsTest, ExtensionOfIsFnsplitsExtension) {
+  for (const std::string& path : SplitPaths()) {
+    EXPECT_EQ(host::ExtensionOf(path), host::fnsplit(path).ext) << '"' << path << '"';
+  }
+}
+
+// Each path split by fnsplit as a specification, with each name joined to
+// it: the answer is the one fnsplit gives the joined path.
+TEST(PathCutsTest, SplitsBackWholeAsFnsplitSplitsTheJoinedPath) {
+  std::vector<host::PathParts> specs;
+  for (const char* spec : {"", "*.c", "sub/*.c", "C:*.c", "C:sub\\*.c", "/", "dir/..", "x", "C:", ".:"}) {
+    specs.push_back(host::fnsplit(spec));
+  }
+  for (const host::PathParts& spec : specs) {
+    for (const std::string& name : SplitPaths()) {
+      host::PathParts joined = host::fnsplit(spec.drive + spec.dir + name);
+      bool whole = joined.drive == spec.drive && joined.dir == spec.dir && joined.name + joined.ext == name;
+      EXPECT_EQ(host::SplitsBackWhole(spec, name), whole)
+          << '"' << spec.drive << '|' << spec.dir << "\" + \"" << name << '"';
+    }
+  }
 }
 
 }  // namespace

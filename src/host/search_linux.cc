@@ -23,7 +23,7 @@ namespace host {
 namespace {
 
 std::string PatternOf(const std::string& spec) {
-  std::size_t sep = spec.find_last_of("\\/");
+  std::size_t sep = LastSeparator(spec);
   return sep == std::string::npos ? spec : spec.substr(sep + 1);
 }
 
@@ -50,7 +50,7 @@ std::vector<std::string> MatchesAt(const linux_host::Location& at, const std::st
 
 int findfirst(Context& context, const std::string& spec, FileSearch* search) {
   std::vector<std::string> matches;
-  std::size_t sep = spec.find_last_of("\\/");
+  std::size_t sep = LastSeparator(spec);
   if (!HasDrive(spec)) {
     // The entered folder through its handle, any other through its path.
     std::optional<linux_host::Location> at = linux_host::ExactLocation(context, spec.substr(0, sep + 1) + ".");

@@ -122,7 +122,7 @@ std::string OtherBackupPath(const std::string& path, const Options& options) {
 }
 
 bool HasExtension(const std::string& path, const char* extension) {
-  return UpperCase(host::fnsplit(path).ext) == extension;
+  return UpperCase(std::string(host::ExtensionOf(path))) == extension;
 }
 
 // An input named like its own work file or backup would be emptied or
