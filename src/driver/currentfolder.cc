@@ -1,5 +1,7 @@
 #include "driver/currentfolder.h"
 
+#include <vector>
+
 #include "host/fileops.h"
 #include "host/links.h"
 #include "host/path.h"
@@ -24,11 +26,15 @@ void CurrentFolder::Enter(const ListedFile& file) {
 // of that backup, or of the input it was to replace: under the lock, one
 // whose bytes are also at a plain name of the folder goes; any other may hold
 // the only copy of an original, and stays, with a warning. -l removes nothing
-// and says the same.
+// and says the same. The folder is listed again each time its lock is taken
+// again, for what the listing tells the installation (host::MayExist).
 void CurrentFolder::ClearLeftovers() {
   std::string dir = top_ + below_;
-  if (!cleared_.insert(host::PathKey(context_, dir + ".")).second) return;  // once a folder
-  for (const std::string& name : host::FreshNamesLeft(context_, dir)) {
+  bool first = cleared_.insert(host::PathKey(context_, dir + ".")).second;  // once a folder
+  if (!first && !lock_) return;
+  std::vector<std::string> left = host::FreshNamesLeft(context_, dir);
+  if (!first) return;
+  for (const std::string& name : left) {
     if (host::HeldElsewhere(context_, dir + name)) {
       if (!options_.ListOnly) host::RemoveExact(context_, dir + name);
       continue;

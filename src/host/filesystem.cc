@@ -34,6 +34,8 @@ bool HostFileSystem::SameFileExact(const std::string& a, const std::string& b) {
   return host::SameFileExact(context_, a, b);
 }
 
+bool HostFileSystem::MayExist(const std::string& path) { return host::MayExist(context_, path); }
+
 bool HostFileSystem::SameBytes(const std::string& path, const TextStream* open, const std::string& other) {
   std::unique_ptr<TextStream> opened;
   if (open == nullptr) {

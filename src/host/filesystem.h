@@ -34,6 +34,10 @@ class FileSystem {
   virtual EntryKind ExactEntryKind(const std::string& path) = 0;
   virtual std::optional<FileState> ExactFileState(const std::string& path) = 0;
   virtual bool SameFileExact(const std::string& a, const std::string& b) = 0;
+  // Whether an entry may be at `path`: false only where a listing of its
+  // folder, still good, shows that none is there; not counting entries the
+  // run made since (links.h).
+  virtual bool MayExist(const std::string& path) = 0;
   // Whether the file listed at `path` holds exactly the bytes of the file at
   // the exact path `other` (or of the file a symbolic link there leads to).
   // `open`, where given, is `path` as the caller has it open, read in its
@@ -66,6 +70,7 @@ class HostFileSystem final : public FileSystem {
   EntryKind ExactEntryKind(const std::string& path) override;
   std::optional<FileState> ExactFileState(const std::string& path) override;
   bool SameFileExact(const std::string& a, const std::string& b) override;
+  bool MayExist(const std::string& path) override;
   bool SameBytes(const std::string& path, const TextStream* open, const std::string& other) override;
   bool MayRenameOrReplace(const std::string& path) override;
   bool MayLink(const std::string& path) override;

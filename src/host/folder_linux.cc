@@ -109,6 +109,8 @@ std::unique_ptr<Folder> Folder::Enter(Context& context, const TopFolder& top, co
   entered.entered_by = folder.get();
   entered.entered_default_acl.reset();
   entered.entered_group.reset();
+  entered.entered_lock = nullptr;
+  entered.entered_backup_names.reset();
   entered.entered_dir = top_path + below;
   entered.entered_fd = top.handle() >= 0 ? linux_host::OpenFolderBelow(static_cast<int>(top.handle()), below) : -1;
   return folder;
@@ -126,6 +128,8 @@ Folder::~Folder() {
   entered.entered_fd = -1;
   entered.entered_default_acl.reset();
   entered.entered_group.reset();
+  entered.entered_lock = nullptr;
+  entered.entered_backup_names.reset();
 }
 
 }  // namespace host

@@ -16,6 +16,10 @@ class FolderLock {
   // the current folder), waiting while another process holds it; `waiting`
   // is called once before the wait. Nothing where the folder cannot be opened
   // or its file system offers no such lock: the caller goes on without it.
+  // Where `dir` is the folder entered in `context` (host::Folder), the
+  // context knows the lock is held until the lock goes: what a listing of
+  // the folder shows meanwhile stays true of it but for the run's own
+  // changes (MayExist).
   static std::unique_ptr<FolderLock> Take(Context& context, const std::string& dir,
                                           const std::function<void()>& waiting);
 
@@ -24,8 +28,9 @@ class FolderLock {
   FolderLock& operator=(const FolderLock&) = delete;
 
  private:
-  explicit FolderLock(long handle) : handle_(handle) {}
+  FolderLock(long handle, Context& context) : handle_(handle), context_(context) {}
   long handle_;
+  Context& context_;
 };
 
 }  // namespace host

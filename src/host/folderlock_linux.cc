@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "host/folderlock.h"
+#include "host/internal/context_state.h"
 #include "host/internal/host_linux_paths.h"
 
 namespace host {
@@ -19,16 +20,28 @@ std::unique_ptr<FolderLock> FolderLock::Take(Context& context, const std::string
   // A descriptor of its own: the lock belongs to the open folder it was taken on.
   int fd = ::openat(at->folder, at->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  std::unique_ptr<FolderLock> lock(new FolderLock(fd));
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return lock;
-  if (errno != EWOULDBLOCK) return nullptr;
-  waiting();
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) return nullptr;
+  std::unique_ptr<FolderLock> lock(new FolderLock(fd, context));
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) return nullptr;
+    waiting();
+    while (::flock(fd, LOCK_EX) != 0) {
+      if (errno != EINTR) return nullptr;
+    }
   }
+  Context::State& state = context.state();
+  if (at->folder == state.entered_fd && at->folder >= 0 && at->name == ".") state.entered_lock = lock.get();
   return lock;
 }
 
-FolderLock::~FolderLock() { ::close(static_cast<int>(handle_)); }
+FolderLock::~FolderLock() {
+  // What was listed under the lock is no longer known once another run may
+  // change the folder.
+  Context::State& state = context_.state();
+  if (state.entered_lock == this) {
+    state.entered_lock = nullptr;
+    state.entered_backup_names.reset();
+  }
+  ::close(static_cast<int>(handle_));
+}
 
 }  // namespace host

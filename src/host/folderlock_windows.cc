@@ -36,13 +36,13 @@ std::wstring FolderLockName(const std::string& dir) {
 
 }  // namespace
 
-std::unique_ptr<FolderLock> FolderLock::Take(Context& /*context*/, const std::string& dir,
+std::unique_ptr<FolderLock> FolderLock::Take(Context& context, const std::string& dir,
                                              const std::function<void()>& waiting) {
   std::wstring name = FolderLockName(dir);
   if (name.empty()) return nullptr;
   HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
   if (mutex == nullptr) return nullptr;
-  std::unique_ptr<FolderLock> lock(new FolderLock(::HandleToLong(mutex)));
+  std::unique_ptr<FolderLock> lock(new FolderLock(::HandleToLong(mutex), context));
   // A run that ended without letting go leaves the mutex abandoned: it is
   // free, and nothing of that run's is half done under it but a work file.
   DWORD taken = ::WaitForSingleObject(mutex, 0);

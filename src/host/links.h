@@ -48,7 +48,25 @@ bool SameFileExact(Context& context, const std::string& a, const std::string& b)
 // fnsplit gives them): ".incwrap.XXXXXX", and ".NAME.bak.XXXXXX" as earlier
 // versions named them. Such a file holds the older backup that was being
 // swapped out, or, killed before the swap, the input's original.
+// Where `dir` is the folder entered in `context` and the run holds its lock
+// (FolderLock), the same listing notes which names in it could be backups,
+// for MayExist.
 std::vector<std::string> FreshNamesLeft(Context& context, const std::string& dir);
+
+// Whether an entry may be at the exact path `path`, told without asking
+// where that is known: false only for a name ending in ".bak" (in any
+// letter case) in the entered folder that the listing of FreshNamesLeft did
+// not hold, that listing taken while the run held the folder's lock, which
+// it still holds, in a folder that does not fold letter case. An entry the
+// run made since is not counted here: whoever made it knows of it (the
+// installation keeps its backups). True wherever nothing is known, and
+// always on Windows.
+bool MayExist(Context& context, const std::string& path);
+
+// What the listing of FreshNamesLeft showed is no longer taken as known:
+// the folder has shown an entry it did not hold, or an entry the run made
+// may be left behind.
+void ForgetListing(Context& context);
 
 // The file at the exact path `path` is also at a name of its folder that
 // does not begin with '.': as a second name of the same file, or as a file

@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <vector>
 
+#include "host/internal/context_state.h"
 #include "host/internal/host_linux_paths.h"
+#include "host/lettercase.h"
 #include "host/links.h"
 #include "host/path.h"
 
@@ -146,6 +149,30 @@ bool IsFreshName(const std::string& name) {
   return name.compare(suffix - kBackup.size(), kBackup.size(), kBackup) == 0 && IsFreshSuffix(name, suffix);
 }
 
+// A name ending in ".bak" in any letter case: one that could be a backup.
+bool CouldBeBackup(const std::string& name) {
+  constexpr char kBak[] = ".BAK";
+  if (name.size() < 4) return false;
+  for (std::size_t i = 0; i < 4; ++i) {
+    char c = name[name.size() - 4 + i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != kBak[i]) return false;
+  }
+  return true;
+}
+
+// FNV-1a over the name's bytes, a to z upper-cased: names that differ only
+// in ASCII letter case share it, so that a folder that folds case after
+// all still gets "ask" for them.
+std::uint64_t BackupNameHash(const std::string& name) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (char c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  }
+  return hash;
+}
+
 int OpenToCompare(int folder, const std::string& name) {
   return ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
@@ -190,16 +217,42 @@ std::vector<std::string> FreshNamesLeft(Context& context, const std::string& dir
   bool entered = at->folder != AT_FDCWD && at->name == ".";
   int folder = entered ? at->folder : ::openat(at->folder, at->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return left;
-  for (linux_host::DirectoryEntry& entry : linux_host::ListEntriesAt(folder, ".")) {
+  Context::State& state = context.state();
+  // Under the lock no other run makes a backup here: the same listing
+  // tells which backup names are free, in a folder whose names are
+  // compared as spelled.
+  bool note = entered && state.entered_lock != nullptr && !FoldsCase(context, dir);
+  std::vector<std::uint64_t> backups;
+  bool listed = false;
+  for (linux_host::DirectoryEntry& entry : linux_host::ListEntriesAt(folder, ".", &listed)) {
     struct stat st;
+    if (note && CouldBeBackup(entry.name)) backups.push_back(BackupNameHash(entry.name));
     if (!IsFreshName(entry.name)) continue;
     if (::fstatat(folder, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
     left.push_back(std::move(entry.name));
   }
   if (!entered) ::close(folder);
+  if (note && listed) {
+    std::sort(backups.begin(), backups.end());
+    state.entered_backup_names = std::move(backups);
+  }
   std::sort(left.begin(), left.end());
   return left;
 }
+
+bool MayExist(Context& context, const std::string& path) {
+  const Context::State& state = context.state();
+  if (!state.entered_backup_names || state.entered_lock == nullptr) return true;
+  std::optional<Location> at = linux_host::ExactLocation(context, path);
+  if (!at || at->folder != state.entered_fd || at->name.find('/') != std::string::npos ||
+      !CouldBeBackup(at->name)) {
+    return true;
+  }
+  const std::vector<std::uint64_t>& names = *state.entered_backup_names;
+  return std::binary_search(names.begin(), names.end(), BackupNameHash(at->name));
+}
+
+void ForgetListing(Context& context) { context.state().entered_backup_names.reset(); }
 
 bool HeldElsewhere(Context& context, const std::string& path) {
   std::optional<Location> at = linux_host::ExactLocation(context, path);

@@ -5,9 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "host/folder.h"
+#include "host/folderlock.h"
 #include "host/links.h"
+#include "host/replacefile.h"
+#include "host/textstream.h"
 #include "support/scratch.h"
 
 namespace host {
@@ -114,6 +122,99 @@ TEST_F(LinksTest, SameFileTellsSecondNamesFromCopies) {
   EXPECT_FALSE(SameFileExact(context_, "input.c", "copy.c"));
   EXPECT_FALSE(SameFileExact(context_, "input.c", "link.c"));
   EXPECT_FALSE(SameFileExact(context_, "input.c", "missing.c"));
+}
+
+// What the listing of the entered folder, taken under the run's lock, tells
+// without asking: only that no entry is at a backup name it did not hold, in
+// that folder, while the lock is held and nothing showed otherwise.
+class ListingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"a.bak", "B.BAK", "c.Bak", "d.c", "e.bakx"}) WriteFile(name, "text\n");
+    fs::create_directory("sub");
+  }
+
+  // Enters the working folder, takes its lock where `locked`, and lists it.
+  void EnterAndList(bool locked) {
+    top_ = TopFolder::Open("");
+    folder_ = Folder::Enter(context_, *top_, "", "");
+    if (locked) {
+      lock_ = FolderLock::Take(context_, "", [] {});
+      ASSERT_NE(lock_, nullptr);
+    }
+    FreshNamesLeft(context_, "");
+  }
+
+  // The paths MayExist answers "no" for, of those asked.
+  std::vector<std::string> KnownAbsent() {
+    std::vector<std::string> absent;
+    for (const char* path : {"a.bak", "A.BAK", "b.bak", "c.bak", "x.bak", "X.Bak", "d.c", "y.c", "e.bakx",
+                             "d.c.bak", ".bak", "bak", "sub/x.bak", "sub/", ""}) {
+      if (!MayExist(context_, path)) absent.push_back(path);
+    }
+    return absent;
+  }
+
+  testsupport::ScratchDirectory scratch_{"listing", testsupport::ScratchDirectory::kEnter};
+  Context context_;
+  std::shared_ptr<const TopFolder> top_;
+  std::unique_ptr<Folder> folder_;
+  std::unique_ptr<FolderLock> lock_;
+};
+
+const std::vector<std::string> kUnlisted = {"x.bak", "X.Bak", "d.c.bak", ".bak"};
+
+TEST_F(ListingTest, UnderTheLockOnlyUnlistedBackupNamesOfTheFolderAreKnownAbsent) {
+  EXPECT_EQ(KnownAbsent(), std::vector<std::string>{});  // nothing listed yet
+  EnterAndList(true);
+  EXPECT_EQ(KnownAbsent(), kUnlisted);
+  lock_.reset();
+  EXPECT_EQ(KnownAbsent(), std::vector<std::string>{});
+}
+
+TEST_F(ListingTest, WithoutTheLockNothingIsKnown) {
+  EnterAndList(false);
+  EXPECT_EQ(KnownAbsent(), std::vector<std::string>{});
+}
+
+TEST_F(ListingTest, AnotherFolderEnteredEndsWhatWasKnown) {
+  EnterAndList(true);
+  folder_ = Folder::Enter(context_, *top_, "", "sub/");
+  EXPECT_EQ(KnownAbsent(), std::vector<std::string>{});
+}
+
+// Something other than a run made an entry since the listing: from then on
+// nothing is taken as known.
+TEST_F(ListingTest, AnEntryFoundThatTheListingDidNotHoldEndsWhatWasKnown) {
+  struct Found {
+    const char* what;
+    std::function<void(Context&)> finds;
+  };
+  const Found cases[] = {
+      {"at the backup path, by the installation",
+       [](Context& context) {
+         WriteFile("input.c", "old\n");
+         WriteFile("input.cnv", "new\n");
+         std::optional<FileState> read = ExactFileState(context, "input.c");
+         WriteFile("input.bak", "older\n");
+         EXPECT_EQ(InstallWithBackup(context, "input.c", "input.cnv", "input.bak", *read,
+                                     [](const std::optional<FileState>&) { return false; }),
+                   InstallOutcome::kBackupKept);
+       }},
+      {"at the work file's path, as the pass makes it",
+       [](Context& context) {
+         WriteFile("input.cnv", "other\n");
+         EXPECT_EQ(TextStream::OpenForWriting(context, "input.cnv", false), nullptr);
+       }},
+  };
+  for (const Found& c : cases) {
+    SCOPED_TRACE(c.what);
+    EnterAndList(true);
+    ASSERT_EQ(KnownAbsent(), kUnlisted);
+    c.finds(context_);
+    EXPECT_EQ(KnownAbsent(), std::vector<std::string>{});
+    lock_.reset();
+  }
 }
 
 }  // namespace

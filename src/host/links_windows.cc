@@ -46,6 +46,10 @@ Exchange ExchangeExact(Context& /*context*/, const std::string& /*a*/, const std
 // No fresh names are made here, so none is left.
 std::vector<std::string> FreshNamesLeft(Context& /*context*/, const std::string& /*dir*/) { return {}; }
 
+bool MayExist(Context& /*context*/, const std::string& /*path*/) { return true; }
+
+void ForgetListing(Context& /*context*/) {}
+
 bool HeldElsewhere(Context& /*context*/, const std::string& /*path*/) { return false; }
 
 bool SameFileExact(Context& /*context*/, const std::string& /*a*/, const std::string& /*b*/) { return false; }

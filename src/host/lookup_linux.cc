@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <map>
 #include <string>
@@ -23,8 +24,10 @@ std::string linux_host::ToHostSeparators(std::string path) {
   return path;
 }
 
-std::vector<linux_host::DirectoryEntry> linux_host::ListEntriesAt(int folder, const std::string& dir) {
+std::vector<linux_host::DirectoryEntry> linux_host::ListEntriesAt(int folder, const std::string& dir,
+                                                                   bool* complete) {
   std::vector<DirectoryEntry> entries;
+  if (complete != nullptr) *complete = false;
   int fd = ::openat(folder, dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return entries;
   DIR* handle = ::fdopendir(fd);
@@ -32,10 +35,17 @@ std::vector<linux_host::DirectoryEntry> linux_host::ListEntriesAt(int folder, co
     ::close(fd);
     return entries;
   }
+  // readdir tells its end from a failure only by errno; a clean end leaves
+  // errno as the caller had it.
+  int saved = errno;
+  errno = 0;
   while (const dirent* entry = ::readdir(handle)) {
     std::string entry_name = entry->d_name;
     if (entry_name != "." && entry_name != "..") entries.push_back({std::move(entry_name), entry->d_type});
+    errno = 0;
   }
+  if (complete != nullptr) *complete = errno == 0;
+  if (errno == 0) errno = saved;
   ::closedir(handle);
   return entries;
 }

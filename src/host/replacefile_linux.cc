@@ -26,6 +26,15 @@ bool IsFileRead(Context& context, const std::string& path, const FileState& read
   return now && now->SameFile(read);
 }
 
+// A backup just made that goes again; where it stays after all, the folder
+// no longer is as it was listed.
+void TakeBack(Context& context, const std::string& backup) {
+  if (RemoveExact(context, backup) != 0) ForgetListing(context);
+}
+void PutBack(Context& context, const std::string& backup, const std::string& input) {
+  if (RenameExact(context, backup, input) != 0) ForgetListing(context);
+}
+
 // The input moves to its backup path, then the work file to the input's; a
 // failure of the second puts the input back, and so does an input that
 // turns out not to be the file read. `made`: the backup's state as asked.
@@ -36,11 +45,11 @@ InstallOutcome ByTwoRenames(Context& context, const std::string& input, const st
   if (moved != 0) return InstallOutcome::kNoBackup;
   made = ExactFileState(context, backup);
   if (!made || !made->SameFile(read)) {
-    RenameExact(context, backup, input);
+    PutBack(context, backup, input);
     return InstallOutcome::kChanged;
   }
   if (RenameExact(context, work, input) != 0) {
-    RenameExact(context, backup, input);
+    PutBack(context, backup, input);
     return InstallOutcome::kNotReplaced;
   }
   return InstallOutcome::kInstalled;
@@ -57,11 +66,11 @@ InstallOutcome WithNewBackup(Context& context, const std::string& input, const s
   // inode number of its own.
   made = ExactFileState(context, backup);
   if ((!made || !made->SameFile(read)) && !IsFileRead(context, input, read)) {
-    RemoveExact(context, backup);
+    TakeBack(context, backup);
     return InstallOutcome::kChanged;
   }
   if (RenameReplacing(context, work, input) != 0) {
-    RemoveExact(context, backup);  // the second name just made
+    TakeBack(context, backup);  // the second name just made
     return InstallOutcome::kNotReplaced;
   }
   return InstallOutcome::kInstalled;
@@ -125,6 +134,9 @@ InstallOutcome InstallWithBackup(Context& context, const std::string& input, con
   LinkMade linked = LinkExact(context, input, backup);
   if (linked == LinkMade::kMade) return HandedBack(WithNewBackup(context, input, work, backup, read, asked), asked, made);
   if (linked == LinkMade::kFailed && errno != EEXIST) return InstallOutcome::kNoBackup;
+  // An entry the folder's listing did not hold came since: something other
+  // than a run makes backups here.
+  if (linked == LinkMade::kFailed && !MayExist(context, backup)) ForgetListing(context);
   EntryKind kind = ExactEntryKind(context, backup);
   if (kind == EntryKind::kNone) {
     // No second names here: the input moves to the free path itself. An

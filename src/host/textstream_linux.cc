@@ -16,6 +16,7 @@
 #include "host/internal/hostio.h"
 #include "host/lookup.h"
 #include "host/signals.h"
+#include "host/links.h"
 #include "host/textstream.h"
 
 namespace host {
@@ -265,6 +266,9 @@ std::unique_ptr<TextStream> TextStream::OpenForWriting(Context& context, const s
     }
   }
   int fd = ::openat(at->folder, at->name.c_str(), kFlags, mode);
+  // Something is there already, which the caller asks about again: what
+  // the folder's listing showed is no longer taken as known (MayExist).
+  if (fd < 0 && errno == EEXIST && !replace_existing) ForgetListing(context);
   // Something is there already: a former work file goes, anything else stays.
   if (fd < 0 && errno == EEXIST && replace_existing && RemoveFormerWorkFile(at->folder, at->name)) {
     fd = ::openat(at->folder, at->name.c_str(), kFlags, mode);

@@ -113,6 +113,13 @@ bool IsBackupFromBefore(host::FileSystem& files, const BackupLedger& ledger, con
   return IsBackupFromBefore(files, ledger, backup, files.ExactFileState(backup));
 }
 
+// Whether anything may stand at a backup path, as far as that is known
+// without asking: a backup this run made is in its ledger; of the rest, the
+// folder's listing taken under its lock tells, where it is known.
+bool MayBeAt(host::FileSystem& files, const BackupLedger& ledger, const std::string& backup) {
+  return files.MayExist(backup) || ledger.backupsmade.count(files.PathKey(backup)) != 0;
+}
+
 // The backup path of the other naming: NAME.ext.bak for NAME.bak, and the
 // other way round. The same path for a name without an extension.
 std::string OtherBackupPath(const std::string& path, const Options& options) {
@@ -370,8 +377,11 @@ InstallDecision Installer::Decide(const std::string& infile, const PassFacts& fa
   // A backup that is a second name of the input is what an installation cut
   // short between its link and its rename leaves: it is this file's own, and
   // a work file beside it only a copy of what this pass writes again.
-  // The entry at the backup path, looked at once for every rule below.
-  std::optional<host::FileState> found = files_.ExactFileState(backup);
+  // The entry at the backup path, looked at once for every rule below;
+  // not where nothing can be there. One that came since the folder was
+  // listed is found by the installation, as one that comes after this.
+  std::optional<host::FileState> found =
+      MayBeAt(files_, ledger, backup) ? files_.ExactFileState(backup) : std::nullopt;
   if (found && files_.SameFileExact(infile, backup)) return InstallDecision{};
   bool taken = IsBackupFromBefore(files_, ledger, backup, found);
   if (std::optional<InstallDecision> unfinished = UnfinishedConversion(files_, options_, infile, taken, facts)) {
@@ -383,8 +393,8 @@ InstallDecision Installer::Decide(const std::string& infile, const PassFacts& fa
   // A backup under the other naming (a run with -b before one without, or
   // the other way round) is the original of a file that holds a wrap.
   std::string other = OtherBackupPath(infile, options_);
-  bool taken_other =
-      !taken && files_.PathKey(other) != files_.PathKey(backup) && IsBackupFromBefore(files_, ledger, other);
+  bool taken_other = !taken && files_.PathKey(other) != files_.PathKey(backup) &&
+                     MayBeAt(files_, ledger, other) && IsBackupFromBefore(files_, ledger, other);
   if (!taken && !taken_other) return InstallDecision{};
   if (!facts.holdswrap && !facts.complete) return InstallDecision{Installation::kUndecided, {}};
   if (taken) {

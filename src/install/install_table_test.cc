@@ -17,6 +17,10 @@
 #include <vector>
 
 #include "common/sidefile.h"
+#include "host/folder.h"
+#include "host/folderlock.h"
+#include "host/links.h"
+#include "host/textstream.h"
 #include "hostfake/failing_filesystem.h"
 #include "hostfake/memory_filesystem.h"
 #include "install/install.h"
@@ -64,6 +68,16 @@ class World {
   // no file can be read there.
   virtual std::optional<std::string> Text(const std::string& path) = 0;
   virtual host::FileSystem& files() = 0;
+  // As a run enters the folder `directory` ("" or ending in '/'), takes its
+  // lock and lists it; whether the file system then knows what the listing
+  // showed (MayExist).
+  // In a folder that `folds` letter case where the world can make one.
+  virtual bool ListUnderLock(const std::string& directory, bool folds = false) = 0;
+  // Lets the lock go.
+  virtual void Unlock() = 0;
+  // As the pass makes its work file at `path`, holding "new", without
+  // replacing anything: false where something is there.
+  virtual bool MakeWorkFile(const std::string& path) = 0;
 
   void Add(const std::string& entry) { Apply(Parse(entry)); }
 };
@@ -89,6 +103,12 @@ class MemoryWorld final : public World {
   std::vector<std::string> Entries() override { return memory_.Entries(); }
   std::optional<std::string> Text(const std::string& path) override { return memory_.TextThrough(path); }
   host::FileSystem& files() override { return memory_; }
+  bool ListUnderLock(const std::string& directory, bool folds = false) override {
+    memory_.ListUnderLock(directory, folds);
+    return true;
+  }
+  void Unlock() override { memory_.Unlock(); }
+  bool MakeWorkFile(const std::string& path) override { return memory_.MakeExclusive(path, "new"); }
 
  private:
   hostfake::MemoryFileSystem memory_;
@@ -139,11 +159,32 @@ class HostWorld final : public World {
     return testsupport::ReadFile(path);
   }
   host::FileSystem& files() override { return host_; }
+  bool ListUnderLock(const std::string& directory, bool /*folds*/ = false) override {
+    top_ = host::TopFolder::Open("");
+    folder_ = host::Folder::Enter(context_, *top_, "", directory);
+    lock_ = host::FolderLock::Take(context_, directory, [] {});
+    host::FreshNamesLeft(context_, directory);
+#ifdef _WIN32
+    return false;  // nothing is known without asking there
+#else
+    return lock_ != nullptr;
+#endif
+  }
+  void Unlock() override { lock_.reset(); }
+  bool MakeWorkFile(const std::string& path) override {
+    std::unique_ptr<host::TextStream> made = host::TextStream::OpenForWriting(context_, path, false);
+    if (!made || !made->Close()) return false;
+    testsupport::WriteFile(path, "new");
+    return true;
+  }
 
  private:
   testsupport::ScratchDirectory scratch_{"install-table", testsupport::ScratchDirectory::kEnter};
   host::Context context_;
   host::HostFileSystem host_{context_};
+  std::shared_ptr<const host::TopFolder> top_;
+  std::unique_ptr<host::Folder> folder_;
+  std::unique_ptr<host::FolderLock> lock_;
 };
 
 // Where the host's folder can hold a case: any host, or Linux only (symbolic
@@ -176,7 +217,8 @@ struct InstallCase {
   std::vector<std::string> listed = {};
   std::vector<std::string> before = {};
   // A file converted earlier in this run (its work file holding "new"), and
-  // what changes after it.
+  // what changes after it. Where the run lists the input's folder under its
+  // lock (the cases' second variant), it does so before both.
   const char* earlier = nullptr;
   std::vector<std::string> then = {};
   bool list_only = false;
@@ -201,6 +243,12 @@ struct InstallCase {
   std::string console = "";
   bool ends = false;
   std::vector<std::string> after = {};
+  // Where the folder was listed under the lock and an entry came since
+  // (`then`): the decision does not see it, the installation finds it as
+  // it finds one that comes after the decision. What differs from above.
+  std::optional<Installation> how_listed = std::nullopt;
+  std::optional<std::string> console_listed = std::nullopt;
+  std::optional<std::vector<std::string>> after_listed = std::nullopt;
 };
 
 void PrintTo(const InstallCase& c, std::ostream* os) { *os << c.name; }
@@ -286,7 +334,8 @@ std::vector<InstallCase> Cases() {
        .after = {"Foo.c=old", "Foo.h=header"}},
       {.name = "backup_made_earlier_under_another_name", .needs = Needs::kLinux, .before = {"Bar.c=bar"},
        .earlier = "Bar.c", .then = {"Foo.bak==Bar.bak"}, .how = H::kLeftUnchanged,
-       .console = MadeEarlierFrom("BAR.C"), .after = {"Bar.bak=bar", "Bar.c=new", "Foo.bak=bar", "Foo.c=old"}},
+       .console = MadeEarlierFrom("BAR.C"), .after = {"Bar.bak=bar", "Bar.c=new", "Foo.bak=bar", "Foo.c=old"},
+       .how_listed = H::kWithBackup},
       // A file without changes needs no backup: sharing one is no conflict.
       {.name = "no_changes_beside_a_backup_made_earlier", .before = {"Foo.h=header"}, .earlier = "Foo.h",
        .changes = 0, .console = "No changes made.\n", .after = {"Foo.bak=header", "Foo.c=old", "Foo.h=new"}},
@@ -339,6 +388,38 @@ std::vector<InstallCase> Cases() {
        .console = kTheBackupHoldsOtherText, .after = {"Foo.bak=older", "Foo.c=old"}},
       {.name = "a_copy_came_since_the_decision", .meanwhile = {"Foo.bak=old"}, .console = "1 change(s) made.\n",
        .after = {"Foo.bak=old", "Foo.c=new"}},
+      // An entry that came after the folder was listed under the lock, before
+      // the decision: with the listing, the decision does not see it, and the
+      // installation deals with it as with one that came after the decision;
+      // a work file in the way has the rules look again. Nothing is lost or
+      // replaced that the decision would have kept.
+      {.name = "a_backup_came_since_the_listing", .then = {"Foo.bak=older"}, .how = H::kLeftUnchanged,
+       .console = kTheBackupHoldsOtherText, .after = {"Foo.bak=older", "Foo.c=old"}, .how_listed = H::kWithBackup},
+      {.name = "a_copy_came_since_the_listing", .then = {"Foo.bak=old"}, .console = "1 change(s) made.\n",
+       .after = {"Foo.bak=old", "Foo.c=new"}},
+      {.name = "a_backup_came_since_the_listing_of_a_file_with_a_wrap", .then = {"Foo.bak=older"}, .holdswrap = true,
+       .how = H::kInPlace, .console = "1 change(s) made.\n", .after = {"Foo.bak=older", "Foo.c=new"},
+       .how_listed = H::kWithBackup, .console_listed = kTheBackupHoldsOtherText,
+       .after_listed = std::vector<std::string>{"Foo.bak=older", "Foo.c=old"}},
+      {.name = "a_directory_came_since_the_listing", .then = {"Foo.bak/", "Foo.bak/keep=kept"},
+       .console = " : Error - Cannot rename FOO.C to FOO.bak\n", .ends = true,
+       .after = {"Foo.bak/", "Foo.bak/keep=kept", "Foo.c=old"}},
+      {.name = "a_link_came_since_the_listing", .needs = Needs::kLinux, .then = {"target.txt=old", "Foo.bak->target.txt"},
+       .console = "1 change(s) made.\n", .after = {"Foo.bak=old", "Foo.c=new", "target.txt=old"}},
+      {.name = "a_work_file_and_backup_came_since_the_listing", .then = {"Foo.bak=old", "Foo.cnv=other"},
+       .how = H::kLeftUnchanged, .console = kUnfinished, .after = {"Foo.bak=old", "Foo.c=old", "Foo.cnv=other"},
+       .how_listed = H::kWithBackup},
+      {.name = "a_backup_under_the_other_naming_came_since_the_listing", .then = {"Foo.c.bak=older"},
+       .holdswrap = true, .complete = false, .how = H::kInPlace, .console = "1 change(s) made.\n",
+       .after = {"Foo.c=new", "Foo.c.bak=older"}, .how_listed = H::kWithBackup,
+       .after_listed = std::vector<std::string>{"Foo.bak=old", "Foo.c=new", "Foo.c.bak=older"}},
+      // A second name of the input that an earlier file of the run, of which
+      // it was also a name, left at the backup path: it holds the input's
+      // text, and the input is converted, with the listing too (the run's
+      // own backups are its ledger's to know).
+      {.name = "a_second_name_of_the_input_backed_up_by_an_earlier_file", .needs = Needs::kLinux,
+       .before = {"Foo.h==Foo.c"}, .earlier = "Foo.h", .console = "1 change(s) made.\n",
+       .after = {"Foo.bak=old", "Foo.c=new", "Foo.h=new"}},
 
       // In a folder below the working one: its files listed, the paths shown
       // with it.
@@ -471,7 +552,11 @@ std::vector<InstallCase> Cases() {
   return cases;
 }
 
-class InstallTableTest : public testing::TestWithParam<std::tuple<const char*, InstallCase>> {
+// Each case on a file system in memory and on the host's, and on each as
+// the run is handed it: without a listing of the folder, and with the
+// listing a run takes under the folder's lock when it enters (not in
+// list-only mode, which takes no lock).
+class InstallTableTest : public testing::TestWithParam<std::tuple<const char*, bool, InstallCase>> {
  protected:
   void SetUp() override {
     if (std::string(std::get<0>(GetParam())) == "host") {
@@ -493,7 +578,8 @@ class InstallTableTest : public testing::TestWithParam<std::tuple<const char*, I
     });
   }
 
-  const InstallCase& Case() const { return std::get<1>(GetParam()); }
+  const InstallCase& Case() const { return std::get<2>(GetParam()); }
+  bool Listed() const { return std::get<1>(GetParam()); }
   std::string WorkFile(const std::string& input) const { return SideFilePath(input, SideFile::kWorkFile, options_); }
   std::optional<host::FileState> State(const std::string& path) { return world_->files().ExactFileState(path); }
 
@@ -529,6 +615,19 @@ TEST_P(InstallTableTest, DecidesAndInstalls) {
   for (const std::string& entry : c.before) made_by_the_case |= Parse(entry).path == input;
   if (!made_by_the_case) world_->Add(input + "=old");
   for (const std::string& entry : c.before) world_->Add(entry);
+  // What the decision and the installation are expected to do: as without a
+  // listing, unless the listing is known and the case says otherwise.
+  Installation how = c.how;
+  std::string console = c.console;
+  std::vector<std::string> after = c.after;
+  if (Listed() && !c.list_only) {
+    std::size_t slash = input.rfind('/');
+    if (world_->ListUnderLock(slash == std::string::npos ? "" : input.substr(0, slash + 1))) {
+      how = c.how_listed.value_or(how);
+      console = c.console_listed.value_or(console);
+      after = c.after_listed.value_or(after);
+    }
+  }
   if (c.earlier != nullptr) ConvertEarlier(c.earlier);
   for (const std::string& entry : c.then) world_->Add(entry);
   capture_.console().Take();
@@ -538,8 +637,8 @@ TEST_P(InstallTableTest, DecidesAndInstalls) {
   std::optional<FileOutcome> kept = installer_->KeptBeforeThePass(input, listed);
   EXPECT_EQ(kept, c.kept);
   if (kept) {
-    EXPECT_EQ(capture_.console().Take(), c.console);
-    EXPECT_EQ(world_->Entries(), c.after);
+    EXPECT_EQ(capture_.console().Take(), console);
+    EXPECT_EQ(world_->Entries(), after);
     return;
   }
   EXPECT_EQ(capture_.console().Take(), "");
@@ -548,9 +647,9 @@ TEST_P(InstallTableTest, DecidesAndInstalls) {
   pass.changesmade = c.changes;
   pass.holdswrap = c.holdswrap;
   pass.outputfile = work;
+  PassFacts facts{c.holdswrap, c.complete, nullptr};
   // Asked at the first replacement only.
   if (c.changes > 0) {
-    PassFacts facts{c.holdswrap, c.complete, nullptr};
     if (c.compared != Compared::kNot) {
       facts.workfile = ComparedWorkFile{State(work), c.compared != Compared::kOtherText};
       if (c.compared == Compared::kChangedSince) world_->Add(work + "=new and more");
@@ -561,10 +660,10 @@ TEST_P(InstallTableTest, DecidesAndInstalls) {
     options_.ListOnly = c.list_only;
     Arm(true);
     pass.decision = installer_->Decide(input, facts);
-    EXPECT_EQ(pass.decision.how, c.how);
+    EXPECT_EQ(pass.decision.how, how);
     EXPECT_EQ(pass.decision.checkworkfile, c.checkworkfile);
-    if (c.how == H::kLeftUnchanged) {
-      EXPECT_EQ("Warning -" + pass.decision.warning, c.console);
+    if (how == H::kLeftUnchanged) {
+      EXPECT_EQ("Warning -" + pass.decision.warning, console);
     } else {
       EXPECT_EQ(pass.decision.warning, "");
     }
@@ -579,7 +678,17 @@ TEST_P(InstallTableTest, DecidesAndInstalls) {
   testsupport::Captured captured;
   if (pass.decision.how != H::kUndecided) {
     bool makes_work_file = c.changes > 0 && !c.list_only && pass.decision.how != H::kLeftUnchanged;
-    if (makes_work_file) world_->Add(work + ":=new");
+    // As the pass: where something is at the work file's path, the rules
+    // are asked again for what may have come since, and it is replaced
+    // unless they keep the input as it is.
+    if (makes_work_file && !world_->MakeWorkFile(work)) {
+      InstallDecision again = installer_->Decide(input, facts);
+      if (again.how == H::kLeftUnchanged) {
+        pass.decision = again;
+      } else {
+        world_->Add(work + ":=new");
+      }
+    }
     if (c.changedwhileread) world_->Add(input + "=ol");
     pass.inputstate = State(input);  // as the pass read it
     if (c.changedwhileread) world_->Add(input + "=old");
@@ -591,12 +700,12 @@ TEST_P(InstallTableTest, DecidesAndInstalls) {
       if (!outcome) capture_.report().Fail(outcome.failure());
     });
   }
-  EXPECT_EQ(captured.console, c.console);
+  EXPECT_EQ(captured.console, console);
   EXPECT_EQ(captured.ended, c.ends);
   if (c.ends) {
     EXPECT_EQ(captured.status, 1);
   }
-  EXPECT_EQ(world_->Entries(), c.after);
+  EXPECT_EQ(world_->Entries(), after);
 }
 
 // What the installation of a file with changes asks of the file system
@@ -656,13 +765,75 @@ TEST_P(InstallAsksTest, TheBackupsStateHandedBackIsNotAskedAgain) {
   }
 }
 
+// What the decision asks of the file system about the entries at its two
+// backup paths (NAME.bak and NAME.c.bak): nothing about a path where the
+// folder's listing, taken under the run's lock, shows no entry and the run
+// made none; as before wherever that is not known (no listing, the lock let
+// go, a folder that folds letter case, a name listed, a backup of this run).
+TEST_P(InstallAsksTest, TheDecisionLooksOnlyAtBackupPathsTheListingLeavesOpen) {
+  enum Listing { kNone, kLocked, kFolds, kLetGo };
+  struct Asks {
+    const char* what;
+    std::vector<std::string> before;
+    Listing listing;
+    const char* earlier;
+    int listed;    // ExactFileState calls of the decision where the listing is known
+    int unlisted;  // and where it is not (the host on Windows)
+    Installation how;
+  };
+  const Asks cases[] = {
+      {"no listing", {}, kNone, nullptr, 2, 2, Installation::kWithBackup},
+      {"listed under the lock", {}, kLocked, nullptr, 0, 2, Installation::kWithBackup},
+      {"listed, the lock let go", {}, kLetGo, nullptr, 2, 2, Installation::kWithBackup},
+      {"listed in a folder that folds letter case", {}, kFolds, nullptr, 2, 2, Installation::kWithBackup},
+      {"a backup listed", {"Foo.bak=old"}, kLocked, nullptr, 1, 1, Installation::kWithBackup},
+      {"a backup under the other naming listed", {"Foo.c.bak=older"}, kLocked, nullptr, 1, 2,
+       Installation::kWithBackup},
+      {"a backup made earlier in this run", {"Foo.h=header"}, kLocked, "Foo.h", 1, 1, Installation::kLeftUnchanged},
+  };
+  bool host = std::string(GetParam()) == "host";
+  for (const Asks& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (host && c.listing == kFolds) continue;  // no such folder here
+    std::unique_ptr<World> world;
+    if (host) {
+      world = std::make_unique<HostWorld>();
+    } else {
+      world = std::make_unique<MemoryWorld>();
+    }
+    world->Add("Foo.c=old");
+    for (const std::string& entry : c.before) world->Add(entry);
+    bool known = c.listing != kNone && world->ListUnderLock("", c.listing == kFolds);
+    if (c.listing == kLetGo) world->Unlock();
+    hostfake::FailingFileSystem files(world->files());
+    testsupport::CapturingReporter capture;
+    Options options;
+    Installer installer(capture.report(), options, files, nullptr);
+    if (c.earlier != nullptr) {
+      PassResult pass;
+      pass.changesmade = 1;
+      pass.decision = installer.Decide(c.earlier, PassFacts{false, true, nullptr});
+      pass.outputfile = "Foo.cnv";
+      world->Add("Foo.cnv:=new");
+      pass.inputstate = world->files().ExactFileState(c.earlier);
+      ASSERT_TRUE(installer.RenameFiles(c.earlier, pass).ok());
+    }
+    int before = files.Calls("ExactFileState");
+    InstallDecision decision = installer.Decide("Foo.c", PassFacts{false, true, nullptr});
+    EXPECT_EQ(decision.how, c.how);
+    EXPECT_EQ(files.Calls("ExactFileState") - before, known ? c.listed : c.unlisted);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, InstallAsksTest, testing::Values("memory", "host"));
 
 std::string CaseName(const testing::TestParamInfo<InstallTableTest::ParamType>& info) {
-  return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+  return std::string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_listed_" : "_") +
+         std::get<2>(info.param).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, InstallTableTest,
-                         testing::Combine(testing::Values("memory", "host"), testing::ValuesIn(Cases())), CaseName);
+                         testing::Combine(testing::Values("memory", "host"), testing::Bool(), testing::ValuesIn(Cases())),
+                         CaseName);
 
 }  // namespace

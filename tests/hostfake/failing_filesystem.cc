@@ -40,6 +40,11 @@ bool FailingFileSystem::SameFileExact(const std::string& a, const std::string& b
   return !Fails("SameFileExact") && inner_.SameFileExact(a, b);
 }
 
+bool FailingFileSystem::MayExist(const std::string& path) {
+  ++calls_["MayExist"];
+  return inner_.MayExist(path);
+}
+
 bool FailingFileSystem::SameBytes(const std::string& path, const host::TextStream* open, const std::string& other) {
   return !Fails("SameBytes") && inner_.SameBytes(path, open, other);
 }

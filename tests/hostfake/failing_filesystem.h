@@ -29,6 +29,8 @@ class FailingFileSystem final : public host::FileSystem {
   host::EntryKind ExactEntryKind(const std::string& path) override;
   std::optional<host::FileState> ExactFileState(const std::string& path) override;
   bool SameFileExact(const std::string& a, const std::string& b) override;
+  // Counted, never failed: it asks nothing of the file system.
+  bool MayExist(const std::string& path) override;
   bool SameBytes(const std::string& path, const host::TextStream* open, const std::string& other) override;
   bool MayRenameOrReplace(const std::string& path) override;
   bool MayLink(const std::string& path) override;

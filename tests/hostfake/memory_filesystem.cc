@@ -113,6 +113,29 @@ std::optional<host::FileState> MemoryFileSystem::ExactFileState(const std::strin
   return state;
 }
 
+void MemoryFileSystem::ListUnderLock(const std::string& directory, bool folds) {
+  listed_.reset();
+  if (folds) return;
+  listed_directory_ = directory;
+  listed_.emplace();
+  for (const auto& [path, node] : entries_) {
+    if (DirectoryOf(path) == directory) listed_->insert(path);
+  }
+}
+
+bool MemoryFileSystem::MakeExclusive(const std::string& path, const std::string& text) {
+  if (Find(path)) {
+    listed_.reset();
+    return false;
+  }
+  AddFile(path, text);
+  return true;
+}
+
+bool MemoryFileSystem::MayExist(const std::string& path) {
+  return !listed_ || DirectoryOf(path) != listed_directory_ || listed_->count(path) != 0;
+}
+
 bool MemoryFileSystem::SameFileExact(const std::string& a, const std::string& b) {
   NodePtr first = Find(a);
   return first && first == Find(b);
@@ -139,6 +162,8 @@ host::InstallOutcome MemoryFileSystem::InstallWithBackup(
     std::optional<host::FileState>* made) {
   if (ExactFileState(input) != read) return host::InstallOutcome::kChanged;
   host::EntryKind kind = ExactEntryKind(backup);
+  // As the host: an entry the listing did not hold came since.
+  if (kind != host::EntryKind::kNone && !MayExist(backup)) listed_.reset();
   // A second name of the input at the backup path: the work file only takes
   // the input's name, as the Linux host does, which hands its state back.
   if (kind == host::EntryKind::kRegular && SameFileExact(input, backup)) {

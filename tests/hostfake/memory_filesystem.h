@@ -37,6 +37,17 @@ class MemoryFileSystem final : public host::FileSystem {
   // from now on, as it does on a real disk for a file held open or immutable;
   // the rights asked beforehand say so.
   void FailAt(const std::string& path) { failing_.insert(path); }
+  // As a run lists the folder it enters under that folder's lock: from now
+  // on MayExist answers "no" for a name of `directory` not listed now,
+  // until Unlock, or until an installation finds an entry that was not
+  // listed (something other than a run made it). A folder that `folds`
+  // letter case is listed but notes nothing, as the host's.
+  void ListUnderLock(const std::string& directory, bool folds = false);
+  void Unlock() { listed_.reset(); }
+  // As the host makes a work file without replacing anything: false where
+  // an entry is at `path`, which also ends what the listing under the lock
+  // is taken to show, as there; else a new file holding `text`.
+  bool MakeExclusive(const std::string& path, const std::string& text);
 
   // The text of the regular file at `path` (not through a link), or nothing.
   std::optional<std::string> Text(const std::string& path) const;
@@ -52,6 +63,7 @@ class MemoryFileSystem final : public host::FileSystem {
   host::EntryKind ExactEntryKind(const std::string& path) override;
   std::optional<host::FileState> ExactFileState(const std::string& path) override;
   bool SameFileExact(const std::string& a, const std::string& b) override;
+  bool MayExist(const std::string& path) override;
   bool SameBytes(const std::string& path, const host::TextStream* open, const std::string& other) override;
   bool MayRenameOrReplace(const std::string& path) override { return !Fails(path); }
   bool MayLink(const std::string& path) override { return !Fails(path); }
@@ -82,6 +94,9 @@ class MemoryFileSystem final : public host::FileSystem {
 
   std::map<std::string, NodePtr> entries_;
   std::set<std::string> failing_;
+  // The paths listed under the lock, while the listing holds.
+  std::optional<std::set<std::string>> listed_;
+  std::string listed_directory_;
   std::uint64_t numbers_ = 0;
   long long clock_ = 0;
 };

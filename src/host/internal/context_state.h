@@ -1,16 +1,19 @@
 // What a host::Context holds, host by host.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/context.h"
 
 namespace host {
 
 class Folder;
+class FolderLock;
 
 #ifdef _WIN32
 
@@ -53,6 +56,19 @@ struct Context::State {
   // The run's effective user and group, which own the files it makes;
   // asked at its first work file.
   std::optional<std::pair<unsigned long, unsigned long>> run_user;
+
+  // The run's lock on the entered folder, while it holds it (FolderLock):
+  // no other run makes or removes a backup there meanwhile.
+  const FolderLock* entered_lock = nullptr;
+  // The names of the entered folder that could be backups (ending in ".bak"
+  // in any letter case), as hashes of their upper-cased spelling, sorted:
+  // from a listing taken while the run held the folder's lock, in a folder
+  // that does not fold letter case (MayExist). Nothing where no such
+  // listing is known: before it, once the lock is let go, once another
+  // folder is entered, and once the folder has shown an entry it did not
+  // hold. Hashes, so that a folder of many backups costs little memory; two
+  // names of one hash only make the answer "ask".
+  std::optional<std::vector<std::uint64_t>> entered_backup_names;
 };
 
 #endif

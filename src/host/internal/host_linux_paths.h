@@ -26,8 +26,9 @@ struct DirectoryEntry {
 
 // The entries of the folder `dir` (the folder itself where empty) relative
 // to the open folder `folder`, without "." and "..", in the order read;
-// none where it cannot be read.
-std::vector<DirectoryEntry> ListEntriesAt(int folder, const std::string& dir);
+// none where it cannot be read. `complete`, where given: whether the
+// listing was read to its end.
+std::vector<DirectoryEntry> ListEntriesAt(int folder, const std::string& dir, bool* complete = nullptr);
 
 // A name relative to an open folder (AT_FDCWD for the working directory).
 struct Location {
