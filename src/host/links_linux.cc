@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "host/internal/context_state.h"
@@ -150,7 +151,7 @@ bool IsFreshName(const std::string& name) {
 }
 
 // A name ending in ".bak" in any letter case: one that could be a backup.
-bool CouldBeBackup(const std::string& name) {
+bool CouldBeBackup(std::string_view name) {
   constexpr char kBak[] = ".BAK";
   if (name.size() < 4) return false;
   for (std::size_t i = 0; i < 4; ++i) {
@@ -164,7 +165,7 @@ bool CouldBeBackup(const std::string& name) {
 // FNV-1a over the name's bytes, a to z upper-cased: names that differ only
 // in ASCII letter case share it, so that a folder that folds case after
 // all still gets "ask" for them.
-std::uint64_t BackupNameHash(const std::string& name) {
+std::uint64_t BackupNameHash(std::string_view name) {
   std::uint64_t hash = 14695981039346656037ULL;
   for (char c : name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -242,14 +243,17 @@ std::vector<std::string> FreshNamesLeft(Context& context, const std::string& dir
 
 bool MayExist(Context& context, const std::string& path) {
   const Context::State& state = context.state();
-  if (!state.entered_backup_names || state.entered_lock == nullptr) return true;
-  std::optional<Location> at = linux_host::ExactLocation(context, path);
-  if (!at || at->folder != state.entered_fd || at->name.find('/') != std::string::npos ||
-      !CouldBeBackup(at->name)) {
+  if (!state.entered_backup_names || state.entered_lock == nullptr || state.entered_fd < 0) return true;
+  // A name of the entered folder, as linux_host::ExactLocation finds it
+  // there (asked for every file with changes: without making a copy).
+  std::size_t sep = LastSeparator(path);
+  std::size_t start = sep == std::string::npos ? 0 : sep + 1;
+  std::string_view name = std::string_view(path).substr(start);
+  if (state.entered_dir.size() != start || path.compare(0, start, state.entered_dir) != 0 || !CouldBeBackup(name)) {
     return true;
   }
   const std::vector<std::uint64_t>& names = *state.entered_backup_names;
-  return std::binary_search(names.begin(), names.end(), BackupNameHash(at->name));
+  return std::binary_search(names.begin(), names.end(), BackupNameHash(name));
 }
 
 void ForgetListing(Context& context) { context.state().entered_backup_names.reset(); }

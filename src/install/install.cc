@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/report.h"
@@ -89,17 +91,28 @@ bool IsBackupThere(host::FileSystem& files, const std::string& backup) {
 }
 
 // The file a backup this run made was made from, as the report shows it,
-// where the entry at `backup` is such a backup: known by its name, or by
-// what it is (`found`, the entry's state).
-std::optional<std::string> MadeThisRunFrom(host::FileSystem& files, const BackupLedger& ledger,
-                                           const std::string& backup, const std::optional<host::FileState>& found) {
-  auto made = ledger.backupsmade.find(files.PathKey(backup));
-  if (made != ledger.backupsmade.end()) return made->second;
+// where the entry at a backup path is such a backup: known by its name
+// (`by_name`, the ledger's entry for that path, where it has one), or by what
+// it is (`found`, the entry's state).
+std::optional<std::string> MadeThisRunFrom(const BackupLedger& ledger, const std::string* by_name,
+                                           const std::optional<host::FileState>& found) {
+  if (by_name != nullptr) return *by_name;
   // Some network file systems give every file the ID 0: no identity at all.
   if (!found || found->identity.file == 0) return std::nullopt;
   auto same = ledger.backupidentities.find({found->identity.volume, found->identity.file});
   if (same == ledger.backupidentities.end()) return std::nullopt;
   return same->second;
+}
+
+// The ledger's entry for a backup this run made at `backup`, by its name.
+const std::string* MadeThisRunAt(host::FileSystem& files, const BackupLedger& ledger, const std::string& backup) {
+  auto made = ledger.backupsmade.find(files.PathKey(backup));
+  return made == ledger.backupsmade.end() ? nullptr : &made->second;
+}
+
+std::optional<std::string> MadeThisRunFrom(host::FileSystem& files, const BackupLedger& ledger,
+                                           const std::string& backup, const std::optional<host::FileState>& found) {
+  return MadeThisRunFrom(ledger, MadeThisRunAt(files, ledger, backup), found);
 }
 
 // A backup that an earlier run (or anyone before this one) left at `backup`,
@@ -113,13 +126,6 @@ bool IsBackupFromBefore(host::FileSystem& files, const BackupLedger& ledger, con
   return IsBackupFromBefore(files, ledger, backup, files.ExactFileState(backup));
 }
 
-// Whether anything may stand at a backup path, as far as that is known
-// without asking: a backup this run made is in its ledger; of the rest, the
-// folder's listing taken under its lock tells, where it is known.
-bool MayBeAt(host::FileSystem& files, const BackupLedger& ledger, const std::string& backup) {
-  return files.MayExist(backup) || ledger.backupsmade.count(files.PathKey(backup)) != 0;
-}
-
 // The backup path of the other naming: NAME.ext.bak for NAME.bak, and the
 // other way round. The same path for a name without an extension.
 std::string OtherBackupPath(const std::string& path, const Options& options) {
@@ -128,18 +134,27 @@ std::string OtherBackupPath(const std::string& path, const Options& options) {
   return BackupPath(path, other);
 }
 
-bool HasExtension(const std::string& path, const char* extension) {
-  return UpperCase(std::string(host::ExtensionOf(path))) == extension;
+// Whether `ext` is `upper` (an extension in capitals, such as ".BAK") in any
+// letter case. No other letter upper-cases to one of these, on either host.
+bool IsExtension(std::string_view ext, std::string_view upper) {
+  if (ext.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < ext.size(); ++i) {
+    char c = ext[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
 }
 
 // An input named like its own work file or backup would be emptied or
 // removed by its own conversion.
 bool WouldReplaceItself(const Reporter& report, const std::string& path) {
-  if (HasExtension(path, ".CNV")) {
+  std::string_view ext = host::ExtensionOf(path);
+  if (IsExtension(ext, ".CNV")) {
     report.Pwarn("File %s left unchanged: it would be its own work file.\n", ShownName(path).c_str());
     return true;
   }
-  if (HasExtension(path, ".BAK")) {
+  if (IsExtension(ext, ".BAK")) {
     report.Pwarn("File %s left unchanged: it would be its own backup.\n", ShownName(path).c_str());
     return true;
   }
@@ -206,16 +221,6 @@ std::optional<InstallDecision> UnfinishedConversion(host::FileSystem& files, con
 
 std::string MadeThisRunWarning(const std::string& infile, const std::string& backup, const std::string& from) {
   return LeftUnchanged(infile, "its backup " + ShownPath(backup) + " was made earlier in this run, from " + from + ".");
-}
-
-// A backup of this run's making (`found`: the state of the entry at its
-// path) never gets replaced.
-std::optional<std::string> BackupMadeThisRunWarning(host::FileSystem& files, const BackupLedger& ledger,
-                                                    const std::string& infile, const std::string& backup,
-                                                    const std::optional<host::FileState>& found) {
-  std::optional<std::string> from = MadeThisRunFrom(files, ledger, backup, found);
-  if (!from) return std::nullopt;
-  return MadeThisRunWarning(infile, backup, *from);
 }
 
 // Whether the input's bytes, read through the file the pass has open (or,
@@ -314,11 +319,10 @@ Result<bool> Install(host::FileSystem& files, const Reporter& report, BackupLedg
     case host::InstallOutcome::kNotReplaced:
       return CannotRename(files, infile, outfile, ShownPath(outfile), ShownName(infile));
   }
-  ledger.backupsmade[files.PathKey(backup)] = ShownName(infile);
+  std::string shown = ShownName(infile);
   if (!made) made = files.ExactFileState(backup);
-  if (made && made->identity.file != 0) {
-    ledger.backupidentities[{made->identity.volume, made->identity.file}] = ShownName(infile);
-  }
+  if (made && made->identity.file != 0) ledger.backupidentities[{made->identity.volume, made->identity.file}] = shown;
+  ledger.backupsmade[files.PathKey(backup)] = std::move(shown);
   return true;
 }
 
@@ -378,23 +382,26 @@ InstallDecision Installer::Decide(const std::string& infile, const PassFacts& fa
   // short between its link and its rename leaves: it is this file's own, and
   // a work file beside it only a copy of what this pass writes again.
   // The entry at the backup path, looked at once for every rule below;
-  // not where nothing can be there. One that came since the folder was
-  // listed is found by the installation, as one that comes after this.
+  // not where nothing can be there: no backup of this run's and none in the
+  // folder's listing under its lock (host::MayExist). One that came since
+  // the listing is found by the installation, as one that comes after this.
+  const std::string* made_here = MadeThisRunAt(files_, ledger, backup);
   std::optional<host::FileState> found =
-      MayBeAt(files_, ledger, backup) ? files_.ExactFileState(backup) : std::nullopt;
+      made_here != nullptr || files_.MayExist(backup) ? files_.ExactFileState(backup) : std::nullopt;
   if (found && files_.SameFileExact(infile, backup)) return InstallDecision{};
-  bool taken = IsBackupFromBefore(files_, ledger, backup, found);
+  std::optional<std::string> made_from = MadeThisRunFrom(ledger, made_here, found);
+  bool taken = found && !made_from && IsBackupThere(files_, backup);
   if (std::optional<InstallDecision> unfinished = UnfinishedConversion(files_, options_, infile, taken, facts)) {
     return *unfinished;
   }
-  if (std::optional<std::string> warning = BackupMadeThisRunWarning(files_, ledger, infile, backup, found)) {
-    return LeftAsItIs(*warning);
-  }
+  // A backup of this run's making never gets replaced.
+  if (made_from) return LeftAsItIs(MadeThisRunWarning(infile, backup, *made_from));
   // A backup under the other naming (a run with -b before one without, or
-  // the other way round) is the original of a file that holds a wrap.
+  // the other way round) is the original of a file that holds a wrap; one
+  // this run made there is none, so the listing alone tells where none is.
   std::string other = OtherBackupPath(infile, options_);
-  bool taken_other = !taken && files_.PathKey(other) != files_.PathKey(backup) &&
-                     MayBeAt(files_, ledger, other) && IsBackupFromBefore(files_, ledger, other);
+  bool taken_other = !taken && files_.MayExist(other) && files_.PathKey(other) != files_.PathKey(backup) &&
+                     IsBackupFromBefore(files_, ledger, other);
   if (!taken && !taken_other) return InstallDecision{};
   if (!facts.holdswrap && !facts.complete) return InstallDecision{Installation::kUndecided, {}};
   if (taken) {

@@ -34,13 +34,19 @@ enum class FileOutcome {
 struct BackupLedger {
   // Backups made by this run (with -l: that the run would make), so that a
   // later file never replaces one, each with the file it was made from as
-  // the report shows it; held as host::PathKey gives them.
-  std::map<std::string, std::string> backupsmade;
+  // the report shows it; held as host::PathKey gives them. Asked for every
+  // file with changes, in no order.
+  std::unordered_map<std::string, std::string> backupsmade;
   // The same backups by what they are (host::FileState::SameFile), so that
   // one is known whatever name reaches it: on a file system that folds
   // letter case beyond what the names tell (é.bak is É.bak), or that the
   // folding test misjudged. A backup only predicted under -l has none.
-  std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> backupidentities;
+  struct IdentityHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& id) const noexcept {
+      return std::hash<std::uint64_t>()(id.first * 0x9E3779B97F4A7C15ULL ^ id.second);
+    }
+  };
+  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, std::string, IdentityHash> backupidentities;
   // For each directory whose files were asked whether they share a backup:
   // its ordinary files by name before the extension, in search order.
   using FilesByStem = std::unordered_map<std::string, std::vector<std::string>>;
