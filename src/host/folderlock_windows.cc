@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "host/folderlock.h"
+#include "host/internal/context_state.h"
 #include "host/internal/host_windows_paths.h"
 
 namespace host {
@@ -51,10 +52,22 @@ std::unique_ptr<FolderLock> FolderLock::Take(Context& context, const std::string
     taken = WaitUnlessInterrupted(mutex);
   }
   if (taken != WAIT_OBJECT_0 && taken != WAIT_ABANDONED) return nullptr;
+  Context::State& state = context.state();
+  state.locked = lock.get();
+  state.locked_dir = dir;
+  state.backup_names.reset();
   return lock;
 }
 
 FolderLock::~FolderLock() {
+  // What was listed under the lock is no longer known once another run may
+  // change the folder.
+  Context::State& state = context_.state();
+  if (state.locked == this) {
+    state.locked = nullptr;
+    state.locked_dir.clear();
+    state.backup_names.reset();
+  }
   HANDLE mutex = ::LongToHandle(handle_);
   ::ReleaseMutex(mutex);
   ::CloseHandle(mutex);

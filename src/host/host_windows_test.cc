@@ -11,6 +11,8 @@
 
 #include "host/fileops.h"
 #include "host/folder.h"
+#include "host/folderlock.h"
+#include "host/links.h"
 #include "host/lookup.h"
 #include "host/program.h"
 #include "host/search.h"
@@ -46,6 +48,36 @@ class HostWindowsTest : public ::testing::Test {
   testsupport::ScratchDirectory scratch_{"host-windows", testsupport::ScratchDirectory::kEnter};
   Context context_;
 };
+
+// What the listing of a folder taken under the run's lock tells without
+// asking: only that no entry is at a backup name it did not hold, in any
+// letter case, in that folder, while the lock is held.
+TEST_F(HostWindowsTest, UnderTheLockOnlyUnlistedBackupNamesOfTheFolderAreKnownAbsent) {
+  for (const char* name : {"a.bak", "B.BAK", "d.c"}) WriteFile(name, "text\n");
+  std::filesystem::create_directory("sub");
+  auto known_absent = [this] {
+    std::vector<std::string> absent;
+    for (const char* path : {"a.bak", "A.BAK", "b.bak", "x.bak", "X.Bak", "d.c", "y.c", "sub\\x.bak", "sub/x.bak"}) {
+      if (!MayExist(context_, path)) absent.push_back(path);
+    }
+    return absent;
+  };
+  FreshNamesLeft(context_, "");
+  EXPECT_EQ(known_absent(), std::vector<std::string>{});  // no lock: nothing known
+  std::unique_ptr<FolderLock> lock = FolderLock::Take(context_, "", [] {});
+  ASSERT_NE(lock, nullptr);
+  EXPECT_EQ(known_absent(), std::vector<std::string>{});  // not listed yet
+  FreshNamesLeft(context_, "");
+  EXPECT_EQ(known_absent(), (std::vector<std::string>{"x.bak", "X.Bak"}));
+  // The work file's path taken: the caller asks again, and so does this.
+  WriteFile("d.cnv", "other\n");
+  EXPECT_EQ(TextStream::OpenForWriting(context_, "d.cnv", false), nullptr);
+  EXPECT_EQ(known_absent(), std::vector<std::string>{});
+  FreshNamesLeft(context_, "");
+  EXPECT_EQ(known_absent(), (std::vector<std::string>{"x.bak", "X.Bak"}));
+  lock.reset();
+  EXPECT_EQ(known_absent(), std::vector<std::string>{});
+}
 
 TEST_F(HostWindowsTest, DeviceNamesAreNeverOpened) {
   for (const char* name : {"CON", "nul", "Aux.c", "prn.txt", "COM1", "com9.h", "LPT1.C", "lpt9", "NUL .c", "sub\\con.c",

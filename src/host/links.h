@@ -57,10 +57,11 @@ std::vector<std::string> FreshNamesLeft(Context& context, const std::string& dir
 // where that is known: false only for a name ending in ".bak" (in any
 // letter case) in the entered folder that the listing of FreshNamesLeft did
 // not hold, that listing taken while the run held the folder's lock, which
-// it still holds, in a folder that does not fold letter case. An entry the
-// run made since is not counted here: whoever made it knows of it (the
-// installation keeps its backups). True wherever nothing is known, and
-// always on Windows.
+// it still holds; on Linux in a folder that does not fold letter case, on
+// Windows with names compared as the file system folds them, short names
+// too. An entry the run made since is not counted here: whoever made it
+// knows of it (the installation keeps its backups). True wherever nothing
+// is known.
 bool MayExist(Context& context, const std::string& path);
 
 // What the listing of FreshNamesLeft showed is no longer taken as known:

@@ -3,11 +3,19 @@
 // links are made here.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "host/internal/context_state.h"
 #include "host/internal/host_windows_paths.h"
 #include "host/links.h"
 
 namespace host {
 
+using windows_host::Handle;
 using windows_host::HostPath;
 
 LinkMade LinkExact(Context& /*context*/, const std::string& /*from*/, const std::string& /*to*/) {
@@ -43,12 +51,83 @@ Exchange ExchangeExact(Context& /*context*/, const std::string& /*a*/, const std
   return Exchange::kNotSupported;
 }
 
-// No fresh names are made here, so none is left.
-std::vector<std::string> FreshNamesLeft(Context& /*context*/, const std::string& /*dir*/) { return {}; }
+namespace {
 
-bool MayExist(Context& /*context*/, const std::string& /*path*/) { return true; }
+// A name ending in ".bak" in any letter case: one that could be a backup.
+bool CouldBeBackup(std::wstring_view name) {
+  constexpr wchar_t kBak[] = L".BAK";
+  if (name.size() < 4) return false;
+  for (std::size_t i = 0; i < 4; ++i) {
+    wchar_t c = name[name.size() - 4 + i];
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    if (c != kBak[i]) return false;
+  }
+  return true;
+}
 
-void ForgetListing(Context& /*context*/) {}
+// FNV-1a over the name folded as the file system compares names.
+std::uint64_t BackupNameHash(std::wstring_view name) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (wchar_t c : windows_host::FoldCase(std::wstring(name))) {
+    hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ULL;
+  }
+  return hash;
+}
+
+// The folder's backup names, long and short (a short name reaches a file as
+// well), in pieces of the listing through a handle on it; nothing where it
+// cannot be listed to its end.
+std::optional<std::vector<std::uint64_t>> BackupNamesIn(const std::string& dir) {
+  Handle folder(::CreateFileW(HostPath(dir + ".").c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!folder.valid()) return std::nullopt;
+  constexpr std::size_t kPiece = 64 * 1024;
+  std::vector<std::uint64_t> piece(kPiece / sizeof(std::uint64_t));  // the entries' alignment
+  std::vector<std::uint64_t> names;
+  FILE_INFO_BY_HANDLE_CLASS from = FileIdBothDirectoryRestartInfo;
+  while (::GetFileInformationByHandleEx(folder.get(), from, piece.data(), static_cast<DWORD>(kPiece))) {
+    from = FileIdBothDirectoryInfo;
+    const char* at = reinterpret_cast<const char*>(piece.data());
+    for (;;) {
+      const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+      for (std::wstring_view name : {std::wstring_view(entry->FileName, entry->FileNameLength / sizeof(wchar_t)),
+                                     std::wstring_view(entry->ShortName, entry->ShortNameLength / sizeof(wchar_t))}) {
+        if (CouldBeBackup(name)) names.push_back(BackupNameHash(name));
+      }
+      if (entry->NextEntryOffset == 0) break;
+      at += entry->NextEntryOffset;
+    }
+  }
+  DWORD error = ::GetLastError();
+  if (error != ERROR_NO_MORE_FILES && error != ERROR_FILE_NOT_FOUND) return std::nullopt;
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// No fresh names are made here, so none is left. Under the run's lock on
+// the folder, its backup names are noted.
+std::vector<std::string> FreshNamesLeft(Context& context, const std::string& dir) {
+  Context::State& state = context.state();
+  if (state.locked != nullptr && state.locked_dir == dir) state.backup_names = BackupNamesIn(dir);
+  return {};
+}
+
+bool MayExist(Context& context, const std::string& path) {
+  const Context::State& state = context.state();
+  if (!state.backup_names || state.locked == nullptr) return true;
+  std::size_t sep = path.find_last_of("\\/:");
+  std::size_t start = sep == std::string::npos ? 0 : sep + 1;
+  if (state.locked_dir.size() != start || path.compare(0, start, state.locked_dir) != 0) return true;
+  std::wstring name = windows_host::Wide(path.substr(start));
+  if (!CouldBeBackup(name)) return true;
+  const std::vector<std::uint64_t>& names = *state.backup_names;
+  return std::binary_search(names.begin(), names.end(), BackupNameHash(name));
+}
+
+void ForgetListing(Context& context) { context.state().backup_names.reset(); }
 
 bool HeldElsewhere(Context& /*context*/, const std::string& /*path*/) { return false; }
 

@@ -76,6 +76,9 @@ InstallOutcome InstallWithBackup(Context& context, const std::string& input, con
   DWORD original = AttributesWhileAsRead(input, read);
   if (!Exists(original)) return InstallOutcome::kChanged;
   EntryKind kind = ExactEntryKind(context, backup);
+  // An entry the folder's listing did not hold came since: something other
+  // than a run makes backups here.
+  if (kind != EntryKind::kNone && !MayExist(context, backup)) ForgetListing(context);
   if (kind == EntryKind::kDirectory || kind == EntryKind::kOther) return InstallOutcome::kNoBackup;
   if (kind != EntryKind::kNone) {
     if (!may_replace_backup(ExactFileState(context, backup))) return InstallOutcome::kBackupKept;

@@ -9,6 +9,7 @@
 #include "host/internal/host_windows_paths.h"
 #include "host/internal/hostio.h"
 #include "host/signals.h"
+#include "host/links.h"
 #include "host/textstream.h"
 
 namespace host {
@@ -61,7 +62,7 @@ std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
   return stream;
 }
 
-std::unique_ptr<TextStream> TextStream::OpenForWriting(Context& /*context*/, const std::string& path,
+std::unique_ptr<TextStream> TextStream::OpenForWriting(Context& context, const std::string& path,
                                                        bool replace_existing, const TextStream* /*like*/) {
   if (path.empty() || IsDeviceName(path)) return nullptr;
   if (replace_existing && !RemoveOldWorkFile(path)) return nullptr;
@@ -70,7 +71,13 @@ std::unique_ptr<TextStream> TextStream::OpenForWriting(Context& /*context*/, con
   // CREATE_NEW fails on anything at the name, a link put there meanwhile too.
   Handle handle(::CreateFileW(HostPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!handle.valid()) return nullptr;
+  if (!handle.valid()) {
+    // Something is there already, which the caller asks about again: what
+    // the folder's listing showed is no longer taken as known (MayExist).
+    DWORD error = ::GetLastError();
+    if (!replace_existing && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)) ForgetListing(context);
+    return nullptr;
+  }
   windows_host::RemoveOnInterrupt(path, handle.get());
   return std::unique_ptr<TextStream>(new TextStream(handle.release()));
 }

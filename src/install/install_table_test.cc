@@ -164,11 +164,7 @@ class HostWorld final : public World {
     folder_ = host::Folder::Enter(context_, *top_, "", directory);
     lock_ = host::FolderLock::Take(context_, directory, [] {});
     host::FreshNamesLeft(context_, directory);
-#ifdef _WIN32
-    return false;  // nothing is known without asking there
-#else
     return lock_ != nullptr;
-#endif
   }
   void Unlock() override { lock_.reset(); }
   bool MakeWorkFile(const std::string& path) override {

@@ -18,8 +18,19 @@ class FolderLock;
 #ifdef _WIN32
 
 // The Windows calls take paths and find names without regard to letter
-// case themselves: nothing to hold yet.
-struct Context::State {};
+// case themselves.
+struct Context::State {
+  // The run's lock on a folder, while it holds it (FolderLock), and that
+  // folder's drive and directory as the run's paths spell them: no other
+  // run makes or removes a backup there meanwhile.
+  const FolderLock* locked = nullptr;
+  std::string locked_dir;
+  // The names of that folder that could be backups (ending in ".bak" in any
+  // letter case), long and short, as hashes of their spelling folded as the
+  // file system compares names, sorted: from a listing taken while the run
+  // held the lock (MayExist). Nothing where no such listing is known.
+  std::optional<std::vector<std::uint64_t>> backup_names;
+};
 
 #else
 
