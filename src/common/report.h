@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/console.h"
 #include "common/failure.h"
@@ -45,6 +46,11 @@ class Reporter {
   Console& console_;
   std::string signing_path_;
 };
+
+// The report's line for an include it names: "\t* ", the line number as
+// printf's "%ld" writes it, " : ", the line whole, every byte of it, then
+// `after`; in three writes, the number filled in without printf.
+void PrintIncludeLine(Console& console, long line_number, std::string_view line, const char* after);
 
 // Letters upper-cased as the host shows names (host::UpperCaseName): a to z
 // on Linux, every letter that has an upper case on Windows.

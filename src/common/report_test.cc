@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -117,6 +119,25 @@ TEST(ReportTest, PerrShowsControlCharactersInTheProgramPathAsQuestionMarks) {
   EXPECT_EQ(FatalError([](const Reporter& report) { report.Perr("No input file(s) specified.\n"); },
                        "/opt/two\nlines/incwrap"),
             std::make_pair(std::string("/OPT/TWO?LINES/INCWRAP : Error - No input file(s) specified.\n"), 1));
+}
+
+// The include line's head is filled in without printf: it reads as
+// "\t* %ld : " reads for every width of number, and the line follows whole,
+// a NUL or CR in it too.
+TEST(ReportTest, IncludeLineReadsAsPrintfWritesItsHead) {
+  const std::string nul_line("#include <a.h>\0 x\r", 19);
+  const std::string long_line = "#include <" + std::string(300, 'h') + ".h>";
+  for (long number : {0L, 1L, 9L, 10L, 99L, 100L, 254L, 99999L, 1000000L, 2147483648L, LONG_MAX, -1L, LONG_MIN}) {
+    for (const std::string& line : {std::string("#include <sys/types.h>"), std::string(), nul_line, long_line}) {
+      for (const char* after : {"", "\n"}) {
+        char head[64];
+        std::snprintf(head, sizeof head, "\t* %ld : ", number);
+        testsupport::ConsoleCapture console;
+        PrintIncludeLine(console, number, line, after);
+        EXPECT_EQ(console.Take(), head + line + after) << number;
+      }
+    }
+  }
 }
 
 }  // namespace

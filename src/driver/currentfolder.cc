@@ -8,7 +8,7 @@
 #include "host/stdout.h"
 
 void CurrentFolder::Enter(const ListedFile& file) {
-  std::string top = file.spec.drive + file.spec.dir;
+  std::string top = file.spec->drive + file.spec->dir;
   std::size_t slash = file.found_path.rfind(host::kHostSeparator);
   std::string below = slash == std::string::npos ? std::string() : file.found_path.substr(0, slash + 1);
   if (folder_ && file.top == top_folder_ && below == below_) return;

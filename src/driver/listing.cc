@@ -85,8 +85,10 @@ Result<FileList> ListFiles(host::Context& context, const Reporter& report,
       if (id && !folders_on_disk.insert({id->volume, id->file}).second) continue;
       list.visited.push_back(std::move(folder));
     }
+    auto shared_spec = std::make_shared<const host::PathParts>(spec);
+    if (list.files.empty()) list.files.reserve(found.size());
     for (std::string& found_path : found) {
-      ListedFile file{spec, top, std::move(found_path), std::nullopt};
+      ListedFile file{shared_spec, top, std::move(found_path), std::nullopt};
       std::string path = file.Path();
       if (!seen.insert(host::PathKey(context, path)).second) continue;
       // Through the folder the search listed, where it is held open, or

@@ -19,13 +19,14 @@
 // One file of the run: the specification it was found by, its drive and
 // directory as on disk, that directory held open, and its path below it.
 struct ListedFile {
-  host::PathParts spec;
+  // Shared by the files of one specification, not copied for each.
+  std::shared_ptr<const host::PathParts> spec;
   std::shared_ptr<const host::TopFolder> top;
   std::string found_path;
   // What the entry was when the listing looked at it; nothing: not known.
   std::optional<host::EntryKind> kind;
 
-  std::string Path() const { return spec.drive + spec.dir + found_path; }
+  std::string Path() const { return spec->drive + spec->dir + found_path; }
 };
 
 struct FileList {

@@ -48,7 +48,10 @@ long TextStream::ReadBytesAt(char* buffer, std::size_t size, long long offset) c
 
 bool TextStream::SameBytes(const TextStream& a, const TextStream& b) {
   if (a.file_ == hostio::kNoFile || b.file_ == hostio::kNoFile) return false;
-  std::vector<char> left(hostio::kStreamBuffer), right(hostio::kStreamBuffer);
+  // Each read fills what is compared: nothing is zeroed first.
+  ByteBuffer left, right;
+  left.resize(hostio::kStreamBuffer);
+  right.resize(hostio::kStreamBuffer);
   for (long long offset = 0;;) {
     long got = hostio::ReadAt(a.file_, left.data(), left.size(), offset);
     if (got < 0) return false;

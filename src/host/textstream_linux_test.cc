@@ -409,5 +409,37 @@ TEST_F(HostTest, ReportsAReadFailure) {
   EXPECT_FALSE(stream->GetLine(line));
 }
 
+// Two files compare equal exactly when every byte and the length agree,
+// past the first read and at its edges as well.
+TEST_F(HostTest, SameBytesComparesEveryByteAndTheLength) {
+  const std::string big = [] {
+    std::string text;
+    for (int k = 0; text.size() < 200000; ++k) text += "line " + std::to_string(k) + "\r\n";
+    return text;
+  }();
+  std::string late = big;
+  late[65536 + 10] ^= 1;
+  std::string edge = big.substr(0, 65536);
+  struct Case {
+    std::string a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"", "", true},       {"a", "a", true},         {"a", "b", false},         {"a", "ab", false},
+      {"ab", "a", false},   {"", "x", false},         {big, big, true},          {big, late, false},
+      {big, big + "x", false}, {big + "x", big, false}, {edge, edge, true},
+      {edge, edge + std::string(1, '\0'), false},
+  };
+  for (const Case& c : cases) {
+    WriteFile("a.txt", c.a);
+    WriteFile("b.txt", c.b);
+    std::unique_ptr<TextStream> a = TextStream::OpenForReading("a.txt");
+    std::unique_ptr<TextStream> b = TextStream::OpenForReading("b.txt");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(TextStream::SameBytes(*a, *b), c.same) << c.a.size() << " and " << c.b.size() << " bytes";
+  }
+}
+
 }  // namespace
 }  // namespace host

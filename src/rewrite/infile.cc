@@ -565,14 +565,6 @@ const Convert* FilePass::FindConversion(const std::string& header) const {
 
 namespace {
 
-// The include line goes to the console whole, every byte of it; what
-// follows it, as it stands.
-void PrintReportLine(Console& console, long line_number, std::string_view line, const char* after) {
-  console.Print("\t* %ld : ", line_number);
-  console.Write(line.data(), line.size());
-  console.Write(after, std::strlen(after));
-}
-
 // Whether the header name, as written, names a regular file taken relative
 // to `folder` (a drive and directory, or ""), found as that folder compares
 // names; a link counts when it leads to a regular file. A name that is a
@@ -646,12 +638,12 @@ Status FilePass::ReplaceHeader(std::string& header, std::string_view line, long 
   if (!options_.NoWrapCheck && wrapped) {
     report_.Pwarn("Line %ld appears to have been wrapped previously\n", line_number);
     if (Status written = WriteOutputLine(line); !written) return written;
-    PrintReportLine(report_.console(), line_number, line, "");
+    PrintIncludeLine(report_.console(), line_number, line, "");
     return {};
   }
   if (Status opened = OpenWorkFile(line_number); !opened) return opened;
   if (Status written = WriteWrapperText(*entry); !written) return written;
-  PrintReportLine(report_.console(), line_number, line, "\n");
+  PrintIncludeLine(report_.console(), line_number, line, "\n");
   if (Status written = GrabRemainingComments(line, offset); !written) return written;
   ++result.changesmade;
   return {};
