@@ -84,7 +84,7 @@ TEST(ConsoleTest, PrintsEachReportFormatAsTheCLibraryFormatsIt) {
       FORMAT_CASE("%%s %%ld %s", "x"),
       // Not the report's own: left to the library.
       FORMAT_CASE("%5ld|%-4s|%02d", 7L, "a", 3),
-      FORMAT_CASE("%lu %c %x", 18446744073709551615UL, 'q', 255),
+      FORMAT_CASE("%lu %c %x", ULONG_MAX, 'q', 255),
   };
   for (const FormatCase& row : cases) {
     testsupport::ConsoleCapture console;

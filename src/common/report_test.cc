@@ -127,7 +127,8 @@ TEST(ReportTest, PerrShowsControlCharactersInTheProgramPathAsQuestionMarks) {
 TEST(ReportTest, IncludeLineReadsAsPrintfWritesItsHead) {
   const std::string nul_line("#include <a.h>\0 x\r", 19);
   const std::string long_line = "#include <" + std::string(300, 'h') + ".h>";
-  for (long number : {0L, 1L, 9L, 10L, 99L, 100L, 254L, 99999L, 1000000L, 2147483648L, LONG_MAX, -1L, LONG_MIN}) {
+  const long numbers[] = {0L, 1L, 9L, 10L, 99L, 100L, 254L, 99999L, 1000000L, 2147483647L, LONG_MAX, -1L, LONG_MIN};
+  for (long number : numbers) {
     for (const std::string& line : {std::string("#include <sys/types.h>"), std::string(), nul_line, long_line}) {
       for (const char* after : {"", "\n"}) {
         char head[64];
