@@ -9,21 +9,6 @@
 
 namespace {
 
-// Whether each conversion of `format` is %s, %d, %ld or %%, with no flag,
-// width or precision.
-bool IsPlainFormat(const char* format) {
-  for (const char* at = std::strchr(format, '%'); at != nullptr; at = std::strchr(at, '%')) {
-    if (at[1] == 's' || at[1] == 'd' || at[1] == '%') {
-      at += 2;
-    } else if (at[1] == 'l' && at[2] == 'd') {
-      at += 3;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
 template <typename Number>
 void AppendNumber(std::string& text, Number number) {
   char digits[24];
@@ -34,38 +19,36 @@ void AppendNumber(std::string& text, Number number) {
 }  // namespace
 
 const std::string* Console::FormatPlain(const char* format, va_list args) {
-  if (!IsPlainFormat(format)) return nullptr;
   formatted_.clear();
   const char* at = format;
-  while (*at != '\0') {
-    const char* run = at;
-    while (*at != '\0' && *at != '%') ++at;
-    formatted_.append(run, static_cast<std::size_t>(at - run));
-    if (*at == '\0') break;
-    switch (at[1]) {
-      case 's':
-        formatted_.append(va_arg(args, const char*));
-        at += 2;
-        break;
-      case 'd':
-        AppendNumber(formatted_, va_arg(args, int));
-        at += 2;
-        break;
-      case '%':
-        formatted_ += '%';
-        at += 2;
-        break;
-      default:  // "%ld"
-        AppendNumber(formatted_, va_arg(args, long));
-        at += 3;
-        break;
+  for (const char* percent = std::strchr(at, '%'); percent != nullptr; percent = std::strchr(at, '%')) {
+    formatted_.append(at, static_cast<std::size_t>(percent - at));
+    if (percent[1] == 's') {
+      formatted_.append(va_arg(args, const char*));
+      at = percent + 2;
+    } else if (percent[1] == 'd') {
+      AppendNumber(formatted_, va_arg(args, int));
+      at = percent + 2;
+    } else if (percent[1] == 'l' && percent[2] == 'd') {
+      AppendNumber(formatted_, va_arg(args, long));
+      at = percent + 3;
+    } else if (percent[1] == '%') {
+      formatted_ += '%';
+      at = percent + 2;
+    } else {
+      return nullptr;
     }
   }
+  formatted_.append(at);
   return &formatted_;
 }
 
 void Console::PrintV(const char* format, va_list args) {
-  if (const std::string* text = FormatPlain(format, args)) {
+  va_list plain;
+  va_copy(plain, args);
+  const std::string* text = FormatPlain(format, plain);
+  va_end(plain);
+  if (text != nullptr) {
     if (!text->empty()) Write(text->data(), text->size());
     return;
   }
@@ -74,9 +57,9 @@ void Console::PrintV(const char* format, va_list args) {
   int length = std::vsnprintf(nullptr, 0, format, copy);
   va_end(copy);
   if (length <= 0) return;
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::vsnprintf(text.data(), text.size(), format, args);
-  Write(text.data(), static_cast<std::size_t>(length));
+  std::string text_made(static_cast<std::size_t>(length) + 1, '\0');
+  std::vsnprintf(text_made.data(), text_made.size(), format, args);
+  Write(text_made.data(), static_cast<std::size_t>(length));
 }
 
 void Console::Print(const char* format, ...) {
@@ -96,7 +79,11 @@ void HostConsole::PartDone() { host::console::PartDone(); }
 // formatting hands it on: the same bytes, buffered and shown at the same
 // points.
 void HostConsole::PrintV(const char* format, va_list args) {
-  if (const std::string* text = FormatPlain(format, args)) {
+  va_list plain;
+  va_copy(plain, args);
+  const std::string* text = FormatPlain(format, plain);
+  va_end(plain);
+  if (text != nullptr) {
     Write(text->data(), text->size());
     return;
   }

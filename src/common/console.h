@@ -24,8 +24,8 @@ class Console {
   // The text vsnprintf makes of `format`, where the format holds no
   // conversion but %s, %d, %ld and %% (those of the report's lines): filled
   // in here, without the C library's general formatting, which costs more
-  // than the rest of a report line. Null, `args` untouched, for any other
-  // format.
+  // than the rest of a report line. Null for any other format, with `args`
+  // read in part: the caller hands in a copy.
   const std::string* FormatPlain(const char* format, va_list args);
 
  private:
