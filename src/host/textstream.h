@@ -117,12 +117,14 @@ class TextStream {
   //
   // Only the bytes the pass wants to see are shown to it, in order, so that
   // most blocks of text cost it nothing:
-  // - `watch.Look<Blocks>(block)`: which of the Blocks::kBytes bytes at
-  //   `block` it wants to see, as bits (bit k for byte k), once for each
-  //   block of the text (Blocks: blocks::Block16 or Block32, the walk's);
-  // - `watch.Seen(at, line, limit)` at each of them (`line`: where its line
-  //   starts) returns where to look on from: past `at`, at most `limit`,
-  //   never past the newline that ends the line;
+  // - `watch.Looker<Blocks>()`: a value `look` for which `look(block)` is
+  //   which of the Blocks::kBytes bytes at `block` it wants to see, as bits
+  //   (bit k for byte k), until the next Seen or LineEnds; asked once for
+  //   each block of the text (Blocks: blocks::Block16 or Block32, the
+  //   walk's);
+  // - `watch.Seen<Blocks>(at, line, limit)` at each of them (`line`: where
+  //   its line starts) returns where to look on from: past `at`, at most
+  //   `limit`, never past the newline that ends the line;
   // - `watch.LookAgain<Blocks>(block, bits)` after each Seen: the bits for the same
   //   block again where Seen changed what it wants to see, else `bits`;
   // - `watch.LineEnds(line)` at the newline of a line, where
@@ -277,6 +279,7 @@ const char* WalkLines(const char* begin, const char* limit, char* to, long& line
   constexpr unsigned kNone = 64;  // no bit: past every bit of a block
   const char* line = begin;
   const char* resume = begin;  // `watch` has read the text before it
+  long taken = 0;  // lines, counted here: the copy's stores could reach `lines`
   // The newlines and the bytes shown of one block, in the order they stand;
   // false where the run ends before `line`.
   auto one_by_one = [&](const char* block, unsigned newlines, unsigned marked) {
@@ -287,7 +290,7 @@ const char* WalkLines(const char* begin, const char* limit, char* to, long& line
       if (mark_at <= newline_at) {
         const char* at = block + mark_at;
         if (at >= limit) return false;
-        resume = watch.Seen(at, line, limit);
+        resume = watch.template Seen<Blocks>(at, line, limit);
         marked = watch.template LookAgain<Blocks>(block, marked) & ~Blocks::BitsBelow(resume - block);
         continue;
       }
@@ -302,7 +305,7 @@ const char* WalkLines(const char* begin, const char* limit, char* to, long& line
         std::memcpy(to + newline_at + 1, end, kBytes);
         ++to;
       }
-      ++lines;
+      ++taken;
       line = end + 1;
       newlines &= newlines - 1;
     }
@@ -316,33 +319,51 @@ const char* WalkLines(const char* begin, const char* limit, char* to, long& line
     return std::min(address(limit) - kBytes, address(start) + TextStream::kLinePiece - kBytes);
   };
   std::uintptr_t safe = safe_for(line);
-  for (const char* block = begin; block < limit; block += kBytes) {
-    unsigned newlines = Blocks::template Hits<'\n', '\n', '\n'>(block);
-    unsigned marked = watch.template Look<Blocks>(block);
-    if constexpr (kCopy) std::memcpy(to, block, kBytes);
-    if (marked == 0 && !watch.WantsLineEnd() && address(block) <= safe) {
-      // The common block: newlines only, each line short enough.
+  const char* block = begin;
+  while (block < limit) {
+    unsigned newlines = 0;
+    unsigned marked = 0;
+    // The common blocks, one after the other: newlines only, each line
+    // short enough. What `watch` looks for is held here, where the stores of
+    // the copy cannot change it, so that the loop keeps it in registers.
+    const auto look = watch.template Looker<Blocks>();
+    const bool line_end_wanted = watch.WantsLineEnd();
+    for (;;) {
+      newlines = Blocks::template Hits<'\n', '\n', '\n'>(block);
+      marked = look(block);
+      // Bytes `watch` has read already, past the end of a comment or
+      // literal read at once, are not shown again.
+      if (marked != 0 && resume > block) marked &= ~Blocks::BitsBelow(resume - block);
+      if constexpr (kCopy) std::memcpy(to, block, kBytes);
+      if (marked != 0 || line_end_wanted || address(block) > safe) break;
       if (newlines != 0) {
         line = block + (31 - __builtin_clz(newlines)) + 1;
         safe = safe_for(line);
-        for (; newlines != 0; newlines &= newlines - 1) {
-          if constexpr (kCopy) {
+        if constexpr (kCopy) {
+          for (; newlines != 0; newlines &= newlines - 1) {
             unsigned at = static_cast<unsigned>(__builtin_ctz(newlines));
             to[at] = '\r';
             std::memcpy(to + at + 1, block + at, kBytes);
             ++to;
+            ++taken;
           }
-          ++lines;
+        } else {
+          taken += __builtin_popcount(newlines);
         }
       }
-    } else {
-      // Bytes to show, a line end to show, the end of the text, or a line
-      // that may be too long.
-      if (!one_by_one(block, newlines, marked)) break;
-      safe = safe_for(line);
+      if constexpr (kCopy) to += kBytes;
+      block += kBytes;
+      if (block >= limit) break;
     }
+    if (block >= limit) break;
+    // Bytes to show, a line end to show, the end of the text, or a line
+    // that may be too long.
+    if (!one_by_one(block, newlines, marked)) break;
+    safe = safe_for(line);
     if constexpr (kCopy) to += kBytes;
+    block += kBytes;
   }
+  lines += taken;
   // The run ends before `line`: whatever `watch` read of it is forgotten.
   watch.Forget(line);
   return line;

@@ -231,9 +231,23 @@ class TestWatch {
     return bits;
   }
   template <class Blocks>
+  struct Looking {
+    bool odd;
+    unsigned operator()(const char* block) const {
+      unsigned bits = 0;
+      for (unsigned k = 0; k < Blocks::kBytes; ++k) bits |= (Wants(block[k], odd) ? 1u : 0u) << k;
+      return bits;
+    }
+  };
+  template <class Blocks>
+  Looking<Blocks> Looker() const {
+    return Looking<Blocks>{odd_};
+  }
+  template <class Blocks>
   unsigned LookAgain(const char* block, unsigned) const {
     return Look<Blocks>(block);
   }
+  template <class Blocks>
   const char* Seen(const char* at, const char* line, const char* limit) {
     EXPECT_TRUE(Wants(*at, odd_));
     EXPECT_LE(line, at);

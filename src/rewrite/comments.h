@@ -70,6 +70,16 @@ class CommentScanner {
     return state_ == State::kBlock || state_ == State::kBlockStar || state_ == State::kLineComment;
   }
 
+  // Whether the state is the same as `other`'s: the same bytes can change it.
+  bool SameState(const CommentScanner& other) const { return state_ == other.state_ && splice_ == other.splice_; }
+  // RestingState() != Resting::kNone, in a test.
+  bool Rests() const {
+    constexpr unsigned kResting = 1u << static_cast<unsigned>(State::kCode) | 1u << static_cast<unsigned>(State::kBlock) |
+                                  1u << static_cast<unsigned>(State::kLineComment) |
+                                  1u << static_cast<unsigned>(State::kString) | 1u << static_cast<unsigned>(State::kChar);
+    return !splice_ && ((kResting >> static_cast<unsigned>(state_)) & 1u) != 0;
+  }
+
   // The states in which only a few bytes can change the state (BytesOf);
   // kNone: every byte can.
   enum class Resting : unsigned char { kNone, kCode, kBlock, kLineComment, kString, kChar };
@@ -126,11 +136,12 @@ class CommentScanner {
   // Reads the text from `at`, where a byte BytesOf names stands (any byte
   // where the state does not rest), up to where the state rests again, or
   // up to and with a newline, or up to `end`: returns where it stopped. The
-  // 16 bytes past `end` may be loaded, never taken.
+  // Blocks::kBytes bytes past `end` may be loaded, never taken.
   // The state is then what Scan of the same text makes it; the text passed
   // over up to the next byte BytesOf names would leave it so. The common
   // steps are taken here at once: a comment or a literal opened or closed,
   // an escape in a literal; the rest byte by byte.
+  template <class Blocks = blocks::Block16>
   [[gnu::always_inline]] const char* ReadFrom(const char* at, const char* end) {
     if (splice_ || end - at < 2) return ReadSlowly(at, end);
     // `next` is never past the newline that ends the line of `at`.
@@ -140,10 +151,10 @@ class CommentScanner {
       case State::kCode:
         // A literal or comment that ends within the next few blocks of its
         // line is read at once.
-        if (c == '"') return PastLiteral<'"'>(at + 1, end, State::kString);
-        if (c == '\'') return PastLiteral<'\''>(at + 1, end, State::kChar);
-        if (c == '/' && next == '*') return PastCommentEnd(at + 2, end);
-        if (c == '/' && next == '/') return PastFirst<'\n', '\\', '\\'>(at + 2, end, '\n', State::kLineComment);
+        if (c == '"') return PastLiteral<Blocks, '"'>(at + 1, end, State::kString);
+        if (c == '\'') return PastLiteral<Blocks, '\''>(at + 1, end, State::kChar);
+        if (c == '/' && next == '*') return PastCommentEnd<Blocks>(at + 2, end);
+        if (c == '/' && next == '/') return PastFirst<Blocks, '\n', '\\', '\\'>(at + 2, end, '\n', State::kLineComment);
         // A division: what follows it is read as code.
         if (c == '/' && next != '\\') return at + 1;
         break;
@@ -208,25 +219,27 @@ class CommentScanner {
   // In `inside` from `p` on, the state bytes A, B and C: where the first of
   // them within the next 16 bytes is `closer`, the text is code again just
   // past it; else the state is `inside` from `p`.
-  template <char A, char B, char C>
+  template <class Blocks, char A, char B, char C>
   [[gnu::always_inline]] const char* PastFirst(const char* p, const char* end, char closer, State inside) {
-    unsigned hits = comments::HitsOf16<A, B, C>(p) & comments::BitsBelow(end - p);
+    unsigned hits = Blocks::template Hits<A, B, C>(p) & Blocks::BitsBelow(end - p);
     if (hits != 0 && p[__builtin_ctz(hits)] == closer) return p + __builtin_ctz(hits) + 1;
     return Enter(inside, p);
   }
-  // How far ahead a literal or block comment is read at once.
-  static constexpr std::ptrdiff_t kAhead = 48;
+  // How far ahead a literal or block comment is read at once: three
+  // blocks of 16 bytes, or two of 32.
+  template <class Blocks>
+  static constexpr std::ptrdiff_t kAhead = Blocks::kBytes == 16 ? 48 : 2 * static_cast<std::ptrdiff_t>(Blocks::kBytes);
   // Inside a literal closed by `Quote` (`inside`) from `p` on, for the next
   // kAhead bytes at most: escapes are stepped over; at the closing quote
   // the text is code again just past it; at a newline, a backslash-newline
   // or anything else Step must take, the state is `inside` from there.
-  template <char Quote>
+  template <class Blocks, char Quote>
   [[gnu::always_inline]] const char* PastLiteral(const char* p, const char* end, State inside) {
-    const char* stop = end - p > kAhead ? p + kAhead : end;
+    const char* stop = end - p > kAhead<Blocks> ? p + kAhead<Blocks> : end;
     for (const char* block = p; block < stop;) {
-      unsigned hits = comments::HitsOf16<Quote, '\\', '\n'>(block) & comments::BitsBelow(stop - block);
+      unsigned hits = Blocks::template Hits<Quote, '\\', '\n'>(block) & Blocks::BitsBelow(stop - block);
       if (hits == 0) {
-        block += 16;
+        block += Blocks::kBytes;
         continue;
       }
       const char* at = block + __builtin_ctz(hits);
@@ -240,10 +253,11 @@ class CommentScanner {
   // Inside a block comment from `p` on, for the next kAhead bytes of the
   // line at most: at the first "*/" the text is code again past it; a '*'
   // before a backslash (which may splice "*/") is left to Step.
+  template <class Blocks>
   [[gnu::always_inline]] const char* PastCommentEnd(const char* p, const char* end) {
-    const char* stop = end - p > kAhead ? p + kAhead : end;
-    for (const char* block = p; block < stop; block += 16) {
-      unsigned hits = comments::HitsOf16<'*', '\n', '\n'>(block) & comments::BitsBelow(stop - block);
+    const char* stop = end - p > kAhead<Blocks> ? p + kAhead<Blocks> : end;
+    for (const char* block = p; block < stop; block += Blocks::kBytes) {
+      unsigned hits = Blocks::template Hits<'*', '\n', '\n'>(block) & Blocks::BitsBelow(stop - block);
       for (; hits != 0; hits &= hits - 1) {
         const char* at = block + __builtin_ctz(hits);
         if (*at == '\n' || end - at < 2 || at[1] == '\\') return Enter(State::kBlock, at);

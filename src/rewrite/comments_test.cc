@@ -124,7 +124,8 @@ TEST(CommentScannerTest, StateAtTheStartOfEachLine) {
 // each of the others with ReadFrom (the line pass) is in the state Scan
 // gives at the end of every line and of the text: random texts of the bytes
 // that matter to comments, literals and backslash-newlines.
-TEST(CommentScannerTest, ReadingOnlyTheBytesThatCanChangeTheStateGivesScansState) {
+template <class Blocks>
+void ExpectReadingOnlyTheBytesThatCanChangeTheStateGivesScansState() {
   // Dense, and with long plain stretches, as in literals and comments that
   // run over several blocks.
   const std::string_view alphabets[] = {"/*\"'\\\n#x ", "/*\"'\\\n#xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"};
@@ -133,8 +134,8 @@ TEST(CommentScannerTest, ReadingOnlyTheBytesThatCanChangeTheStateGivesScansState
     const std::string_view alphabet = alphabets[round % 2];
     std::string text(random() % (round % 2 == 0 ? 48 : 160), ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
-    // ReadFrom may load 16 bytes past the text, and must take none of them.
-    std::string loaded = text + std::string(16, ' ');
+    // ReadFrom may load a block past the text, and must take none of it.
+    std::string loaded = text + std::string(Blocks::kBytes, ' ');
     for (std::size_t k = text.size(); k < loaded.size(); ++k) loaded[k] = alphabet[random() % alphabet.size()];
     CommentScanner scanned;
     CommentScanner read;
@@ -146,7 +147,7 @@ TEST(CommentScannerTest, ReadingOnlyTheBytesThatCanChangeTheStateGivesScansState
       std::string_view bytes = CommentScanner::BytesOf(read.RestingState());
       bool counts = read.RestingState() == CommentScanner::Resting::kNone || bytes.find(*p) != std::string_view::npos;
       if (p >= resume && counts) {
-        resume = read.ReadFrom(p, end);
+        resume = read.ReadFrom<Blocks>(p, end);
         ASSERT_GT(resume, p);
         ASSERT_LE(resume, end);
       }
@@ -161,6 +162,19 @@ TEST(CommentScannerTest, ReadingOnlyTheBytesThatCanChangeTheStateGivesScansState
     EXPECT_EQ(read.InComment(), scanned.InComment()) << text;
     EXPECT_EQ(read.RestingState(), scanned.RestingState()) << text;
   }
+}
+
+TEST(CommentScannerTest, ReadingOnlyTheBytesThatCanChangeTheStateGivesScansState) {
+  {
+    SCOPED_TRACE("16-byte blocks");
+    ExpectReadingOnlyTheBytesThatCanChangeTheStateGivesScansState<blocks::Block16>();
+  }
+#if INCWRAP_BLOCK32
+  if (blocks::Block32::Supported()) {
+    SCOPED_TRACE("32-byte blocks");
+    ExpectReadingOnlyTheBytesThatCanChangeTheStateGivesScansState<blocks::Block32>();
+  }
+#endif
 }
 
 // StateBytesOf finds in a block exactly the bytes BytesOf names for the

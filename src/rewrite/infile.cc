@@ -378,14 +378,19 @@ std::size_t FilePass::IncludeWordOrCount(std::string_view line, bool commented) 
   // Most lines start with something else than a directive or blanks.
   bool may_be_directive = !line.empty() && (line[0] == '#' || line[0] == ' ' || line[0] == '\t');
   if (!may_be_directive) return std::string_view::npos;
-  std::size_t p = SkipWhiteSpace(line, 0);
+  // Most directives stand as "#word": no blanks to pass over.
+  std::size_t p = line[0] == '#' ? 0 : SkipWhiteSpace(line, 0);
   if (p >= line.size() || line[p] != '#') return std::string_view::npos;
-  p = SkipWhiteSpace(line, p + 1);
-  if (StartsWith(line, p, "include")) return p;
-  if (!commented && StartsWith(line, p, "endif")) {
-    --ifcount;
-  } else if (!commented && StartsWith(line, p, "if")) {
-    ++ifcount;
+  bool blank_after = p + 1 < line.size() && (line[p + 1] == ' ' || line[p + 1] == '\t');
+  p = blank_after ? SkipWhiteSpace(line, p + 1) : p + 1;
+  // Told apart by the first letter, so that most directives, neither
+  // include nor conditional, cost one test.
+  char first = p < line.size() ? line[p] : '\0';
+  if (first == 'i') {
+    if (StartsWith(line, p, "include")) return p;
+    if (!commented && StartsWith(line, p, "if")) ++ifcount;
+  } else if (first == 'e') {
+    if (!commented && StartsWith(line, p, "endif")) --ifcount;
   }
   return std::string_view::npos;
 }
@@ -416,28 +421,42 @@ struct FilePass::LineWatch {
   CommentScanner before;       // the comment state at its start
   bool hash = false;           // it holds a '#'
   // The state before the last byte Seen, for which Look's bits hold.
-  CommentScanner::Resting looked = CommentScanner::Resting::kCode;
+  CommentScanner looked;
 
   template <class Blocks>
   [[gnu::always_inline]] unsigned Look(const char* block) const {
     return comments.StateBytesOf<Blocks, '#'>(block);
   }
+  // Look as a value of its own, with the state it depends on: the walk
+  // holds it in registers over a run of blocks without a byte shown.
+  template <class Blocks>
+  struct Looking {
+    CommentScanner scanner;
+    [[gnu::always_inline]] unsigned operator()(const char* block) const {
+      return scanner.StateBytesOf<Blocks, '#'>(block);
+    }
+  };
+  template <class Blocks>
+  [[gnu::always_inline]] Looking<Blocks> Looker() const {
+    return Looking<Blocks>{comments};
+  }
   template <class Blocks>
   [[gnu::always_inline]] unsigned LookAgain(const char* block, unsigned bits) const {
-    return comments.RestingState() == looked ? bits : Look<Blocks>(block);
+    return comments.SameState(looked) ? bits : Look<Blocks>(block);
   }
+  template <class Blocks>
   [[gnu::always_inline]] const char* Seen(const char* at, const char* start, const char* limit) {
     if (start != line) {
       line = start;
       before = comments;
     }
-    looked = comments.RestingState();
+    looked = comments;
     // A '#' changes no state the scanner rests in.
     if (*at == '#') {
       hash = true;
-      if (looked != CommentScanner::Resting::kNone) return at + 1;
+      if (comments.Rests()) return at + 1;
     }
-    return comments.ReadFrom(at, limit);
+    return comments.ReadFrom<Blocks>(at, limit);
   }
   // Only a line with a '#' may be a directive.
   [[gnu::always_inline]] bool WantsLineEnd() const { return hash; }
@@ -458,7 +477,7 @@ struct FilePass::LineWatch {
 // state, and only the lines with a '#' are tested for a directive. Returns
 // how many lines it took.
 Result<long> FilePass::PassLines(KeptLines& kept) {
-  LineWatch watch{*this, comments_, nullptr, CommentScanner(), false, CommentScanner::Resting::kCode};
+  LineWatch watch{*this, comments_, nullptr, CommentScanner(), false, CommentScanner()};
   host::TextStream* out = outfile.get();
   long lines = 0;
   std::string_view run = infile->GetLines(out, lines, watch);
