@@ -147,17 +147,19 @@ class CommentScanner {
     // `next` is never past the newline that ends the line of `at`.
     char c = at[0];
     char next = at[1];
+    // Code first, without the switch's jump: most bytes shown stand there.
+    if (state_ == State::kCode) {
+      // A literal or comment that ends within the next few blocks of its
+      // line is read at once.
+      if (c == '"') return PastLiteral<Blocks, '"'>(at + 1, end, State::kString);
+      if (c == '\'') return PastLiteral<Blocks, '\''>(at + 1, end, State::kChar);
+      if (c == '/' && next == '*') return PastCommentEnd<Blocks>(at + 2, end);
+      if (c == '/' && next == '/') return PastFirst<Blocks, '\n', '\\', '\\'>(at + 2, end, '\n', State::kLineComment);
+      // A division: what follows it is read as code.
+      if (c == '/' && next != '\\') return at + 1;
+      return ReadSlowly(at, end);
+    }
     switch (state_) {
-      case State::kCode:
-        // A literal or comment that ends within the next few blocks of its
-        // line is read at once.
-        if (c == '"') return PastLiteral<Blocks, '"'>(at + 1, end, State::kString);
-        if (c == '\'') return PastLiteral<Blocks, '\''>(at + 1, end, State::kChar);
-        if (c == '/' && next == '*') return PastCommentEnd<Blocks>(at + 2, end);
-        if (c == '/' && next == '/') return PastFirst<Blocks, '\n', '\\', '\\'>(at + 2, end, '\n', State::kLineComment);
-        // A division: what follows it is read as code.
-        if (c == '/' && next != '\\') return at + 1;
-        break;
       case State::kBlock:
         if (c == '*' && next == '/') return Enter(State::kCode, at + 2);
         if (c == '*' && next != '\\') return at + 1;

@@ -515,6 +515,7 @@ Result<PassResult> FilePass::ProcessInfile(const std::string& filename) {
   ringatstart_ = ring;
   infile = host::TextStream::OpenListedForReading(context_, filename);
   if (!infile) return MakeFailure(filename, "Cannot open input file %s\n", ShownName(filename).c_str());
+  if (walk_) infile->UseWalk(*walk_);
   result.inputstate = infile->StateWhenOpened();
   // A file with changes is installed only while its name still shows this
   // state, which a file grown or saved while it was read no longer does; a

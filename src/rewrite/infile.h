@@ -126,6 +126,9 @@ class FilePass {
     outfile = std::move(workfile);
   }
   std::unique_ptr<host::TextStream> TakeWorkFile() { return std::move(outfile); }
+  // The walk over blocks each input is read with (host::TextStream::UseWalk):
+  // the fastest by default; a test has the pass take each that runs here.
+  void UseWalk(host::textstream::Walk walk) { walk_ = walk; }
   Status ProcessInfileLine(std::string_view line, long line_number);
   // What the lines so far did, and the conditional nesting they left.
   const PassResult& ResultSoFar() const { return result; }
@@ -221,6 +224,7 @@ class FilePass {
   // A pass made again, or over another file for HoldsWrap, prints nothing
   // and, making no work file of its own, asks nothing of the folder.
   bool quiet_ = false;
+  std::optional<host::textstream::Walk> walk_;
 };
 
 // 1 when c may stand in a header name: a letter, a digit, or one of the

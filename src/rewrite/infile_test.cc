@@ -344,6 +344,83 @@ TEST_F(PassTest, AnInputThatDoesNotOpenIsAFailure) {
   EXPECT_FALSE(std::filesystem::exists("MISSING.cnv"));
 }
 
+// The pass over a whole file takes runs of lines in blocks, reading the
+// comment state only at the bytes that can change it; a file handed line by
+// line (ProcessInfileLine) is scanned byte by byte. Both must find the same
+// includes, comments and conditionals wherever a comment, literal, escape or
+// directive falls against the edges of the walk's blocks (16 or 32 bytes)
+// and of the 254-byte pieces: each case below is shifted by 0 to 33 bytes,
+// on a line of its own before it or on the same line, after a replacement
+// or before any, and passed with every walk this processor runs.
+TEST_F(PassTest, RunsOfLinesFindWhatSingleLinesFindAtEveryBlockEdge) {
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"a comment closed on its line", "/* c */ x = 1;\n#include <stdio.h>\n"},
+      {"a comment left open over an include", "x; /* open\n#include <stdio.h>\n*/\n"},
+      {"a comment closed by \"**/\"", "/* a **/\n#include <stdio.h>\n"},
+      {"an opening star that does not close", "/*/ x\n#include <stdio.h>\n*/\n"},
+      {"a string with an escaped quote", "s = \"a\\\"/*\";\n#include <stdio.h>\n"},
+      {"a string with an escaped backslash", "s = \"a\\\\\"; /* x\n#include <stdio.h>\n*/\n"},
+      {"a string with escapes", "printf(\"%d items\\n\\t\", n); /* c */\n#include <stdio.h>\n"},
+      {"a character literal with an escaped apostrophe", "c = '\\''; /* x\n#include <stdio.h>\n*/\n"},
+      {"a quote in a character literal", "c = '\"'; /* x\n#include <stdio.h>\n*/\n"},
+      {"a string left open", "s = \"abc /* x\n#include <stdio.h>\n"},
+      {"a line comment", "a; // /* x\n#include <stdio.h>\n"},
+      {"a line comment carried on", "a; // x \\\n#include <stdio.h>\n"},
+      {"an opener split by backslash-newline", "a /\\\n* x\n#include <stdio.h>\n*/\n"},
+      {"a closer split by backslash-newline", "/* x *\\\n/ y\n#include <stdio.h>\n"},
+      {"a string carried on", "s = \"a\\\n/*\";\n#include <stdio.h>\n"},
+      {"a division", "a = b / c * d; /* e */\n#include <stdio.h>\n"},
+      {"conditionals, one in a comment", "#if A\n/* #endif */\n#include <stdio.h>\n#endif\n"},
+      {"directives with blanks", "  #  if A\n\t#\tendif /* x\n# include <stdio.h>\n*/\n"},
+      {"a '#' in a string and a comment", "s = \"#if\"; /* #endif */ t = '#';\n#include <stdio.h>\n"},
+      {"a long comment", "/* " + std::string(100, 'c') + " */\n#include <stdio.h>\n"},
+      {"a long string", "s = \"" + std::string(100, 's') + "\\n\";\n#include <stdio.h>\n"},
+      {"a comment across a piece", std::string(240, 'x') + "/* " + std::string(30, 'c') + "\n#include <stdio.h>\n*/\n"},
+      {"a string across a piece", std::string(245, 'x') + "\"" + std::string(30, 's') + "\n#include <stdio.h>\n"},
+  };
+  std::vector<host::textstream::Walk> walks = {host::textstream::Walk::k16};
+  if (host::textstream::Runs(host::textstream::Walk::k32)) walks.push_back(host::textstream::Walk::k32);
+  for (const auto& c : cases) {
+    for (std::size_t shift = 0; shift < 34; ++shift) {
+      for (int placing = 0; placing < 4; ++placing) {
+        // With a replacement first, the text is copied as it is read; else
+        // it is held back until the last line.
+        bool replaced_first = placing / 2 == 0;
+        bool same_line = placing % 2 == 0;
+        std::string text = std::string(replaced_first ? "#include <stdio.h>\n" : "") + std::string(shift, ' ') +
+                           (same_line ? "" : "x;\n") + c.text + "#include <stdio.h>\nend\n";
+        SCOPED_TRACE(std::string(c.what) + ", shifted by " + std::to_string(shift) + (same_line ? " on its line" : "") +
+                     (replaced_first ? ", after a replacement" : ""));
+        // Line by line, into a work file of its own.
+        testsupport::WriteFile("IN.C", text);
+        testsupport::CapturingReporter by_line;
+        FilePass single(context_, by_line.report(), options_, table_, wrapper_, ring_);
+        single.WriteTo("LINES.cnv", host::TextStream::OpenForWriting(context_, "LINES.cnv"));
+        std::unique_ptr<host::TextStream> input = host::TextStream::OpenForReading("IN.C");
+        ASSERT_TRUE(input);
+        std::string line;
+        for (long number = 0; input->GetLine(line); ++number) ASSERT_TRUE(single.ProcessInfileLine(line, number));
+        input.reset();
+        std::unique_ptr<host::TextStream> lines_work = single.TakeWorkFile();
+        ASSERT_TRUE(lines_work && lines_work->Close());
+        for (host::textstream::Walk walk : walks) {
+          testsupport::CapturingReporter by_runs;
+          FilePass pass(context_, by_runs.report(), options_, table_, wrapper_, ring_);
+          pass.UseWalk(walk);
+          Result<PassResult> result = pass.ProcessInfile("IN.C");
+          ASSERT_TRUE(result) << result.failure().message;
+          EXPECT_EQ(by_runs.console().Text(), by_line.console().Text()) << "walk " << static_cast<int>(walk);
+          EXPECT_EQ(testsupport::ReadFile("IN.cnv"), testsupport::ReadFile("LINES.cnv"))
+              << "walk " << static_cast<int>(walk);
+        }
+      }
+    }
+  }
+}
+
 // Text held back until the first replacement, short or past what is kept
 // in memory (then read again from the input), long lines in 254-byte
 // pieces among it.
