@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -51,6 +52,15 @@ struct Block16 {
 #endif
   }
 
+  // The 16 bytes at `from` to `to`, in one load and one store.
+  [[gnu::always_inline]] static void Copy(char* to, const char* from) {
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+#else
+    std::memcpy(to, from, 16);
+#endif
+  }
+
   // Hits<'#', '/', '"', '\''>, in two compares: '"' and '#', and "'" and
   // '/', differ in one bit each, so each pair is found with that bit set.
   [[gnu::always_inline]] static unsigned HashOrCodeBytes(const char* p) {
@@ -86,6 +96,12 @@ struct Block32 {
     if (C != A && C != B) hits = _mm256_or_si256(hits, _mm256_cmpeq_epi8(block, _mm256_set1_epi8(C)));
     if (D != A && D != B && D != C) hits = _mm256_or_si256(hits, _mm256_cmpeq_epi8(block, _mm256_set1_epi8(D)));
     return static_cast<unsigned>(_mm256_movemask_epi8(hits));
+  }
+
+  // The 32 bytes at `from` to `to`, in one load and one store (a copy by
+  // memcpy takes two of each, as GCC tunes it).
+  [[gnu::target("avx2")]] static inline void Copy(char* to, const char* from) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
   }
 
   [[gnu::target("avx2")]] static inline unsigned HashOrCodeBytes(const char* p) {

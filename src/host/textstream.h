@@ -302,7 +302,7 @@ const char* WalkLines(const char* begin, const char* limit, char* to, long& line
       }
       if constexpr (kCopy) {
         to[newline_at] = '\r';
-        std::memcpy(to + newline_at + 1, end, kBytes);
+        Blocks::Copy(to + newline_at + 1, end);
         ++to;
       }
       ++taken;
@@ -334,7 +334,7 @@ const char* WalkLines(const char* begin, const char* limit, char* to, long& line
       // Bytes `watch` has read already, past the end of a comment or
       // literal read at once, are not shown again.
       if (marked != 0 && resume > block) marked &= ~Blocks::BitsBelow(resume - block);
-      if constexpr (kCopy) std::memcpy(to, block, kBytes);
+      if constexpr (kCopy) Blocks::Copy(to, block);
       if (marked != 0 || line_end_wanted || address(block) > safe) break;
       if (newlines != 0) {
         line = block + (31 - __builtin_clz(newlines)) + 1;
@@ -343,7 +343,7 @@ const char* WalkLines(const char* begin, const char* limit, char* to, long& line
           for (; newlines != 0; newlines &= newlines - 1) {
             unsigned at = static_cast<unsigned>(__builtin_ctz(newlines));
             to[at] = '\r';
-            std::memcpy(to + at + 1, block + at, kBytes);
+            Blocks::Copy(to + at + 1, block + at);
             ++to;
             ++taken;
           }
