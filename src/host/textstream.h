@@ -319,49 +319,75 @@ const char* WalkLines(const char* begin, const char* limit, char* to, long& line
     return std::min(address(limit) - kBytes, address(start) + TextStream::kLinePiece - kBytes);
   };
   std::uintptr_t safe = safe_for(line);
-  const char* block = begin;
-  while (block < limit) {
-    unsigned newlines = 0;
-    unsigned marked = 0;
-    // The common blocks, one after the other: newlines only, each line
-    // short enough. What `watch` looks for is held here, where the stores of
-    // the copy cannot change it, so that the loop keeps it in registers.
-    const auto look = watch.template Looker<Blocks>();
-    const bool line_end_wanted = watch.WantsLineEnd();
-    for (;;) {
-      newlines = Blocks::template Hits<'\n', '\n', '\n'>(block);
-      marked = look(block);
-      // Bytes `watch` has read already, past the end of a comment or
-      // literal read at once, are not shown again.
-      if (marked != 0 && resume > block) marked &= ~Blocks::BitsBelow(resume - block);
-      if constexpr (kCopy) Blocks::Copy(to, block);
-      if (marked != 0 || line_end_wanted || address(block) > safe) break;
-      if (newlines != 0) {
-        line = block + (31 - __builtin_clz(newlines)) + 1;
-        safe = safe_for(line);
-        if constexpr (kCopy) {
-          for (; newlines != 0; newlines &= newlines - 1) {
-            unsigned at = static_cast<unsigned>(__builtin_ctz(newlines));
-            to[at] = '\r';
-            Blocks::Copy(to + at + 1, block + at);
-            ++to;
-            ++taken;
-          }
-        } else {
-          taken += __builtin_popcount(newlines);
-        }
+  // A block without a byte to show, its lines short enough: its newlines,
+  // each made CR LF in the copy.
+  auto plain_block = [&](const char* block, unsigned newlines) {
+    if (newlines == 0) return;
+    line = block + (31 - __builtin_clz(newlines)) + 1;
+    safe = safe_for(line);
+    for (; newlines != 0; newlines &= newlines - 1) {
+      if constexpr (kCopy) {
+        unsigned at = static_cast<unsigned>(__builtin_ctz(newlines));
+        to[at] = '\r';
+        Blocks::Copy(to + at + 1, block + at);
+        ++to;
       }
+      ++taken;
+    }
+  };
+  // What `watch` looks for is held here, where the stores of the copy
+  // cannot change it, so that it stays in registers; taken again after each
+  // block gone through one by one, the only place it changes.
+  auto look = watch.template Looker<Blocks>();
+  bool line_end_wanted = watch.WantsLineEnd();
+  const char* block = begin;
+  if constexpr (kBytes == 32) {
+    // The common blocks in a loop of their own, which keeps the compares'
+    // constants in registers: 0.08 instructions per byte fewer here, but
+    // 0.24 more for the 16-byte walk (SSE2 makes each constant in several
+    // instructions, again at each block gone through one by one).
+    while (block < limit) {
+      unsigned newlines = 0;
+      unsigned marked = 0;
+      for (;;) {
+        newlines = Blocks::template Hits<'\n', '\n', '\n'>(block);
+        marked = look(block);
+        // Bytes `watch` has read already, past the end of a comment or
+        // literal read at once, are not shown again.
+        if (marked != 0 && resume > block) marked &= ~Blocks::BitsBelow(resume - block);
+        if constexpr (kCopy) Blocks::Copy(to, block);
+        if (marked != 0 || line_end_wanted || address(block) > safe) break;
+        plain_block(block, newlines);
+        if constexpr (kCopy) to += kBytes;
+        block += kBytes;
+        if (block >= limit) break;
+      }
+      if (block >= limit) break;
+      // Bytes to show, a line end to show, the end of the text, or a line
+      // that may be too long.
+      if (!one_by_one(block, newlines, marked)) break;
+      safe = safe_for(line);
+      look = watch.template Looker<Blocks>();
+      line_end_wanted = watch.WantsLineEnd();
       if constexpr (kCopy) to += kBytes;
       block += kBytes;
-      if (block >= limit) break;
     }
-    if (block >= limit) break;
-    // Bytes to show, a line end to show, the end of the text, or a line
-    // that may be too long.
-    if (!one_by_one(block, newlines, marked)) break;
-    safe = safe_for(line);
-    if constexpr (kCopy) to += kBytes;
-    block += kBytes;
+  } else {
+    for (; block < limit; block += kBytes) {
+      unsigned newlines = Blocks::template Hits<'\n', '\n', '\n'>(block);
+      unsigned marked = look(block);
+      if (marked != 0 && resume > block) marked &= ~Blocks::BitsBelow(resume - block);
+      if constexpr (kCopy) Blocks::Copy(to, block);
+      if (marked == 0 && !line_end_wanted && address(block) <= safe) {
+        plain_block(block, newlines);
+      } else {
+        if (!one_by_one(block, newlines, marked)) break;
+        safe = safe_for(line);
+        look = watch.template Looker<Blocks>();
+        line_end_wanted = watch.WantsLineEnd();
+      }
+      if constexpr (kCopy) to += kBytes;
+    }
   }
   lines += taken;
   // The run ends before `line`: whatever `watch` read of it is forgotten.
