@@ -19,6 +19,14 @@ void AppendNumber(std::string& text, Number number) {
 }  // namespace
 
 const std::string* Console::FormatPlain(const char* format, va_list args) {
+  va_list plain;
+  va_copy(plain, args);
+  const std::string* text = FillPlain(format, plain);
+  va_end(plain);
+  return text;
+}
+
+const std::string* Console::FillPlain(const char* format, va_list args) {
   formatted_.clear();
   const char* at = format;
   for (const char* percent = std::strchr(at, '%'); percent != nullptr; percent = std::strchr(at, '%')) {
@@ -44,11 +52,7 @@ const std::string* Console::FormatPlain(const char* format, va_list args) {
 }
 
 void Console::PrintV(const char* format, va_list args) {
-  va_list plain;
-  va_copy(plain, args);
-  const std::string* text = FormatPlain(format, plain);
-  va_end(plain);
-  if (text != nullptr) {
+  if (const std::string* text = FormatPlain(format, args)) {
     if (!text->empty()) Write(text->data(), text->size());
     return;
   }
@@ -79,11 +83,7 @@ void HostConsole::PartDone() { host::console::PartDone(); }
 // formatting hands it on: the same bytes, buffered and shown at the same
 // points.
 void HostConsole::PrintV(const char* format, va_list args) {
-  va_list plain;
-  va_copy(plain, args);
-  const std::string* text = FormatPlain(format, plain);
-  va_end(plain);
-  if (text != nullptr) {
+  if (const std::string* text = FormatPlain(format, args)) {
     Write(text->data(), text->size());
     return;
   }

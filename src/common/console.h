@@ -24,11 +24,14 @@ class Console {
   // The text vsnprintf makes of `format`, where the format holds no
   // conversion but %s, %d, %ld and %% (those of the report's lines): filled
   // in here, without the C library's general formatting, which costs more
-  // than the rest of a report line. Null for any other format, with `args`
-  // read in part: the caller hands in a copy.
+  // than the rest of a report line. Null for any other format; `args` are
+  // read from a copy, so that the caller can still hand them on.
   const std::string* FormatPlain(const char* format, va_list args);
 
  private:
+  // FormatPlain, reading `args` themselves.
+  const std::string* FillPlain(const char* format, va_list args);
+
   // Reused from line to line, so that a line costs no allocation.
   std::string formatted_;
 };

@@ -183,6 +183,12 @@ class HostWorld final : public World {
   std::unique_ptr<host::FolderLock> lock_;
 };
 
+// The world a parameterised test runs on: "host" or "memory".
+std::unique_ptr<World> MakeWorld(const std::string& which) {
+  if (which == "host") return std::make_unique<HostWorld>();
+  return std::make_unique<MemoryWorld>();
+}
+
 // Where the host's folder can hold a case: any host, or Linux only (symbolic
 // links, second names, names that differ only in letter case, and the
 // Linux installation's own failure where the work file is gone).
@@ -555,14 +561,12 @@ std::vector<InstallCase> Cases() {
 class InstallTableTest : public testing::TestWithParam<std::tuple<const char*, bool, InstallCase>> {
  protected:
   void SetUp() override {
-    if (std::string(std::get<0>(GetParam())) == "host") {
 #ifdef _WIN32
-      if (Case().needs == Needs::kLinux) GTEST_SKIP() << "the host's folder can hold this case on Linux only";
-#endif
-      world_ = std::make_unique<HostWorld>();
-    } else {
-      world_ = std::make_unique<MemoryWorld>();
+    if (std::string(std::get<0>(GetParam())) == "host" && Case().needs == Needs::kLinux) {
+      GTEST_SKIP() << "the host's folder can hold this case on Linux only";
     }
+#endif
+    world_ = MakeWorld(std::get<0>(GetParam()));
     failing_ = std::make_unique<hostfake::FailingFileSystem>(world_->files());
     options_.ListOnly = Case().list_only;
     options_.WholeName = Case().whole_name;
@@ -723,18 +727,13 @@ TEST_P(InstallAsksTest, TheBackupsStateHandedBackIsNotAskedAgain) {
       {"a second name of the input at the backup path", {"Foo.bak==Foo.c"}, Needs::kLinux, 0},
       {"an older backup holding the input", {"Foo.bak=old"}, Needs::kAnyHost, 1},
   };
-  bool host = std::string(GetParam()) == "host";
+  [[maybe_unused]] bool host = std::string(GetParam()) == "host";  // asked on Windows only
   for (const Asks& c : cases) {
     SCOPED_TRACE(c.what);
 #ifdef _WIN32
     if (host && c.needs == Needs::kLinux) continue;
 #endif
-    std::unique_ptr<World> world;
-    if (host) {
-      world = std::make_unique<HostWorld>();
-    } else {
-      world = std::make_unique<MemoryWorld>();
-    }
+    std::unique_ptr<World> world = MakeWorld(GetParam());
     world->Add("Foo.c=old");
     for (const std::string& entry : c.before) world->Add(entry);
     hostfake::FailingFileSystem files(world->files());
@@ -791,12 +790,7 @@ TEST_P(InstallAsksTest, TheDecisionLooksOnlyAtBackupPathsTheListingLeavesOpen) {
   for (const Asks& c : cases) {
     SCOPED_TRACE(c.what);
     if (host && c.listing == kFolds) continue;  // no such folder here
-    std::unique_ptr<World> world;
-    if (host) {
-      world = std::make_unique<HostWorld>();
-    } else {
-      world = std::make_unique<MemoryWorld>();
-    }
+    std::unique_ptr<World> world = MakeWorld(GetParam());
     world->Add("Foo.c=old");
     for (const std::string& entry : c.before) world->Add(entry);
     bool known = c.listing != kNone && world->ListUnderLock("", c.listing == kFolds);

@@ -10,11 +10,7 @@
 #
 # Exits 77 (skipped) without strace.
 set -u
-program=$(realpath "$1")
-command -v strace >/dev/null 2>&1 || { echo "strace not found: skipped"; exit 77; }
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/traced.sh"
 failed=0
 
 # run ARGS...: the program over a fresh folder of a.c (no backup), b.c
@@ -24,8 +20,7 @@ failed=0
 run() {
   rm -rf "$work/run"
   mkdir "$work/run"
-  printf 'unistd.h : io.h\n' > "$work/run/XLATEHDR.TXT"
-  printf '#ifdef __MSDOS__\n#include <$MSDOSNAME>\n#else\n#include <$UNIXNAME>\n#endif\n' > "$work/run/WRAPPER.TXT"
+  support_files "$work/run"
   for name in a b c d; do printf '#include <unistd.h>\nint %s;\n' "$name" > "$work/run/$name.c"; done
   cp "$work/run/b.c" "$work/run/b.bak"
   printf 'older\n' > "$work/run/c.c.bak"

@@ -16,15 +16,8 @@
 #
 # Exits 77 (skipped) without strace.
 set -u
-program=$(realpath "$1")
-command -v strace >/dev/null 2>&1 || { echo "strace not found: skipped"; exit 77; }
-# The sanitizers' leak checker traces the program itself, which it cannot do
-# under strace: a sanitizer build runs here without it, with every other check.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-printf 'unistd.h : io.h\n' > "$work/XLATEHDR.TXT"
-printf '#ifdef __MSDOS__\n#include <$MSDOSNAME>\n#else\n#include <$UNIXNAME>\n#endif\n' > "$work/WRAPPER.TXT"
+. "$(dirname "$0")/traced.sh"
+support_files "$work"
 
 # make_tree DIR FOLDERS FILES: FOLDERS folders below DIR, each with FILES
 # files that change.
