@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <tuple>
 #include <unordered_set>
@@ -34,12 +35,13 @@ namespace fs = std::filesystem;
 // An entry of a folder as the cases write it:
 //   "NAME=TEXT"     a file holding TEXT (written into the file there, if any)
 //   "NAME:=TEXT"    a new file holding TEXT in place of whatever is at NAME
+//   "NAME?=TEXT"    a file holding TEXT that the wrap test cannot read
 //   "NAME->TARGET"  a symbolic link
 //   "NAME==OTHER"   a second name of the file OTHER
 //   "NAME/"         a directory
 //   "-NAME"         nothing: the entry at NAME is taken away
 struct Change {
-  enum Kind { kWrite, kNewFile, kLink, kHardLink, kDirectory, kRemove } kind;
+  enum Kind { kWrite, kNewFile, kUnreadable, kLink, kHardLink, kDirectory, kRemove } kind;
   std::string path;
   std::string value;
 };
@@ -47,8 +49,9 @@ struct Change {
 Change Parse(const std::string& entry) {
   if (entry[0] == '-') return {Change::kRemove, entry.substr(1), ""};
   if (entry.back() == '/') return {Change::kDirectory, entry.substr(0, entry.size() - 1), ""};
-  for (auto [mark, kind] : {std::pair{":=", Change::kNewFile}, std::pair{"==", Change::kHardLink},
-                            std::pair{"->", Change::kLink}, std::pair{"=", Change::kWrite}}) {
+  for (auto [mark, kind] : {std::pair{":=", Change::kNewFile}, std::pair{"?=", Change::kUnreadable},
+                            std::pair{"==", Change::kHardLink}, std::pair{"->", Change::kLink},
+                            std::pair{"=", Change::kWrite}}) {
     std::size_t at = entry.find(mark);
     if (at != std::string::npos) return {kind, entry.substr(0, at), entry.substr(at + std::string(mark).size())};
   }
@@ -79,7 +82,20 @@ class World {
   // replacing anything: false where something is there.
   virtual bool MakeWorkFile(const std::string& path) = 0;
 
-  void Add(const std::string& entry) { Apply(Parse(entry)); }
+  void Add(const std::string& entry) {
+    Change change = Parse(entry);
+    if (change.kind == Change::kUnreadable) {
+      unreadable_.insert(change.path);
+      change.kind = Change::kWrite;
+    }
+    Apply(change);
+  }
+  // Whether the wrap test is to find the file at `path` unreadable, as it
+  // finds one without the right to read it.
+  bool Unreadable(const std::string& path) const { return unreadable_.count(path) != 0; }
+
+ private:
+  std::set<std::string> unreadable_;
 };
 
 class MemoryWorld final : public World {
@@ -87,6 +103,7 @@ class MemoryWorld final : public World {
   void Apply(const Change& change) override {
     switch (change.kind) {
       case Change::kWrite:
+      case Change::kUnreadable:
         return memory_.WriteFile(change.path, change.value);
       case Change::kNewFile:
         return memory_.AddFile(change.path, change.value);
@@ -120,6 +137,7 @@ class HostWorld final : public World {
   void Apply(const Change& change) override {
     switch (change.kind) {
       case Change::kWrite:
+      case Change::kUnreadable:
         return testsupport::WriteFile(change.path, change.value);
       case Change::kNewFile:
         // As an editor saves: a new file renamed over the old name.
@@ -363,6 +381,17 @@ std::vector<InstallCase> Cases() {
       {.name = "a_sibling_holds_a_wrap_before_the_file", .before = {"Foo.bak=old", "Foo.h=wrapped"},
        .holdswrap = true, .complete = false, .how = H::kLeftUnchanged, .console = MayHoldTheFormerContentOf("FOO.H"),
        .after = {"Foo.bak=old", "Foo.c=old", "Foo.h=wrapped"}},
+      // One that cannot be read may hold a wrap: whether or not the file
+      // itself holds one, or its backup holds its text, the backup is not
+      // risked.
+      {.name = "an_unreadable_sibling", .before = {"Foo.bak=older", "Foo.h?=plain"}, .how = H::kLeftUnchanged,
+       .console = MayHoldTheFormerContentOf("FOO.H"), .after = {"Foo.bak=older", "Foo.c=old", "Foo.h=plain"}},
+      {.name = "an_unreadable_sibling_beside_a_file_with_a_wrap", .before = {"Foo.bak=older", "Foo.h?=plain"},
+       .holdswrap = true, .complete = false, .how = H::kLeftUnchanged, .console = MayHoldTheFormerContentOf("FOO.H"),
+       .after = {"Foo.bak=older", "Foo.c=old", "Foo.h=plain"}},
+      {.name = "an_unreadable_sibling_beside_a_copy_of_the_input", .before = {"Foo.bak=old", "Foo.h?=plain"},
+       .how = H::kLeftUnchanged, .console = MayHoldTheFormerContentOf("FOO.H"),
+       .after = {"Foo.bak=old", "Foo.c=old", "Foo.h=plain"}},
       // The first sharing file in search order that holds a wrap is named.
       {.name = "the_first_sibling_that_holds_a_wrap",
        .before = {"Foo.bak=older", "Foo.y=wrapped", "Foo.h=wrapped", "Foo.bak2=other"}, .holdswrap = true,
@@ -573,7 +602,7 @@ class InstallTableTest : public testing::TestWithParam<std::tuple<const char*, b
     installer_ = std::make_unique<Installer>(capture_.report(), options_, *failing_, [this](const std::string& path) {
       // A file holds a wrap where its text says so; one that cannot be
       // read gives no answer.
-      std::optional<std::string> text = world_->Text(path);
+      std::optional<std::string> text = world_->Unreadable(path) ? std::nullopt : world_->Text(path);
       return text ? std::optional<bool>(text->find("wrapped") != std::string::npos) : std::nullopt;
     });
   }
