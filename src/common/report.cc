@@ -8,18 +8,18 @@
 #include "host/lettercase.h"
 
 void Reporter::Perr(const char* errmsg, ...) const {
-  console_.Print("%s : Error - ", ShownName(signing_path_).c_str());
+  console().Print("%s : Error - ", ShownName(signing_path_).c_str());
   va_list args;
   va_start(args, errmsg);
-  console_.PrintV(errmsg, args);
+  console().PrintV(errmsg, args);
   va_end(args);
-  console_.Flush();
+  console().Flush();
   throw ProcessExit{1};
 }
 
 void Reporter::Fail(const Failure& failure) const { Perr("%s", failure.message.c_str()); }
 
-void Reporter::Pwarn(const char* warnmsg, ...) const {
+void Warnings::Pwarn(const char* warnmsg, ...) const {
   console_.Write("Warning -", 9);
   va_list args;
   va_start(args, warnmsg);

@@ -14,17 +14,33 @@ struct ProcessExit {
   int status;
 };
 
-// Where a run's report goes: its console, and the program path its fatal
-// errors are signed with. main makes one for the run and hands it down; a
-// test makes its own around a console that keeps what is printed.
-class Reporter {
+// What a layer below the driver reports through: its warnings, and its own
+// lines printed plainly on the run's console. It cannot end the run: only
+// the driver, which holds the Reporter, can.
+class Warnings {
  public:
-  // `console` must outlive the reporter.
-  explicit Reporter(Console& console) : console_(console) {}
-  Reporter(const Reporter&) = delete;
-  Reporter& operator=(const Reporter&) = delete;
+  // `console` must outlive the sink.
+  explicit Warnings(Console& console) : console_(console) {}
+  Warnings(const Warnings&) = delete;
+  Warnings& operator=(const Warnings&) = delete;
 
   Console& console() const { return console_; }
+
+  // Prints "Warning -" directly followed by the formatted message.
+  void Pwarn(const char* warnmsg, ...) const __attribute__((format(printf, 2, 3)));
+
+ private:
+  Console& console_;
+};
+
+// Where a run's report goes: its console, and the program path its fatal
+// errors are signed with; handed down as its Warnings to the layers below.
+// main makes one for the run and hands it down; a test makes its own around
+// a console that keeps what is printed.
+class Reporter : public Warnings {
+ public:
+  // `console` must outlive the reporter.
+  explicit Reporter(Console& console) : Warnings(console) {}
 
   // The program path fatal errors are signed with, set by main as the
   // command line is read; empty before.
@@ -39,11 +55,7 @@ class Reporter {
   // ends the run the same way.
   [[noreturn]] void Fail(const Failure& failure) const;
 
-  // Prints "Warning -" directly followed by the formatted message.
-  void Pwarn(const char* warnmsg, ...) const __attribute__((format(printf, 2, 3)));
-
  private:
-  Console& console_;
   std::string signing_path_;
 };
 

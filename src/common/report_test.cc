@@ -65,6 +65,31 @@ TEST(ReportTest, PwarnPrintsTheMessageRightAfterTheHyphenAndReturns) {
             "Warning -Line 3 appears to have been wrapped previously");
 }
 
+// The sink a layer below the driver is handed warns and prints its lines on
+// the run's console, as the reporter it comes from would, and offers no way
+// to end the run.
+template <typename Sink>
+constexpr bool kCanEndTheRun = requires(const Sink& sink, const Failure& failure) { sink.Perr("x"); } ||
+                               requires(const Sink& sink, const Failure& failure) { sink.Fail(failure); };
+static_assert(kCanEndTheRun<Reporter>);
+static_assert(!kCanEndTheRun<Warnings>);
+
+TEST(ReportTest, TheWarningsSinkWarnsAndPrintsOnTheRunsConsole) {
+  testsupport::CapturingReporter capture;
+  const Warnings& warnings = capture.report();
+  warnings.console().Print("%ld change(s) made.\n", 2L);
+  warnings.Pwarn("File %s left unchanged: it is a symbolic link.\n", "FOO.C");
+  EXPECT_EQ(capture.console().Take(),
+            "2 change(s) made.\n"
+            "Warning -File FOO.C left unchanged: it is a symbolic link.\n");
+  // One of its own, on a console of its own, without a reporter.
+  testsupport::ConsoleCapture console;
+  Warnings own(console);
+  own.Pwarn("Line %d: already within conditional statement\n", 7);
+  EXPECT_EQ(console.Text(), "Warning -Line 7: already within conditional statement\n");
+  EXPECT_EQ(capture.console().Text(), "");
+}
+
 // Each reporter has its own console and signing path: two at once never
 // print into each other's report, and a test needs to put nothing back.
 TEST(ReportTest, EachReporterReportsOnItsOwnConsoleUnderItsOwnPath) {

@@ -1,13 +1,15 @@
 // Linux handling of signals. The handler may only use calls that are safe
-// in a signal handler: fstatat, unlinkat, write and _exit.
+// in a signal handler (fstatat, unlinkat, write and _exit) and objects it
+// may touch: lock-free atomics, which also keep the run's changes to them
+// in the order it makes them, as the handler sees them.
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
-#include <cstring>
 
 #include "host/signals.h"
 
@@ -17,22 +19,31 @@ namespace {
 
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 
-volatile sig_atomic_t guards = 0;   // InterruptGuards alive
-volatile sig_atomic_t pending = 0;  // the interruption they hold off, or 0
+std::atomic<int> guards{0};   // InterruptGuards alive
+std::atomic<int> pending{0};  // the interruption they hold off, or 0
 
 // The work file to remove: its name in an open folder; changed only under a
-// guard, so the handler never sees it half written.
-char work_name[PATH_MAX];
-int work_folder = AT_FDCWD;
-bool watching = false;
-dev_t work_device;
-ino_t work_inode;
+// guard and while `watching` is false, so the handler never uses it half
+// written.
+std::atomic<bool> watching{false};
+std::atomic<char> work_name[PATH_MAX];
+std::atomic<int> work_folder{AT_FDCWD};
+std::atomic<dev_t> work_device{0};
+std::atomic<ino_t> work_inode{0};
+
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+                  std::atomic<char>::is_always_lock_free && std::atomic<dev_t>::is_always_lock_free &&
+                  std::atomic<ino_t>::is_always_lock_free,
+              "a signal handler may touch lock-free atomics only");
 
 void RemoveWorkFile() {
+  if (!watching) return;
+  char name[PATH_MAX];
+  for (std::size_t i = 0; i < sizeof name && (i == 0 || name[i - 1] != '\0'); ++i) name[i] = work_name[i];
+  int folder = work_folder;
   struct stat st;
-  if (watching && ::fstatat(work_folder, work_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == work_device &&
-      st.st_ino == work_inode) {
-    ::unlinkat(work_folder, work_name, 0);
+  if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == work_device && st.st_ino == work_inode) {
+    ::unlinkat(folder, name, 0);
   }
 }
 
@@ -79,9 +90,9 @@ void HandleSignals() {
 void RemoveOnInterrupt(int folder, const std::string& name, unsigned long long device, unsigned long long inode) {
   InterruptGuard changing;
   watching = false;
-  if (name.size() >= sizeof work_name) return;
+  if (name.size() >= PATH_MAX) return;
   work_folder = folder;
-  std::memcpy(work_name, name.c_str(), name.size() + 1);
+  for (std::size_t i = 0; i <= name.size(); ++i) work_name[i] = name.c_str()[i];
   work_device = static_cast<dev_t>(device);
   work_inode = static_cast<ino_t>(inode);
   watching = true;
@@ -92,11 +103,10 @@ void ForgetFolder(int folder) {
   if (watching && work_folder == folder) watching = false;
 }
 
-InterruptGuard::InterruptGuard() { guards = guards + 1; }
+InterruptGuard::InterruptGuard() { ++guards; }
 
 InterruptGuard::~InterruptGuard() {
-  guards = guards - 1;
-  if (guards > 0 || pending == 0) return;
+  if (--guards > 0 || pending == 0) return;
   // Not in the handler: the report so far can still be handed on.
   BlockInterrupts();
   std::fflush(stdout);

@@ -30,10 +30,10 @@ constexpr int kInterruptedStatus = 128 + 2;   // SIGINT's
 constexpr int kConsoleClosedStatus = 128 + 1;  // SIGHUP's
 
 // What the handler's thread and the run share: the handler only sets
-// `status` and `noted`; the rest is the run's.
+// `status` and `noted`, lock-free atomics; the rest is the run's.
 struct Interruption {
-  std::atomic<int> status{0};  // the interruption's exit status, 0 while none came
-  HANDLE noted = nullptr;      // an event set when one came, for the run's waits
+  std::atomic<int> status{0};          // the interruption's exit status, 0 while none came
+  std::atomic<HANDLE> noted{nullptr};  // an event set when one came, for the run's waits
   int guards = 0;              // InterruptGuards alive
   // The work file to remove: its path, its identity, and its handle while
   // its stream has it open.
@@ -42,6 +42,9 @@ struct Interruption {
   std::optional<FileId> work_id;  // none where the file system gives no IDs
   HANDLE work_file = INVALID_HANDLE_VALUE;
 };
+
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<HANDLE>::is_always_lock_free,
+              "the handler touches lock-free atomics only");
 
 Interruption& TheInterruption() {
   static Interruption interruption;

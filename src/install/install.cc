@@ -71,12 +71,12 @@ std::vector<std::string> FilesSharingTheBackup(host::FileSystem& files, BackupLe
 }
 
 // The file's summary line: its changes, or suggested changes with -l.
-void PrintSummary(const Reporter& report, long changesmade, const Options& options) {
+void PrintSummary(const Warnings& warnings, long changesmade, const Options& options) {
   bool list_only = options.ListOnly;
   if (changesmade > 0) {
-    report.console().Print(list_only ? "%ld suggested change(s).\n" : "%ld change(s) made.\n", changesmade);
+    warnings.console().Print(list_only ? "%ld suggested change(s).\n" : "%ld change(s) made.\n", changesmade);
   } else {
-    report.console().Print(list_only ? "No suggested changes.\n" : "No changes made.\n");
+    warnings.console().Print(list_only ? "No suggested changes.\n" : "No changes made.\n");
   }
 }
 
@@ -148,14 +148,14 @@ bool IsExtension(std::string_view ext, std::string_view upper) {
 
 // An input named like its own work file or backup would be emptied or
 // removed by its own conversion.
-bool WouldReplaceItself(const Reporter& report, const std::string& path) {
+bool WouldReplaceItself(const Warnings& warnings, const std::string& path) {
   std::string_view ext = host::ExtensionOf(path);
   if (IsExtension(ext, ".CNV")) {
-    report.Pwarn("File %s left unchanged: it would be its own work file.\n", ShownName(path).c_str());
+    warnings.Pwarn("File %s left unchanged: it would be its own work file.\n", ShownName(path).c_str());
     return true;
   }
   if (IsExtension(ext, ".BAK")) {
-    report.Pwarn("File %s left unchanged: it would be its own backup.\n", ShownName(path).c_str());
+    warnings.Pwarn("File %s left unchanged: it would be its own backup.\n", ShownName(path).c_str());
     return true;
   }
   return false;
@@ -164,19 +164,19 @@ bool WouldReplaceItself(const Reporter& report, const std::string& path) {
 // A link is not converted: its installation would replace the link by a
 // file and make the backup a link, to the backup itself where it leads
 // there. What it leads to is converted where it is a file of the run.
-bool IsSymbolicLink(host::FileSystem& files, const Reporter& report, const std::string& path,
+bool IsSymbolicLink(host::FileSystem& files, const Warnings& warnings, const std::string& path,
                     std::optional<host::EntryKind> kind) {
   if ((kind ? *kind : files.ExactEntryKind(path)) != host::EntryKind::kSymbolicLink) return false;
-  report.Pwarn("File %s left unchanged: it is a symbolic link.\n", ShownName(path).c_str());
+  warnings.Pwarn("File %s left unchanged: it is a symbolic link.\n", ShownName(path).c_str());
   return true;
 }
 
 // Opening the work file would empty it: it must not be another file this
 // run was asked to convert (FOO.C with FOO.cnv in the list).
-bool WorkFileIsListed(host::FileSystem& files, const Reporter& report, const std::string& path,
+bool WorkFileIsListed(host::FileSystem& files, const Warnings& warnings, const std::string& path,
                       const std::unordered_set<std::string>& listed, const Options& options) {
   if (listed.count(files.PathKey(WorkFilePath(path, options))) == 0) return false;
-  report.Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", ShownName(path).c_str(),
+  warnings.Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", ShownName(path).c_str(),
                WorkFilePath(ShownName(path), options).c_str());
   return true;
 }
@@ -253,9 +253,9 @@ Status RemoveWorkFile(host::FileSystem& files, const std::string& outfile) {
 
 // A file an editor saved while it was converted: its work file goes, and
 // the file stays as it now is. False, not installed.
-Result<bool> ChangedWhileConverted(host::FileSystem& files, const Reporter& report, const std::string& infile,
+Result<bool> ChangedWhileConverted(host::FileSystem& files, const Warnings& warnings, const std::string& infile,
                                    const std::string& outfile) {
-  report.Pwarn("%s", LeftUnchanged(infile, "it changed while it was converted.").c_str());
+  warnings.Pwarn("%s", LeftUnchanged(infile, "it changed while it was converted.").c_str());
   Status removed = RemoveWorkFile(files, outfile);
   if (!removed) return removed.TakeFailure();
   return false;
@@ -263,13 +263,13 @@ Result<bool> ChangedWhileConverted(host::FileSystem& files, const Reporter& repo
 
 // The work file takes the input's name in one step, no backup made; false
 // where the input is no longer the file read.
-Result<bool> InstallInPlace(host::FileSystem& files, const Reporter& report, const std::string& infile,
+Result<bool> InstallInPlace(host::FileSystem& files, const Warnings& warnings, const std::string& infile,
                             const std::string& outfile, const host::FileState& read) {
   switch (files.ReplaceInput(infile, outfile, read)) {
     case host::InstallOutcome::kInstalled:
       return true;
     case host::InstallOutcome::kChanged:
-      return ChangedWhileConverted(files, report, infile, outfile);
+      return ChangedWhileConverted(files, warnings, infile, outfile);
     default:
       return CannotRename(files, infile, outfile, ShownPath(outfile), ShownName(infile));
   }
@@ -282,7 +282,7 @@ Result<bool> InstallInPlace(host::FileSystem& files, const Reporter& report, con
 // is returned. A backup found in the way is replaced only where it holds
 // exactly the input's bytes: that was decided during the pass, and is asked
 // again for a backup that appeared or changed since.
-Result<bool> Install(host::FileSystem& files, const Reporter& report, BackupLedger& ledger,
+Result<bool> Install(host::FileSystem& files, const Warnings& warnings, BackupLedger& ledger,
                      const std::string& infile, const PassResult& pass, const std::string& backup,
                      const host::FileState& read) {
   const std::string& outfile = pass.outputfile;
@@ -293,12 +293,12 @@ Result<bool> Install(host::FileSystem& files, const Reporter& report, BackupLedg
   // installation only puts the work file in the input's place.
   auto may_replace_backup = [&](const std::optional<host::FileState>& found) {
     if (std::optional<std::string> from = MadeThisRunFrom(files, ledger, backup, found)) {
-      report.Pwarn("%s", MadeThisRunWarning(infile, backup, *from).c_str());
+      warnings.Pwarn("%s", MadeThisRunWarning(infile, backup, *from).c_str());
       return false;
     }
     // A directory there is no backup: the installation reports it.
     if (!IsBackupThere(files, backup) || BackupHoldsTheInput(files, infile, nullptr, backup)) return true;
-    report.Pwarn("%s", OtherTextWarning(infile, backup).c_str());
+    warnings.Pwarn("%s", OtherTextWarning(infile, backup).c_str());
     return false;
   };
   // The backup's state, where the installation asked it once the backup
@@ -313,7 +313,7 @@ Result<bool> Install(host::FileSystem& files, const Reporter& report, BackupLedg
       return false;
     }
     case host::InstallOutcome::kChanged:
-      return ChangedWhileConverted(files, report, infile, outfile);
+      return ChangedWhileConverted(files, warnings, infile, outfile);
     case host::InstallOutcome::kNoBackup:
       return CannotRename(files, infile, outfile, ShownName(infile), ShownPath(backup));
     case host::InstallOutcome::kNotReplaced:
@@ -356,19 +356,19 @@ std::optional<std::string> InstallWouldFail(host::FileSystem& files, const std::
 
 }  // namespace
 
-Installer::Installer(const Reporter& report, const Options& options, host::FileSystem& files, host::Context& context,
+Installer::Installer(const Warnings& warnings, const Options& options, host::FileSystem& files, host::Context& context,
                      const ConversionTable& table, const WrapperText& wrapper,
                      const std::vector<VisitedFolder>* folders)
-    : Installer(report, options, files, [&context, &options, &table, &wrapper, folders](const std::string& path) {
+    : Installer(warnings, options, files, [&context, &options, &table, &wrapper, folders](const std::string& path) {
         return FilePass::HoldsWrap(context, path, options, table, wrapper, folders);
       }) {}
 
 std::optional<FileOutcome> Installer::KeptBeforeThePass(const std::string& infile,
                                                         const std::unordered_set<std::string>& listed,
                                                         std::optional<host::EntryKind> kind) {
-  if (WouldReplaceItself(report_, infile)) return FileOutcome::kOwnName;
-  if (IsSymbolicLink(files_, report_, infile, kind)) return FileOutcome::kLeftUnchanged;
-  if (WorkFileIsListed(files_, report_, infile, listed, options_)) return FileOutcome::kLeftUnchanged;
+  if (WouldReplaceItself(warnings_, infile)) return FileOutcome::kOwnName;
+  if (IsSymbolicLink(files_, warnings_, infile, kind)) return FileOutcome::kLeftUnchanged;
+  if (WorkFileIsListed(files_, warnings_, infile, listed, options_)) return FileOutcome::kLeftUnchanged;
   return std::nullopt;
 }
 
@@ -431,7 +431,7 @@ Result<FileOutcome> Installer::RenameFiles(const std::string& infile, const Pass
   const InstallDecision& decision = pass.decision;
   if (pass.changesmade > 0 && decision.how == Installation::kLeftUnchanged) {
     // No work file was made for it.
-    report_.Pwarn("%s", decision.warning.c_str());
+    warnings_.Pwarn("%s", decision.warning.c_str());
     return FileOutcome::kLeftUnchanged;
   }
   bool in_place = decision.how == Installation::kInPlace;
@@ -443,7 +443,7 @@ Result<FileOutcome> Installer::RenameFiles(const std::string& infile, const Pass
           InstallWouldFail(files_, infile, pass, BackupPath(infile, options_), options_);
       if (failure) return MakeFailure(infile, "%s\n", failure->c_str());
     }
-    PrintSummary(report_, pass.changesmade, options_);
+    PrintSummary(warnings_, pass.changesmade, options_);
     if (pass.changesmade > 0) {
       // As the real run would have made it, for the files after this one.
       if (!in_place) ledger.backupsmade[files_.PathKey(BackupPath(infile, options_))] = ShownName(infile);
@@ -459,20 +459,20 @@ Result<FileOutcome> Installer::RenameFiles(const std::string& infile, const Pass
     Result<bool> installed = false;
     if (!pass.inputstate) {
       // No state to install it by: whether it changed cannot be told.
-      installed = ChangedWhileConverted(files_, report_, infile, pass.outputfile);
+      installed = ChangedWhileConverted(files_, warnings_, infile, pass.outputfile);
     } else if (in_place) {
       // The backup found is the file's first original: it stays as it is.
-      installed = InstallInPlace(files_, report_, infile, pass.outputfile, *pass.inputstate);
+      installed = InstallInPlace(files_, warnings_, infile, pass.outputfile, *pass.inputstate);
     } else {
-      installed = Install(files_, report_, ledger, infile, pass, backup, *pass.inputstate);
+      installed = Install(files_, warnings_, ledger, infile, pass, backup, *pass.inputstate);
     }
     if (!installed) return installed.TakeFailure();
     installing_.reset();
     if (!*installed) return FileOutcome::kLeftUnchanged;
-    PrintSummary(report_, pass.changesmade, options_);
+    PrintSummary(warnings_, pass.changesmade, options_);
     return FileOutcome::kConverted;
   }
   // A file without a replacement made no work file: one there is not ours.
-  PrintSummary(report_, 0, options_);
+  PrintSummary(warnings_, 0, options_);
   return FileOutcome::kNoChanges;
 }

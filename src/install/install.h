@@ -61,14 +61,15 @@ using WrapTest = std::function<std::optional<bool>(const std::string& path)>;
 // it is. One for the whole run: it owns the run's ledger.
 class Installer {
  public:
-  // `report` takes the summary lines, warnings and fatal errors; every
-  // question to the file system and every change goes through `files`.
-  Installer(const Reporter& report, const Options& options, host::FileSystem& files, WrapTest holdswrap)
-      : report_(report), options_(options), files_(files), holdswrap_(std::move(holdswrap)) {}
+  // `warnings` takes the summary lines and warnings (a failure that ends the
+  // run is returned); every question to the file system and every change
+  // goes through `files`.
+  Installer(const Warnings& warnings, const Options& options, host::FileSystem& files, WrapTest holdswrap)
+      : warnings_(warnings), options_(options), files_(files), holdswrap_(std::move(holdswrap)) {}
   // The wrap test of the run's own support files, whose files are read
   // through `context`, the host's for the run; `folders`, where given, the
   // run's searched folders, as for the pass.
-  Installer(const Reporter& report, const Options& options, host::FileSystem& files, host::Context& context,
+  Installer(const Warnings& warnings, const Options& options, host::FileSystem& files, host::Context& context,
             const ConversionTable& table, const WrapperText& wrapper,
             const std::vector<VisitedFolder>* folders = nullptr);
 
@@ -102,7 +103,7 @@ class Installer {
   InstallRule Rule();
 
  private:
-  const Reporter& report_;
+  const Warnings& warnings_;
   const Options& options_;
   host::FileSystem& files_;
   WrapTest holdswrap_;
