@@ -1,0 +1,168 @@
+// The rules that decide, during a file's pass, how it is installed: with a
+// backup, in place, or not at all.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/report.h"
+#include "host/path.h"
+#include "install/backups.h"
+#include "install/install.h"
+
+using namespace installing;
+
+namespace {
+
+bool IsWorkOrBackupName(const host::PathParts& parts) {
+  std::string ext = UpperCase(parts.ext);
+  return ext == ".CNV" || ext == ".BAK";
+}
+
+// The ordinary files of a directory by their name before the extension as
+// the file system tells names apart (host::NameKey), in search order, .cnv
+// and .bak names aside: those are never converted. Listed once per run: the
+// run itself adds and removes no other names.
+const BackupLedger::FilesByStem& FilesOfDirectory(host::FileSystem& files, BackupLedger& ledger,
+                                                   const std::string& directory) {
+  auto listed = ledger.filesbystem.find(directory);
+  if (listed != ledger.filesbystem.end()) return listed->second;
+  BackupLedger::FilesByStem& stems = ledger.filesbystem[directory];
+  for (const std::string& name : files.ListFiles(directory)) {
+    host::PathParts parts = host::fnsplit(name);
+    if (IsWorkOrBackupName(parts)) continue;
+    stems[files.NameKey(directory + parts.name)].push_back(name);
+  }
+  return stems;
+}
+
+// The other ordinary files beside the input whose backup path is the
+// input's, in search order: without -b those of the same name before the
+// extension (FOO.H for FOO.C); with -b every file has a backup of its own.
+std::vector<std::string> FilesSharingTheBackup(host::FileSystem& files, BackupLedger& ledger, const Options& options,
+                                               const std::string& infile) {
+  if (options.WholeName) return {};
+  host::PathParts input = host::fnsplit(infile);
+  std::string directory = input.drive + input.dir;
+  const BackupLedger::FilesByStem& stems = FilesOfDirectory(files, ledger, directory);
+  auto names = stems.find(files.NameKey(directory + input.name));
+  if (names == stems.end()) return {};
+  std::vector<std::string> sharing;
+  for (const std::string& name : names->second) {
+    if (files.NameKey(directory + name) != files.NameKey(directory + input.name + input.ext)) {
+      sharing.push_back(directory + name);
+    }
+  }
+  return sharing;
+}
+
+// A backup that an earlier run (or anyone before this one) left at `backup`,
+// whose state is `found` (nothing: no entry there).
+bool IsBackupFromBefore(host::FileSystem& files, const BackupLedger& ledger, const std::string& backup,
+                        const std::optional<host::FileState>& found) {
+  return found && IsBackupThere(files, backup) && !MadeThisRunFrom(files, ledger, backup, found);
+}
+
+bool IsBackupFromBefore(host::FileSystem& files, const BackupLedger& ledger, const std::string& backup) {
+  return IsBackupFromBefore(files, ledger, backup, files.ExactFileState(backup));
+}
+
+// The backup path of the other naming: NAME.ext.bak for NAME.bak, and the
+// other way round. The same path for a name without an extension.
+std::string OtherBackupPath(const std::string& path, const Options& options) {
+  Options other = options;
+  other.WholeName = !options.WholeName;
+  return BackupPath(path, other);
+}
+
+InstallDecision LeftAsItIs(std::string warning) {
+  return InstallDecision{Installation::kLeftUnchanged, std::move(warning)};
+}
+
+// A run killed between the two renames of FOO.C leaves FOO.C's original at
+// FOO.bak, its converted text at FOO.cnv and FOO.C itself gone: another file
+// of that name, such as FOO.H, must leave both alone, the only copies.
+// Whose they are cannot be told, so a work file found beside a backup that
+// this run did not make keeps the file unchanged -- unless it holds a
+// beginning of what this run writes for this very file, the date and time
+// aside (what a run killed while it wrote the work file leaves): that one
+// the pass, asked to compare it, replaces as any former work file. Nothing
+// where no such work file stands in the way.
+// `from_before`: whether the backup is one from before this run.
+std::optional<InstallDecision> UnfinishedConversion(host::FileSystem& files, const Options& options,
+                                                    const std::string& infile, bool from_before,
+                                                    const PassFacts& facts) {
+  if (!from_before) return std::nullopt;
+  std::string workfile = WorkFilePath(infile, options);
+  host::EntryKind work = files.ExactEntryKind(workfile);
+  if (work != host::EntryKind::kRegular && work != host::EntryKind::kSymbolicLink) return std::nullopt;
+  if (work == host::EntryKind::kRegular) {
+    if (!facts.workfile && !facts.complete) {
+      InstallDecision wait{Installation::kUndecided, {}};
+      wait.checkworkfile = true;
+      return wait;
+    }
+    // Still the file compared, as it was compared.
+    if (facts.workfile && facts.workfile->beginning && facts.workfile->state &&
+        files.ExactFileState(workfile) == facts.workfile->state) {
+      return std::nullopt;
+    }
+  }
+  return LeftAsItIs(LeftUnchanged(infile, "its work file " + WorkFilePath(ShownName(infile), options) + " and backup " +
+                                              BackupPath(ShownName(infile), options) +
+                                              " may be left from a conversion that did not finish."));
+}
+
+}  // namespace
+
+// One decision for a file whose backup path an earlier entry takes, on what
+// the files hold: the file that made that backup may be another one of the
+// same name, or this one, before or after an earlier run converted it.
+InstallDecision Installer::Decide(const std::string& infile, const PassFacts& facts) {
+  BackupLedger& ledger = ledger_;
+  std::string backup = BackupPath(infile, options_);
+  // A backup that is a second name of the input is what an installation cut
+  // short between its link and its rename leaves: it is this file's own, and
+  // a work file beside it only a copy of what this pass writes again.
+  // The entry at the backup path, looked at once for every rule below;
+  // not where nothing can be there: no backup of this run's and none in the
+  // folder's listing under its lock (host::MayExist). One that came since
+  // the listing is found by the installation, as one that comes after this.
+  const std::string* made_here = MadeThisRunAt(files_, ledger, backup);
+  std::optional<host::FileState> found =
+      made_here != nullptr || files_.MayExist(backup) ? files_.ExactFileState(backup) : std::nullopt;
+  if (found && files_.SameFileExact(infile, backup)) return InstallDecision{};
+  std::optional<std::string> made_from = MadeThisRunFrom(ledger, made_here, found);
+  bool taken = found && !made_from && IsBackupThere(files_, backup);
+  if (std::optional<InstallDecision> unfinished = UnfinishedConversion(files_, options_, infile, taken, facts)) {
+    return *unfinished;
+  }
+  // A backup of this run's making never gets replaced.
+  if (made_from) return LeftAsItIs(MadeThisRunWarning(infile, backup, *made_from));
+  // A backup under the other naming (a run with -b before one without, or
+  // the other way round) is the original of a file that holds a wrap; one
+  // this run made there is none, so the listing alone tells where none is.
+  std::string other = OtherBackupPath(infile, options_);
+  bool taken_other = !taken && files_.MayExist(other) && files_.PathKey(other) != files_.PathKey(backup) &&
+                     IsBackupFromBefore(files_, ledger, other);
+  if (!taken && !taken_other) return InstallDecision{};
+  if (!facts.holdswrap && !facts.complete) return InstallDecision{Installation::kUndecided, {}};
+  if (taken) {
+    for (const std::string& sibling : FilesSharingTheBackup(files_, ledger, options_, infile)) {
+      // One that cannot be read may hold a wrap: its backup is not risked.
+      std::optional<bool> holds = holdswrap_ ? holdswrap_(sibling) : std::nullopt;
+      if (!holds || *holds) {
+        return LeftAsItIs(LeftUnchanged(infile, "its backup " + ShownPath(backup) +
+                                                    " may hold the former content of " + ShownName(sibling) + "."));
+      }
+    }
+  }
+  if (facts.holdswrap) return InstallDecision{Installation::kInPlace, {}};
+  if (taken_other) return InstallDecision{};
+  if (BackupHoldsTheInput(files_, infile, facts.input, backup)) return InstallDecision{};
+  return LeftAsItIs(OtherTextWarning(infile, backup));
+}
+
+InstallRule Installer::Rule() {
+  return [this](const std::string& infile, const PassFacts& facts) { return Decide(infile, facts); };
+}
