@@ -9,6 +9,7 @@ Converter::Converter(host::Context& context, const Reporter& report, const Optio
                      const std::string& progname, host::FileSystem& filesystem, const SupportFiles& support,
                      const std::vector<ListedFile>& files, std::vector<VisitedFolder> visited)
     : context_(context),
+      filesystem_(filesystem),
       report_(report),
       options_(options),
       support_(support),
@@ -22,20 +23,22 @@ Converter::Converter(host::Context& context, const Reporter& report, const Optio
   for (const ListedFile& file : files) listed_.insert(filesystem.PathKey(file.Path()));
 }
 
-Result<ConvertedFile> Converter::ConvertFile(const ListedFile& file) {
-  std::string path = file.Path();
+Result<ConvertedFile> Converter::ConvertFile(const ListedFile& entry) {
   // Entered first: what it says of the folder comes before the file's block.
-  folder_.Enter(file);
-  report_.console().Print("\n%s:\n", ShownName(path).c_str());
-  if (std::optional<FileOutcome> kept = installer_.KeptBeforeThePass(path, listed_, file.kind)) {
+  folder_.Enter(entry);
+  // The file's names, once, for everything below that converts it.
+  const FileNames file(entry.Path(), options_, filesystem_);
+  report_.console().Print("\n%s:\n", file.shown.c_str());
+  if (std::optional<FileOutcome> kept = installer_.KeptBeforeThePass(file, listed_, entry.kind)) {
     return ConvertedFile{*kept, 0};
   }
-  FilePass pass(context_, report_, options_, support_.table, support_.wrapper, ring_, installer_.Rule(), &visited_);
-  Result<PassResult> result = pass.ProcessInfile(path);
+  FilePass pass(context_, report_, options_, support_.table, support_.wrapper, ring_, installer_.Rule(file),
+                &visited_);
+  Result<PassResult> result = pass.ProcessInfile(file.path);
   if (!result) return result.TakeFailure();
   // A failed installation holds the interruption guard until it has been
   // reported.
-  Result<FileOutcome> outcome = installer_.RenameFiles(path, *result);
+  Result<FileOutcome> outcome = installer_.RenameFiles(file, *result);
   if (!outcome) return outcome.TakeFailure();
   return ConvertedFile{*outcome, result->changesmade};
 }

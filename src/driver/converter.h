@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/failure.h"
+#include "common/filenames.h"
 #include "common/options.h"
 #include "common/report.h"
 #include "driver/currentfolder.h"
@@ -44,10 +45,11 @@ class Converter {
   // The file's header line, the rules that keep it as it is, its pass and
   // its installation; or the failure that stopped them, which the run loop
   // reports while the installer still holds what it guards.
-  Result<ConvertedFile> ConvertFile(const ListedFile& file);
+  Result<ConvertedFile> ConvertFile(const ListedFile& entry);
 
  private:
   host::Context& context_;
+  host::FileSystem& filesystem_;
   const Reporter& report_;
   const Options& options_;
   const SupportFiles& support_;

@@ -1,24 +1,7 @@
 #include "install/backups.h"
 
-#include "common/report.h"
-#include "common/sidefile.h"
-#include "host/path.h"
 
 namespace installing {
-
-std::string BackupPath(const std::string& path, const Options& options) {
-  return SideFilePath(path, SideFile::kBackup, options);
-}
-
-std::string WorkFilePath(const std::string& path, const Options& options) {
-  return SideFilePath(path, SideFile::kWorkFile, options);
-}
-
-std::string ShownPath(const std::string& path) {
-  host::PathParts parts = host::fnsplit(ShownName(path));
-  parts.ext = ShownAsSpelled(host::fnsplit(path).ext);
-  return host::fnmerge(parts);
-}
 
 bool IsBackupThere(host::FileSystem& files, const std::string& backup) {
   host::EntryKind kind = files.ExactEntryKind(backup);
@@ -35,31 +18,30 @@ std::optional<std::string> MadeThisRunFrom(const BackupLedger& ledger, const std
   return same->second;
 }
 
-const std::string* MadeThisRunAt(host::FileSystem& files, const BackupLedger& ledger, const std::string& backup) {
-  auto made = ledger.backupsmade.find(files.PathKey(backup));
+const std::string* MadeThisRunAt(const BackupLedger& ledger, const std::string& key) {
+  auto made = ledger.backupsmade.find(key);
   return made == ledger.backupsmade.end() ? nullptr : &made->second;
 }
 
-std::optional<std::string> MadeThisRunFrom(host::FileSystem& files, const BackupLedger& ledger,
-                                           const std::string& backup, const std::optional<host::FileState>& found) {
-  return MadeThisRunFrom(ledger, MadeThisRunAt(files, ledger, backup), found);
+std::optional<std::string> MadeThisRunFrom(const BackupLedger& ledger, const std::string& key,
+                                           const std::optional<host::FileState>& found) {
+  return MadeThisRunFrom(ledger, MadeThisRunAt(ledger, key), found);
 }
 
-bool BackupHoldsTheInput(host::FileSystem& files, const std::string& infile, const host::TextStream* input,
-                         const std::string& backup) {
-  return files.SameBytes(infile, input, backup);
+bool BackupHoldsTheInput(host::FileSystem& files, const FileNames& file, const host::TextStream* input) {
+  return files.SameBytes(file.path, input, file.backup);
 }
 
-std::string LeftUnchanged(const std::string& infile, const std::string& why) {
-  return "File " + ShownName(infile) + " left unchanged: " + why + "\n";
+std::string LeftUnchanged(const FileNames& file, const std::string& why) {
+  return "File " + file.shown + " left unchanged: " + why + "\n";
 }
 
-std::string MadeThisRunWarning(const std::string& infile, const std::string& backup, const std::string& from) {
-  return LeftUnchanged(infile, "its backup " + ShownPath(backup) + " was made earlier in this run, from " + from + ".");
+std::string MadeThisRunWarning(const FileNames& file, const std::string& from) {
+  return LeftUnchanged(file, "its backup " + file.shownbackup + " was made earlier in this run, from " + from + ".");
 }
 
-std::string OtherTextWarning(const std::string& infile, const std::string& backup) {
-  return LeftUnchanged(infile, "its backup " + ShownPath(backup) + " holds other text from before this run.");
+std::string OtherTextWarning(const FileNames& file) {
+  return LeftUnchanged(file, "its backup " + file.shownbackup + " holds other text from before this run.");
 }
 
 }  // namespace installing

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/filenames.h"
 #include "common/report.h"
 #include "host/path.h"
 #include "install/backups.h"
@@ -40,39 +41,26 @@ const BackupLedger::FilesByStem& FilesOfDirectory(host::FileSystem& files, Backu
 // input's, in search order: without -b those of the same name before the
 // extension (FOO.H for FOO.C); with -b every file has a backup of its own.
 std::vector<std::string> FilesSharingTheBackup(host::FileSystem& files, BackupLedger& ledger, const Options& options,
-                                               const std::string& infile) {
+                                               const FileNames& file) {
   if (options.WholeName) return {};
-  host::PathParts input = host::fnsplit(infile);
-  std::string directory = input.drive + input.dir;
+  const std::string& directory = file.folder;
   const BackupLedger::FilesByStem& stems = FilesOfDirectory(files, ledger, directory);
-  auto names = stems.find(files.NameKey(directory + input.name));
+  auto names = stems.find(files.NameKey(directory + file.name));
   if (names == stems.end()) return {};
+  std::string own = files.NameKey(directory + file.name + file.ext);
   std::vector<std::string> sharing;
   for (const std::string& name : names->second) {
-    if (files.NameKey(directory + name) != files.NameKey(directory + input.name + input.ext)) {
-      sharing.push_back(directory + name);
-    }
+    if (files.NameKey(directory + name) != own) sharing.push_back(directory + name);
   }
   return sharing;
 }
 
 // A backup that an earlier run (or anyone before this one) left at `backup`,
-// whose state is `found` (nothing: no entry there).
+// whose host::PathKey is `key`.
 bool IsBackupFromBefore(host::FileSystem& files, const BackupLedger& ledger, const std::string& backup,
-                        const std::optional<host::FileState>& found) {
-  return found && IsBackupThere(files, backup) && !MadeThisRunFrom(files, ledger, backup, found);
-}
-
-bool IsBackupFromBefore(host::FileSystem& files, const BackupLedger& ledger, const std::string& backup) {
-  return IsBackupFromBefore(files, ledger, backup, files.ExactFileState(backup));
-}
-
-// The backup path of the other naming: NAME.ext.bak for NAME.bak, and the
-// other way round. The same path for a name without an extension.
-std::string OtherBackupPath(const std::string& path, const Options& options) {
-  Options other = options;
-  other.WholeName = !options.WholeName;
-  return BackupPath(path, other);
+                        const std::string& key) {
+  std::optional<host::FileState> found = files.ExactFileState(backup);
+  return found && IsBackupThere(files, backup) && !MadeThisRunFrom(ledger, key, found);
 }
 
 InstallDecision LeftAsItIs(std::string warning) {
@@ -89,11 +77,10 @@ InstallDecision LeftAsItIs(std::string warning) {
 // the pass, asked to compare it, replaces as any former work file. Nothing
 // where no such work file stands in the way.
 // `from_before`: whether the backup is one from before this run.
-std::optional<InstallDecision> UnfinishedConversion(host::FileSystem& files, const Options& options,
-                                                    const std::string& infile, bool from_before,
+std::optional<InstallDecision> UnfinishedConversion(host::FileSystem& files, const FileNames& file, bool from_before,
                                                     const PassFacts& facts) {
   if (!from_before) return std::nullopt;
-  std::string workfile = WorkFilePath(infile, options);
+  const std::string& workfile = file.workfile;
   host::EntryKind work = files.ExactEntryKind(workfile);
   if (work != host::EntryKind::kRegular && work != host::EntryKind::kSymbolicLink) return std::nullopt;
   if (work == host::EntryKind::kRegular) {
@@ -108,9 +95,8 @@ std::optional<InstallDecision> UnfinishedConversion(host::FileSystem& files, con
       return std::nullopt;
     }
   }
-  return LeftAsItIs(LeftUnchanged(infile, "its work file " + WorkFilePath(ShownName(infile), options) + " and backup " +
-                                              BackupPath(ShownName(infile), options) +
-                                              " may be left from a conversion that did not finish."));
+  return LeftAsItIs(LeftUnchanged(file, "its work file " + file.shownworkfile + " and backup " + file.shownbackup +
+                                            " may be left from a conversion that did not finish."));
 }
 
 }  // namespace
@@ -118,9 +104,9 @@ std::optional<InstallDecision> UnfinishedConversion(host::FileSystem& files, con
 // One decision for a file whose backup path an earlier entry takes, on what
 // the files hold: the file that made that backup may be another one of the
 // same name, or this one, before or after an earlier run converted it.
-InstallDecision Installer::Decide(const std::string& infile, const PassFacts& facts) {
+InstallDecision Installer::Decide(const FileNames& file, const PassFacts& facts) {
   BackupLedger& ledger = ledger_;
-  std::string backup = BackupPath(infile, options_);
+  const std::string& backup = file.backup;
   // A backup that is a second name of the input is what an installation cut
   // short between its link and its rename leaves: it is this file's own, and
   // a work file beside it only a copy of what this pass writes again.
@@ -128,41 +114,44 @@ InstallDecision Installer::Decide(const std::string& infile, const PassFacts& fa
   // not where nothing can be there: no backup of this run's and none in the
   // folder's listing under its lock (host::MayExist). One that came since
   // the listing is found by the installation, as one that comes after this.
-  const std::string* made_here = MadeThisRunAt(files_, ledger, backup);
+  const std::string* made_here = MadeThisRunAt(ledger, file.backupkey);
   std::optional<host::FileState> found =
       made_here != nullptr || files_.MayExist(backup) ? files_.ExactFileState(backup) : std::nullopt;
-  if (found && files_.SameFileExact(infile, backup)) return InstallDecision{};
+  if (found && files_.SameFileExact(file.path, backup)) return InstallDecision{};
   std::optional<std::string> made_from = MadeThisRunFrom(ledger, made_here, found);
   bool taken = found && !made_from && IsBackupThere(files_, backup);
-  if (std::optional<InstallDecision> unfinished = UnfinishedConversion(files_, options_, infile, taken, facts)) {
+  if (std::optional<InstallDecision> unfinished = UnfinishedConversion(files_, file, taken, facts)) {
     return *unfinished;
   }
   // A backup of this run's making never gets replaced.
-  if (made_from) return LeftAsItIs(MadeThisRunWarning(infile, backup, *made_from));
+  if (made_from) return LeftAsItIs(MadeThisRunWarning(file, *made_from));
   // A backup under the other naming (a run with -b before one without, or
   // the other way round) is the original of a file that holds a wrap; one
   // this run made there is none, so the listing alone tells where none is.
-  std::string other = OtherBackupPath(infile, options_);
-  bool taken_other = !taken && files_.MayExist(other) && files_.PathKey(other) != files_.PathKey(backup) &&
-                     IsBackupFromBefore(files_, ledger, other);
+  const std::string& other = file.otherbackup;
+  bool taken_other = false;
+  if (!taken && files_.MayExist(other)) {
+    std::string key = files_.PathKey(other);
+    taken_other = key != file.backupkey && IsBackupFromBefore(files_, ledger, other, key);
+  }
   if (!taken && !taken_other) return InstallDecision{};
   if (!facts.holdswrap && !facts.complete) return InstallDecision{Installation::kUndecided, {}};
   if (taken) {
-    for (const std::string& sibling : FilesSharingTheBackup(files_, ledger, options_, infile)) {
+    for (const std::string& sibling : FilesSharingTheBackup(files_, ledger, options_, file)) {
       // One that cannot be read may hold a wrap: its backup is not risked.
       std::optional<bool> holds = holdswrap_ ? holdswrap_(sibling) : std::nullopt;
       if (!holds || *holds) {
-        return LeftAsItIs(LeftUnchanged(infile, "its backup " + ShownPath(backup) +
-                                                    " may hold the former content of " + ShownName(sibling) + "."));
+        return LeftAsItIs(LeftUnchanged(file, "its backup " + file.shownbackup + " may hold the former content of " +
+                                                  ShownName(sibling) + "."));
       }
     }
   }
   if (facts.holdswrap) return InstallDecision{Installation::kInPlace, {}};
   if (taken_other) return InstallDecision{};
-  if (BackupHoldsTheInput(files_, infile, facts.input, backup)) return InstallDecision{};
-  return LeftAsItIs(OtherTextWarning(infile, backup));
+  if (BackupHoldsTheInput(files_, file, facts.input)) return InstallDecision{};
+  return LeftAsItIs(OtherTextWarning(file));
 }
 
-InstallRule Installer::Rule() {
-  return [this](const std::string& infile, const PassFacts& facts) { return Decide(infile, facts); };
+InstallRule Installer::Rule(const FileNames& file) {
+  return [this, &file](const std::string& /*infile*/, const PassFacts& facts) { return Decide(file, facts); };
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "common/filenames.h"
 #include "common/report.h"
 #include "host/signals.h"
 #include "install/backups.h"
@@ -25,40 +26,40 @@ void PrintSummary(const Warnings& warnings, long changesmade, const Options& opt
 // The failure that ends the run where the input cannot be installed; the
 // work file goes, everything else is as it was before the file's
 // installation began.
-Failure CannotRename(host::FileSystem& files, const std::string& infile, const std::string& outfile,
-                     const std::string& from, const std::string& to) {
-  files.RemoveExact(outfile);
-  return MakeFailure(infile, "Cannot rename %s to %s\n", from.c_str(), to.c_str());
+Failure CannotRename(host::FileSystem& files, const FileNames& file, const std::string& from, const std::string& to) {
+  files.RemoveExact(file.workfile);
+  return MakeFailure(file.path, "Cannot rename %s to %s\n", from.c_str(), to.c_str());
 }
 
 // The work file of a file that is left as it was goes; a work file that
 // stayed would stop later runs.
-Status RemoveWorkFile(host::FileSystem& files, const std::string& outfile) {
-  if (files.RemoveExact(outfile) != 0) return MakeFailure(outfile, "Cannot remove %s\n", ShownPath(outfile).c_str());
+Status RemoveWorkFile(host::FileSystem& files, const FileNames& file) {
+  if (files.RemoveExact(file.workfile) != 0) {
+    return MakeFailure(file.workfile, "Cannot remove %s\n", file.shownworkfile.c_str());
+  }
   return {};
 }
 
 // A file an editor saved while it was converted: its work file goes, and
 // the file stays as it now is. False, not installed.
-Result<bool> ChangedWhileConverted(host::FileSystem& files, const Warnings& warnings, const std::string& infile,
-                                   const std::string& outfile) {
-  warnings.Pwarn("%s", LeftUnchanged(infile, "it changed while it was converted.").c_str());
-  Status removed = RemoveWorkFile(files, outfile);
+Result<bool> ChangedWhileConverted(host::FileSystem& files, const Warnings& warnings, const FileNames& file) {
+  warnings.Pwarn("%s", LeftUnchanged(file, "it changed while it was converted.").c_str());
+  Status removed = RemoveWorkFile(files, file);
   if (!removed) return removed.TakeFailure();
   return false;
 }
 
 // The work file takes the input's name in one step, no backup made; false
 // where the input is no longer the file read.
-Result<bool> InstallInPlace(host::FileSystem& files, const Warnings& warnings, const std::string& infile,
-                            const std::string& outfile, const host::FileState& read) {
-  switch (files.ReplaceInput(infile, outfile, read)) {
+Result<bool> InstallInPlace(host::FileSystem& files, const Warnings& warnings, const FileNames& file,
+                            const host::FileState& read) {
+  switch (files.ReplaceInput(file.path, file.workfile, read)) {
     case host::InstallOutcome::kInstalled:
       return true;
     case host::InstallOutcome::kChanged:
-      return ChangedWhileConverted(files, warnings, infile, outfile);
+      return ChangedWhileConverted(files, warnings, file);
     default:
-      return CannotRename(files, infile, outfile, ShownPath(outfile), ShownName(infile));
+      return CannotRename(files, file, file.shownworkfile, file.shown);
   }
 }
 
@@ -69,47 +70,47 @@ Result<bool> InstallInPlace(host::FileSystem& files, const Warnings& warnings, c
 // is returned. A backup found in the way is replaced only where it holds
 // exactly the input's bytes: that was decided during the pass, and is asked
 // again for a backup that appeared or changed since.
-Result<bool> Install(host::FileSystem& files, const Warnings& warnings, BackupLedger& ledger,
-                     const std::string& infile, const PassResult& pass, const std::string& backup,
+Result<bool> Install(host::FileSystem& files, const Warnings& warnings, BackupLedger& ledger, const FileNames& file,
                      const host::FileState& read) {
-  const std::string& outfile = pass.outputfile;
+  const std::string& backup = file.backup;
   // Asked right before the entry at the backup path is swapped out: a
   // backup this run made is never replaced, whatever name reaches it. A
   // backup that is a second name of the input (an installation cut short)
   // is not asked about: it holds the input's text already, and the
   // installation only puts the work file in the input's place.
   auto may_replace_backup = [&](const std::optional<host::FileState>& found) {
-    if (std::optional<std::string> from = MadeThisRunFrom(files, ledger, backup, found)) {
-      warnings.Pwarn("%s", MadeThisRunWarning(infile, backup, *from).c_str());
+    if (std::optional<std::string> from = MadeThisRunFrom(ledger, file.backupkey, found)) {
+      warnings.Pwarn("%s", MadeThisRunWarning(file, *from).c_str());
       return false;
     }
     // A directory there is no backup: the installation reports it.
-    if (!IsBackupThere(files, backup) || BackupHoldsTheInput(files, infile, nullptr, backup)) return true;
-    warnings.Pwarn("%s", OtherTextWarning(infile, backup).c_str());
+    if (!IsBackupThere(files, backup) || BackupHoldsTheInput(files, file, nullptr)) return true;
+    warnings.Pwarn("%s", OtherTextWarning(file).c_str());
     return false;
   };
   // The backup's state, where the installation asked it once the backup
   // was in place.
   std::optional<host::FileState> made;
-  switch (files.InstallWithBackup(infile, outfile, backup, read, may_replace_backup, &made)) {
+  switch (files.InstallWithBackup(file.path, file.workfile, backup, read, may_replace_backup, &made)) {
     case host::InstallOutcome::kInstalled:
       break;
     case host::InstallOutcome::kBackupKept: {
-      Status removed = RemoveWorkFile(files, outfile);
+      Status removed = RemoveWorkFile(files, file);
       if (!removed) return removed.TakeFailure();
       return false;
     }
     case host::InstallOutcome::kChanged:
-      return ChangedWhileConverted(files, warnings, infile, outfile);
+      return ChangedWhileConverted(files, warnings, file);
     case host::InstallOutcome::kNoBackup:
-      return CannotRename(files, infile, outfile, ShownName(infile), ShownPath(backup));
+      return CannotRename(files, file, file.shown, file.shownbackup);
     case host::InstallOutcome::kNotReplaced:
-      return CannotRename(files, infile, outfile, ShownPath(outfile), ShownName(infile));
+      return CannotRename(files, file, file.shownworkfile, file.shown);
   }
-  std::string shown = ShownName(infile);
   if (!made) made = files.ExactFileState(backup);
-  if (made && made->identity.file != 0) ledger.backupidentities[{made->identity.volume, made->identity.file}] = shown;
-  ledger.backupsmade[files.PathKey(backup)] = std::move(shown);
+  if (made && made->identity.file != 0) {
+    ledger.backupidentities[{made->identity.volume, made->identity.file}] = file.shown;
+  }
+  ledger.backupsmade[file.backupkey] = file.shown;
   return true;
 }
 
@@ -120,11 +121,11 @@ Result<bool> Install(host::FileSystem& files, const Warnings& warnings, BackupLe
 // the input at the backup path (or, where none can be made, the input
 // renamed to it), an older backup swapped out, the work file renamed over
 // the input.
-std::optional<std::string> InstallWouldFail(host::FileSystem& files, const std::string& infile,
-                                            const PassResult& pass, const std::string& backup,
-                                            const Options& options) {
-  std::string cannot_replace = "Cannot rename " + ShownPath(WorkFilePath(infile, options)) + " to " + ShownName(infile);
-  std::string cannot_back_up = "Cannot rename " + ShownName(infile) + " to " + ShownPath(backup);
+std::optional<std::string> InstallWouldFail(host::FileSystem& files, const FileNames& file, const PassResult& pass) {
+  const std::string& infile = file.path;
+  const std::string& backup = file.backup;
+  std::string cannot_replace = "Cannot rename " + file.shownworkfile + " to " + file.shown;
+  std::string cannot_back_up = "Cannot rename " + file.shown + " to " + file.shownbackup;
   bool input_movable = files.MayRenameOrReplace(infile);
   // As for a file converted in place and a backup that is a second name of
   // the input: the work file only replaces the input.
@@ -150,7 +151,7 @@ Installer::Installer(const Warnings& warnings, const Options& options, host::Fil
         return FilePass::HoldsWrap(context, path, options, table, wrapper, folders);
       }) {}
 
-Result<FileOutcome> Installer::RenameFiles(const std::string& infile, const PassResult& pass) {
+Result<FileOutcome> Installer::RenameFiles(const FileNames& file, const PassResult& pass) {
   // The guard of the file before, whose failure has been reported.
   installing_.reset();
   BackupLedger& ledger = ledger_;
@@ -165,32 +166,30 @@ Result<FileOutcome> Installer::RenameFiles(const std::string& infile, const Pass
     // List-only mode made no work file; the real run would stop here where
     // its installation cannot be done.
     if (pass.changesmade > 0) {
-      std::optional<std::string> failure =
-          InstallWouldFail(files_, infile, pass, BackupPath(infile, options_), options_);
-      if (failure) return MakeFailure(infile, "%s\n", failure->c_str());
+      std::optional<std::string> failure = InstallWouldFail(files_, file, pass);
+      if (failure) return MakeFailure(file.path, "%s\n", failure->c_str());
     }
     PrintSummary(warnings_, pass.changesmade, options_);
     if (pass.changesmade > 0) {
       // As the real run would have made it, for the files after this one.
-      if (!in_place) ledger.backupsmade[files_.PathKey(BackupPath(infile, options_))] = ShownName(infile);
+      if (!in_place) ledger.backupsmade[file.backupkey] = file.shown;
       return FileOutcome::kConverted;
     }
     return FileOutcome::kNoChanges;
   }
   if (pass.changesmade > 0) {
-    std::string backup = BackupPath(infile, options_);
     // An interruption waits until the file is installed or back as it was;
     // where the installation fails, until the run has reported the failure.
     installing_.emplace();
     Result<bool> installed = false;
     if (!pass.inputstate) {
       // No state to install it by: whether it changed cannot be told.
-      installed = ChangedWhileConverted(files_, warnings_, infile, pass.outputfile);
+      installed = ChangedWhileConverted(files_, warnings_, file);
     } else if (in_place) {
       // The backup found is the file's first original: it stays as it is.
-      installed = InstallInPlace(files_, warnings_, infile, pass.outputfile, *pass.inputstate);
+      installed = InstallInPlace(files_, warnings_, file, *pass.inputstate);
     } else {
-      installed = Install(files_, warnings_, ledger, infile, pass, backup, *pass.inputstate);
+      installed = Install(files_, warnings_, ledger, file, *pass.inputstate);
     }
     if (!installed) return installed.TakeFailure();
     installing_.reset();

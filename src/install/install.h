@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/failure.h"
+#include "common/filenames.h"
 #include "common/options.h"
 #include "common/report.h"
 #include "convtable/convtable.h"
@@ -80,15 +81,15 @@ class Installer {
   // nothing for any other. `kind`: what the entry is, where the listing has
   // just looked (the pass opens no link, whatever came there since); else
   // it is asked.
-  std::optional<FileOutcome> KeptBeforeThePass(const std::string& infile, const std::unordered_set<std::string>& listed,
+  std::optional<FileOutcome> KeptBeforeThePass(const FileNames& file, const std::unordered_set<std::string>& listed,
                                                std::optional<host::EntryKind> kind = std::nullopt);
 
-  // How `infile` is to be installed, or the warning that keeps it as it is
+  // How `file` is to be installed, or the warning that keeps it as it is
   // ("File ... left unchanged: ..."). Asked by the file's pass at its first
   // replacement, before a work file is made, in list-only mode as in a real
   // run, so that the list predicts the real run; kUndecided until the pass
   // knows whether the file holds an earlier run's wrap, where that decides.
-  InstallDecision Decide(const std::string& infile, const PassFacts& facts);
+  InstallDecision Decide(const FileNames& file, const PassFacts& facts);
 
   // Installs or discards the work file and prints the file's summary line, once
   // the outcome is certain; for a file with changes that a rule keeps as it is,
@@ -97,10 +98,10 @@ class Installer {
   // the result cannot be installed (or, with -l, could not be), the failure
   // that ends the run; an interruption then waits until the installer goes or
   // installs the next file, so that the run reports the failure first.
-  Result<FileOutcome> RenameFiles(const std::string& infile, const PassResult& pass);
+  Result<FileOutcome> RenameFiles(const FileNames& file, const PassResult& pass);
 
-  // Decide, as each file's pass asks it.
-  InstallRule Rule();
+  // Decide for `file`, as its pass asks it; `file` must outlive the rule.
+  InstallRule Rule(const FileNames& file);
 
  private:
   const Warnings& warnings_;

@@ -610,17 +610,19 @@ class InstallTableTest : public testing::TestWithParam<std::tuple<const char*, b
   const InstallCase& Case() const { return std::get<2>(GetParam()); }
   bool Listed() const { return std::get<1>(GetParam()); }
   std::string WorkFile(const std::string& input) const { return SideFilePath(input, SideFile::kWorkFile, options_); }
+  // The names of a file as the run works them out when it takes it up.
+  FileNames Names(const std::string& input) const { return FileNames(input, options_, *failing_); }
   std::optional<host::FileState> State(const std::string& path) { return world_->files().ExactFileState(path); }
 
   // An earlier file of the run, converted in full.
   void ConvertEarlier(const std::string& input) {
     PassResult pass;
     pass.changesmade = 1;
-    pass.decision = installer_->Decide(input, PassFacts{false, true, nullptr});
+    pass.decision = installer_->Decide(Names(input), PassFacts{false, true, nullptr});
     pass.outputfile = WorkFile(input);
     if (!options_.ListOnly) world_->Add(pass.outputfile + ":=new");
     pass.inputstate = State(input);
-    ASSERT_TRUE(installer_->RenameFiles(input, pass).ok());
+    ASSERT_TRUE(installer_->RenameFiles(Names(input), pass).ok());
   }
 
   void Arm(bool at_decision) {
@@ -663,7 +665,7 @@ TEST_P(InstallTableTest, DecidesAndInstalls) {
 
   std::unordered_set<std::string> listed = {world_->files().PathKey(input)};
   for (const std::string& other : c.listed) listed.insert(world_->files().PathKey(other));
-  std::optional<FileOutcome> kept = installer_->KeptBeforeThePass(input, listed);
+  std::optional<FileOutcome> kept = installer_->KeptBeforeThePass(Names(input), listed);
   EXPECT_EQ(kept, c.kept);
   if (kept) {
     EXPECT_EQ(capture_.console().Take(), console);
@@ -685,10 +687,10 @@ TEST_P(InstallTableTest, DecidesAndInstalls) {
     }
     // The list predicts the real run: the other mode decides alike.
     options_.ListOnly = !c.list_only;
-    InstallDecision other = installer_->Decide(input, facts);
+    InstallDecision other = installer_->Decide(Names(input), facts);
     options_.ListOnly = c.list_only;
     Arm(true);
-    pass.decision = installer_->Decide(input, facts);
+    pass.decision = installer_->Decide(Names(input), facts);
     EXPECT_EQ(pass.decision.how, how);
     EXPECT_EQ(pass.decision.checkworkfile, c.checkworkfile);
     if (how == H::kLeftUnchanged) {
@@ -711,7 +713,7 @@ TEST_P(InstallTableTest, DecidesAndInstalls) {
     // are asked again for what may have come since, and it is replaced
     // unless they keep the input as it is.
     if (makes_work_file && !world_->MakeWorkFile(work)) {
-      InstallDecision again = installer_->Decide(input, facts);
+      InstallDecision again = installer_->Decide(Names(input), facts);
       if (again.how == H::kLeftUnchanged) {
         pass.decision = again;
       } else {
@@ -725,7 +727,7 @@ TEST_P(InstallTableTest, DecidesAndInstalls) {
     Arm(false);
     captured = capture_.Run([&] {
       // As the run loop reports a failure: the run ends.
-      Result<FileOutcome> outcome = installer_->RenameFiles(input, pass);
+      Result<FileOutcome> outcome = installer_->RenameFiles(Names(input), pass);
       if (!outcome) capture_.report().Fail(outcome.failure());
     });
   }
@@ -772,12 +774,12 @@ TEST_P(InstallAsksTest, TheBackupsStateHandedBackIsNotAskedAgain) {
     PassResult pass;
     pass.changesmade = 1;
     pass.outputfile = "Foo.cnv";
-    pass.decision = installer.Decide("Foo.c", PassFacts{false, true, nullptr});
+    pass.decision = installer.Decide(FileNames("Foo.c", options, files), PassFacts{false, true, nullptr});
     ASSERT_EQ(pass.decision.how, Installation::kWithBackup);
     world->Add("Foo.cnv:=new");
     pass.inputstate = world->files().ExactFileState("Foo.c");
     int before = files.Calls("ExactFileState");
-    Result<FileOutcome> outcome = installer.RenameFiles("Foo.c", pass);
+    Result<FileOutcome> outcome = installer.RenameFiles(FileNames("Foo.c", options, files), pass);
     ASSERT_TRUE(outcome.ok());
     EXPECT_EQ(*outcome, FileOutcome::kConverted);
     EXPECT_EQ(world->Entries(), (std::vector<std::string>{"Foo.bak=old", "Foo.c=new"}));
@@ -831,14 +833,14 @@ TEST_P(InstallAsksTest, TheDecisionLooksOnlyAtBackupPathsTheListingLeavesOpen) {
     if (c.earlier != nullptr) {
       PassResult pass;
       pass.changesmade = 1;
-      pass.decision = installer.Decide(c.earlier, PassFacts{false, true, nullptr});
+      pass.decision = installer.Decide(FileNames(c.earlier, options, files), PassFacts{false, true, nullptr});
       pass.outputfile = "Foo.cnv";
       world->Add("Foo.cnv:=new");
       pass.inputstate = world->files().ExactFileState(c.earlier);
-      ASSERT_TRUE(installer.RenameFiles(c.earlier, pass).ok());
+      ASSERT_TRUE(installer.RenameFiles(FileNames(c.earlier, options, files), pass).ok());
     }
     int before = files.Calls("ExactFileState");
-    InstallDecision decision = installer.Decide("Foo.c", PassFacts{false, true, nullptr});
+    InstallDecision decision = installer.Decide(FileNames("Foo.c", options, files), PassFacts{false, true, nullptr});
     EXPECT_EQ(decision.how, c.how);
     EXPECT_EQ(files.Calls("ExactFileState") - before, known ? c.listed : c.unlisted);
   }

@@ -58,7 +58,7 @@ class RenameFilesTest : public testing::Test {
   Result<FileOutcome> Install(const std::string& input, const std::string& work) {
     pass_.outputfile = work;
     if (!read_as_) pass_.inputstate = host::ExactFileState(context_, input);
-    return installer_->RenameFiles(input, pass_);
+    return installer_->RenameFiles(FileNames(input, options_, files_), pass_);
   }
 
   std::string Rename(const std::string& input, const std::string& work) {
@@ -80,7 +80,7 @@ class RenameFilesTest : public testing::Test {
     std::string aside = (dir_.parent_path() / (dir_.filename().string() + ".work")).string();
     bool made = fs::exists(work);
     if (made) fs::rename(work, aside);
-    pass_.decision = installer_->Decide(input, facts);
+    pass_.decision = installer_->Decide(FileNames(input, options_, files_), facts);
     // Nor does it make one for a file it keeps as it is.
     if (made && pass_.decision.how != Installation::kLeftUnchanged) fs::rename(aside, work);
     fs::remove(aside);

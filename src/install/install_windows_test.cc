@@ -59,7 +59,7 @@ TEST_P(RenameFilesWindowsTest, TheInstalledFileKeepsTheAttributesOfTheInput) {
   testsupport::CapturingReporter capture;
   const Options options{};
   host::HostFileSystem files(context);
-  EXPECT_TRUE(Installer(capture.report(), options, files, WrapTest{}).RenameFiles(input, pass).ok());
+  EXPECT_TRUE(Installer(capture.report(), options, files, WrapTest{}).RenameFiles(FileNames(input, options, files), pass).ok());
   EXPECT_EQ(capture.console().Text(), "1 change(s) made.\n");
   EXPECT_EQ(testsupport::ReadFile(input), "new\r\n");
   EXPECT_EQ(testsupport::ReadFile(backup), "old\r\n");
@@ -110,7 +110,7 @@ TEST_P(ChangedMeanwhileWindowsTest, AnInputChangedAfterItsPassStaysAsItIs) {
     testsupport::CapturingReporter capture;
     const Options options{};
     host::HostFileSystem files(context);
-    EXPECT_TRUE(Installer(capture.report(), options, files, WrapTest{}).RenameFiles(input, pass).ok());
+    EXPECT_TRUE(Installer(capture.report(), options, files, WrapTest{}).RenameFiles(FileNames(input, options, files), pass).ok());
     EXPECT_EQ(capture.console().Text(),
               "Warning -File " + ShownName(input) + " left unchanged: it changed while it was converted.\n")
         << now;

@@ -4,12 +4,9 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "common/filenames.h"
 #include "common/report.h"
-#include "host/path.h"
-#include "install/backups.h"
 #include "install/install.h"
-
-using installing::WorkFilePath;
 
 namespace {
 
@@ -27,14 +24,13 @@ bool IsExtension(std::string_view ext, std::string_view upper) {
 
 // An input named like its own work file or backup would be emptied or
 // removed by its own conversion.
-bool WouldReplaceItself(const Warnings& warnings, const std::string& path) {
-  std::string_view ext = host::ExtensionOf(path);
-  if (IsExtension(ext, ".CNV")) {
-    warnings.Pwarn("File %s left unchanged: it would be its own work file.\n", ShownName(path).c_str());
+bool WouldReplaceItself(const Warnings& warnings, const FileNames& file) {
+  if (IsExtension(file.ext, ".CNV")) {
+    warnings.Pwarn("File %s left unchanged: it would be its own work file.\n", file.shown.c_str());
     return true;
   }
-  if (IsExtension(ext, ".BAK")) {
-    warnings.Pwarn("File %s left unchanged: it would be its own backup.\n", ShownName(path).c_str());
+  if (IsExtension(file.ext, ".BAK")) {
+    warnings.Pwarn("File %s left unchanged: it would be its own backup.\n", file.shown.c_str());
     return true;
   }
   return false;
@@ -43,30 +39,30 @@ bool WouldReplaceItself(const Warnings& warnings, const std::string& path) {
 // A link is not converted: its installation would replace the link by a
 // file and make the backup a link, to the backup itself where it leads
 // there. What it leads to is converted where it is a file of the run.
-bool IsSymbolicLink(host::FileSystem& files, const Warnings& warnings, const std::string& path,
+bool IsSymbolicLink(host::FileSystem& files, const Warnings& warnings, const FileNames& file,
                     std::optional<host::EntryKind> kind) {
-  if ((kind ? *kind : files.ExactEntryKind(path)) != host::EntryKind::kSymbolicLink) return false;
-  warnings.Pwarn("File %s left unchanged: it is a symbolic link.\n", ShownName(path).c_str());
+  if ((kind ? *kind : files.ExactEntryKind(file.path)) != host::EntryKind::kSymbolicLink) return false;
+  warnings.Pwarn("File %s left unchanged: it is a symbolic link.\n", file.shown.c_str());
   return true;
 }
 
 // Opening the work file would empty it: it must not be another file this
 // run was asked to convert (FOO.C with FOO.cnv in the list).
-bool WorkFileIsListed(host::FileSystem& files, const Warnings& warnings, const std::string& path,
-                      const std::unordered_set<std::string>& listed, const Options& options) {
-  if (listed.count(files.PathKey(WorkFilePath(path, options))) == 0) return false;
-  warnings.Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", ShownName(path).c_str(),
-                 WorkFilePath(ShownName(path), options).c_str());
+bool WorkFileIsListed(host::FileSystem& files, const Warnings& warnings, const FileNames& file,
+                      const std::unordered_set<std::string>& listed) {
+  if (listed.count(files.PathKey(file.workfile)) == 0) return false;
+  warnings.Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", file.shown.c_str(),
+                 file.shownworkfile.c_str());
   return true;
 }
 
 }  // namespace
 
-std::optional<FileOutcome> Installer::KeptBeforeThePass(const std::string& infile,
+std::optional<FileOutcome> Installer::KeptBeforeThePass(const FileNames& file,
                                                         const std::unordered_set<std::string>& listed,
                                                         std::optional<host::EntryKind> kind) {
-  if (WouldReplaceItself(warnings_, infile)) return FileOutcome::kOwnName;
-  if (IsSymbolicLink(files_, warnings_, infile, kind)) return FileOutcome::kLeftUnchanged;
-  if (WorkFileIsListed(files_, warnings_, infile, listed, options_)) return FileOutcome::kLeftUnchanged;
+  if (WouldReplaceItself(warnings_, file)) return FileOutcome::kOwnName;
+  if (IsSymbolicLink(files_, warnings_, file, kind)) return FileOutcome::kLeftUnchanged;
+  if (WorkFileIsListed(files_, warnings_, file, listed)) return FileOutcome::kLeftUnchanged;
   return std::nullopt;
 }
