@@ -19,9 +19,20 @@ bool IsSkippedLine(const std::string& line);
 // False at the end of the file or after a read error.
 bool GetSupportLine(host::TextStream& stream, std::string& line, int& line_number);
 
+// What a support file's failures say, each with the file's shown name in
+// it: where it does not open, and where it is saved as UTF-16.
+struct SupportFileMessages {
+  const char* cannot_open;
+  const char* utf16;
+};
+
 // Opens a support file: ".TXT" is added to a name without an extension; a
 // bare name missing here is looked for beside the program (the drive and
 // directory of `program`). `name` is left holding the name last tried. When
-// nothing opens, the failure is `message` with that name shown in it.
-Result<std::unique_ptr<host::TextStream>> OpenSupportFile(std::string& name, const char* message,
+// nothing opens, the failure is `messages.cannot_open` with that name shown
+// in it. A file that begins with a UTF-16 byte order mark (Notepad's
+// "Unicode", either byte order) is refused with `messages.utf16`: its text
+// is two bytes a character, and which 8-bit text the user wants written
+// into the sources (UTF-8 or the code page's) only the user can tell.
+Result<std::unique_ptr<host::TextStream>> OpenSupportFile(std::string& name, const SupportFileMessages& messages,
                                                           const host::PathParts& program);

@@ -53,7 +53,7 @@ class OpenSupportFileTest : public testing::Test {
   // left it. The failure, where it does not open.
   std::optional<Failure> Open(std::string& name, std::string* first_line) {
     first_line->clear();
-    Result<std::unique_ptr<host::TextStream>> stream = OpenSupportFile(name, "Cannot open thing %s", Program());
+    Result<std::unique_ptr<host::TextStream>> stream = OpenSupportFile(name, {"Cannot open thing %s", "Thing %s is UTF-16"}, Program());
     if (!stream) return stream.TakeFailure();
     (*stream)->GetLine(*first_line);
     return std::nullopt;
@@ -121,6 +121,47 @@ TEST_F(OpenSupportFileTest, FailureNamesTheNameLastTried) {
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->message, "Cannot open thing " + UpperCase(c.name_after));
     EXPECT_EQ(failure->concerns, c.name_after);
+  }
+}
+
+// Notepad's "Unicode" is UTF-16 with a byte order mark: two bytes a
+// character, which the lines of a support file cannot be read from. Only a
+// file that begins with the mark of either byte order is refused, wherever
+// the lookup found it; every other beginning opens as before.
+TEST_F(OpenSupportFileTest, RefusesUtf16SavedFiles) {
+  using namespace std::string_literals;
+  const struct {
+    std::string bytes;
+    bool refused;
+  } cases[] = {
+      {"\xFF\xFEu\0n\0i\0s\0t\0d\0.\0h\0 \0:\0 \0i\0o\0.\0h\0\r\0\n\0"s, true},  // little-endian
+      {"\xFE\xFF\0u\0n\0i\0s\0t\0d\0.\0h\0 \0:\0 \0i\0o\0.\0h\0\r\0\n"s, true},  // big-endian
+      {"\xFF\xFE", true},                     // the mark alone
+      {"\xFE\xFF", true},
+      {"\xEF\xBB\xBF" "a.h : b.h\r\n", false},  // UTF-8's mark
+      {"\xFF", false},                         // half a mark
+      {"\xFF" "a.h : b.h\n", false},           // a byte of a code page, then text
+      {"\xFE\xFE", false},
+      {"a.h : b.h\n\xFF\xFE", false},         // the pair only counts at the start
+      {"", false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    for (bool beside : {false, true}) {
+      std::string file = "t" + std::to_string(n++) + ".txt";
+      WriteFile((beside ? dir_ / "prog" : dir_) / file, c.bytes);
+      SCOPED_TRACE(file + (beside ? " beside the program" : " here"));
+      std::string name = file;
+      std::string first_line;
+      std::optional<Failure> failure = Open(name, &first_line);
+      std::string expected_name = beside ? program_.dir + file : file;
+      EXPECT_EQ(name, expected_name);
+      EXPECT_EQ(failure.has_value(), c.refused);
+      if (failure) {
+        EXPECT_EQ(failure->message, "Thing " + UpperCase(expected_name) + " is UTF-16");
+        EXPECT_EQ(failure->concerns, expected_name);
+      }
+    }
   }
 }
 

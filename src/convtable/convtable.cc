@@ -44,7 +44,11 @@ Result<Convert> ProcessChangesLine(const std::string& line, int line_number, con
 
 Result<ConversionTable> ReadConversionFile(std::string& filename, const host::PathParts& program) {
   Result<std::unique_ptr<host::TextStream>> stream =
-      OpenSupportFile(filename, "Cannot open conversion differences file %s\n", program);
+      OpenSupportFile(filename,
+                      {"Cannot open conversion differences file %s\n",
+                       "Conversion differences file %s is UTF-16 text: save it as UTF-8 or ANSI (in Notepad: File, "
+                       "Save As, Encoding)\n"},
+                      program);
   if (!stream) return stream.TakeFailure();
   ConversionTable table;
   int line_number = 0;

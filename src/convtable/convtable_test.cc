@@ -286,4 +286,15 @@ TEST_F(TableLookupTest, MissingTableMessageEndsItsLine) {
   EXPECT_EQ(failure->concerns, program_.dir + "XLATEHDR.TXT");
 }
 
+TEST_F(TableLookupTest, Utf16TableIsRefusedSayingHowToSaveIt) {
+  // Notepad's "Unicode", little-endian: "a.h : b.h" and CR LF.
+  WriteFile(dir_ / "prog" / "XLATEHDR.TXT", std::string("\xFF\xFE" "a\0.\0h\0 \0:\0 \0b\0.\0h\0\r\0\n\0", 24));
+  std::optional<Failure> failure = ReadTable();
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->message, "Conversion differences file " + UpperCase(program_.dir) +
+                                  "XLATEHDR.TXT is UTF-16 text: save it as UTF-8 or ANSI (in Notepad: File, Save As, "
+                                  "Encoding)\n");
+  EXPECT_EQ(failure->concerns, program_.dir + "XLATEHDR.TXT");
+}
+
 }  // namespace

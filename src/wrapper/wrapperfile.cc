@@ -57,7 +57,11 @@ std::string GetTime() {
 Result<WrapperText> ReadWrapperFile(std::string& filename, const host::PathParts& program) {
   int unixname_line_number = 0;  // no line numbered 0: no $UNIXNAME line seen yet
   Result<std::unique_ptr<host::TextStream>> opened =
-      OpenSupportFile(filename, "Cannot open wrapper text file %s.\n", program);
+      OpenSupportFile(filename,
+                      {"Cannot open wrapper text file %s.\n",
+                       "Wrapper text file %s is UTF-16 text: save it as UTF-8 or ANSI (in Notepad: File, Save As, "
+                       "Encoding)\n"},
+                      program);
   if (!opened) return opened.TakeFailure();
   host::TextStream& stream = **opened;
   WrapperText wrapper;

@@ -165,6 +165,17 @@ TEST_F(ReadWrapperFileTest, NoWrapperLinesGivesZero) {
   }
 }
 
+TEST_F(ReadWrapperFileTest, Utf16WrapperIsRefusedSayingHowToSaveIt) {
+  // Notepad's "Unicode big endian": "#if 1" and CR LF.
+  Outcome outcome = Read(std::string("\xFE\xFF\0#\0i\0f\0 \0" "1\0\r\0\n", 16));
+  ASSERT_TRUE(outcome.failure);
+  std::string path = (dir_ / "wrap.txt").string();
+  EXPECT_EQ(outcome.failure->message, "Wrapper text file " + UpperCase(path) +
+                                          " is UTF-16 text: save it as UTF-8 or ANSI (in Notepad: File, Save As, "
+                                          "Encoding)\n");
+  EXPECT_EQ(outcome.failure->concerns, path);
+}
+
 TEST_F(ReadWrapperFileTest, FailuresNameTheFile) {
   SKIP_UNLESS_LINUX("a read error is made by reading /proc/self/mem");
   fs::create_symlink("/proc/self/mem", dir_ / "mem.txt");  // reading it fails with an I/O error
