@@ -1,26 +1,43 @@
 #!/usr/bin/env bash
-# The Windows program's report to a console against the same report to a
-# file: a list-only run (-l, so every round finds the same tree) over FILES
-# files of 200 lines under wine. wine makes a console of a pseudo-terminal,
-# so `script` gives the program one. Wall time, median of ROUNDS runs.
+# Windows programs' reports to a console and to a file, side by side: a
+# list-only run (-l, so every round finds the same tree) over FILES files of
+# 200 lines under wine, each EXE in turn within every round, the order
+# rotating from round to round. wine makes a console of a pseudo-terminal,
+# so `script` gives the program one. Wall time, median of ROUNDS runs, and
+# for each EXE after the first the median of its ratios to the first, taken
+# round by round.
 #
 #   tests/wine/session.sh build-windows/wineprefix \
-#     bench/windows_console.sh build-windows/incwrap.exe build/bench/incwrap_corpus [FILES] [ROUNDS]
+#     bench/windows_console.sh build/bench/incwrap_corpus FILES ROUNDS NAME=EXE...
+#
+# Every EXE's report to the file must be the same bytes; the script says so
+# where it is not.
 set -eu
-exe=$(realpath "$1")
-corpus_tool=$(realpath "$2")
-files=${3:-200}
-rounds=${4:-3}
+corpus_tool=$(realpath "$1")
+files=$2
+rounds=$3
+shift 3
+names=()
+exes=()
+for named in "$@"; do
+  names+=("${named%%=*}")
+  exes+=("$(realpath "${named#*=}")")
+done
 wine=$(command -v wine || command -v wine64)
 
 work=$(mktemp -d)
-trap 'cp "$work"/*.out /tmp/ 2>/dev/null; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 "$corpus_tool" "$work/tree" --files "$files" --lines 200 > /dev/null
-cp "$(dirname "$0")/../data/XLATEHDR.TXT" "$(dirname "$0")/../data/WRAPPER.TXT" "$work/tree/"
-cp "$exe" "$work/incwrap.exe"
+data="$(dirname "$0")/../data"
+for i in "${!exes[@]}"; do
+  # Each program in a folder of its own, with the default support files
+  # beside it, where it looks for them.
+  mkdir "$work/prog$i"
+  cp "${exes[$i]}" "$work/prog$i/incwrap.exe"
+  cp "$data/XLATEHDR.TXT" "$data/WRAPPER.TXT" "$work/prog$i/"
+done
 cd "$work/tree"
 
-median() { sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
 seconds() {
   local start end
   start=$(date +%s.%N)
@@ -28,11 +45,32 @@ seconds() {
   end=$(date +%s.%N)
   echo "$end - $start" | bc
 }
-to_console() { script -qec "$wine ../incwrap.exe '*.c' -l" /dev/null > "$work/console.out"; }
-to_file() { "$wine" ../incwrap.exe '*.c' -l > "$work/file.out"; }
+to_console() { script -qec "$wine ../prog$1/incwrap.exe '*.c' -l" /dev/null > "$work/console$1.out"; }
+to_file() { "$wine" "../prog$1/incwrap.exe" '*.c' -l > "$work/file$1.out"; }
+median() { sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
 
+count=${#exes[@]}
 for target in console file; do
-  for _ in $(seq "$rounds"); do seconds "to_$target"; done | median > "$work/$target.time"
+  for round in $(seq "$rounds"); do
+    for k in $(seq 0 $((count - 1))); do
+      i=$(((k + round) % count))
+      echo "$(seconds "to_$target" "$i")" >> "$work/$target$i.times"
+    done
+  done
 done
-printf '%d files, report of %d bytes: console %.2f s, file %.2f s (median of %d)\n' "$files" \
-  "$(wc -c < "$work/file.out")" "$(cat "$work/console.time")" "$(cat "$work/file.time")" "$rounds"
+
+report_bytes=$(wc -c < "$work/file0.out")
+printf '%d files of 200 lines, -l, under wine; median of %d rounds, each program in turn\n\n' "$files" "$rounds"
+printf '| program | console | file | console / %s | file / %s |\n|---|---|---|---|---|\n' "${names[0]}" "${names[0]}"
+for i in $(seq 0 $((count - 1))); do
+  ratios=()
+  for target in console file; do
+    ratios+=("$(paste "$work/${target}$i.times" "$work/${target}0.times" | awk '{ print $1 / $2 }' | median)")
+  done
+  printf '| %s | %.2f s | %.2f s | %.2f | %.2f |\n' "${names[$i]}" "$(median < "$work/console$i.times")" \
+    "$(median < "$work/file$i.times")" "${ratios[0]}" "${ratios[1]}"
+  if ! cmp -s <(sed '1d' "$work/file$i.out") <(sed '1d' "$work/file0.out"); then
+    echo "(the report of ${names[$i]} differs from that of ${names[0]} past the banner)"
+  fi
+done
+printf '\nThe report: %d bytes.\n' "$report_bytes"

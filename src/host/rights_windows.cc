@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <map>
+#include <string>
+
+#include "host/internal/context_state.h"
 #include "host/internal/host_windows_paths.h"
 #include "host/path.h"
 
@@ -13,9 +17,7 @@ namespace {
 
 // Asked of the file's folder through a handle: the volume's attributes, not
 // its label, which needs the device itself.
-bool OnReadOnlyVolume(const std::string& path) {
-  PathParts parts = fnsplit(path);
-  std::string folder = parts.drive + parts.dir;
+bool AskReadOnlyVolume(const std::string& folder) {
   windows_host::Handle handle(::CreateFileW(windows_host::HostPath(folder.empty() ? "." : folder).c_str(),
                                             FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -25,12 +27,22 @@ bool OnReadOnlyVolume(const std::string& path) {
   return (flags & FILE_READ_ONLY_VOLUME) != 0;
 }
 
+// Once for each folder of the run: a volume is not remounted under it.
+bool OnReadOnlyVolume(Context& context, const std::string& path) {
+  PathParts parts = fnsplit(path);
+  std::string folder = parts.drive + parts.dir;
+  std::map<std::string, bool>& known = context.state().read_only_volumes;
+  auto found = known.find(folder);
+  if (found == known.end()) found = known.emplace(folder, AskReadOnlyVolume(folder)).first;
+  return found->second;
+}
+
 }  // namespace
 
-bool MayCreateBeside(Context& /*context*/, const std::string& path) { return !OnReadOnlyVolume(path); }
+bool MayCreateBeside(Context& context, const std::string& path) { return !OnReadOnlyVolume(context, path); }
 
-bool MayRenameOrReplace(Context& /*context*/, const std::string& path) { return !OnReadOnlyVolume(path); }
+bool MayRenameOrReplace(Context& context, const std::string& path) { return !OnReadOnlyVolume(context, path); }
 
-bool MayLink(Context& /*context*/, const std::string& path) { return !OnReadOnlyVolume(path); }
+bool MayLink(Context& context, const std::string& path) { return !OnReadOnlyVolume(context, path); }
 
 }  // namespace host

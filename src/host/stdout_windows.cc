@@ -82,15 +82,35 @@ bool WriteToFile(HANDLE file, std::string_view text) {
   return true;
 }
 
+// Standard output as it is now: the handle is looked up each time, as it may
+// be set anew meanwhile (it is a look in the process's own memory), but
+// whether it is a console is asked once a handle: asking is a call into the
+// system, which under wine costs as much as a file's listing, and the
+// report asks at every file.
+struct Output {
+  HANDLE handle;
+  bool console;
+};
+
+Output StandardOutput() {
+  static HANDLE asked = nullptr;
+  static bool console = false;
+  HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return {out, false};
+  if (out != asked) {
+    DWORD mode = 0;
+    console = ::GetConsoleMode(out, &mode) != 0;
+    asked = out;
+  }
+  return {out, console};
+}
+
 // Hands on the buffered text; where more is to come, a character cut at the
 // end of the buffer waits for the rest of it.
 void Send(bool all) {
   Report& report = TheReport();
   if (report.text.empty()) return;
-  // Looked up each time: the standard handle may be set anew meanwhile.
-  HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
-  bool console = out != nullptr && out != INVALID_HANDLE_VALUE && ::GetConsoleMode(out, &mode);
+  auto [out, console] = StandardOutput();
   std::size_t size = console && !all ? WholeSequences(report.text) : report.text.size();
   std::string text = report.text.substr(0, size);
   report.text.erase(0, size);
@@ -130,9 +150,7 @@ void Write(const char* data, std::size_t size) {
 }
 
 void PartDone() {
-  HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
-  if (out != nullptr && out != INVALID_HANDLE_VALUE && ::GetConsoleMode(out, &mode)) Send(true);
+  if (StandardOutput().console) Send(true);
 }
 
 bool Flush() {

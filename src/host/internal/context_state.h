@@ -30,6 +30,10 @@ struct Context::State {
   // file system compares names, sorted: from a listing taken while the run
   // held the lock (MayExist). Nothing where no such listing is known.
   std::optional<std::vector<std::uint64_t>> backup_names;
+  // Whether each folder (a drive and directory as fnsplit gives them) lies
+  // on a volume mounted read-only, once asked: a list-only run asks it of
+  // every file with changes, and each asking opens the folder.
+  std::map<std::string, bool> read_only_volumes;
 };
 
 #else
