@@ -9,7 +9,7 @@
 
 void CurrentFolder::Enter(const ListedFile& file) {
   std::string top = file.spec->drive + file.spec->dir;
-  std::size_t slash = file.found_path.rfind(host::kHostSeparator);
+  std::size_t slash = host::LastSeparator(file.found_path);
   std::string below = slash == std::string::npos ? std::string() : file.found_path.substr(0, slash + 1);
   if (folder_ && file.top == top_folder_ && below == below_) return;
   lock_.reset();

@@ -80,7 +80,8 @@ Result<FileList> ListFiles(host::Context& context, const Reporter& report,
       spec.dir = DirectoryAsOnDisk(spec);
     }
     for (const std::string& below : walked) {
-      VisitedFolder folder{spec.drive + spec.dir + (below.empty() ? below : below + "/"), ShownDirectory(spec, below)};
+      VisitedFolder folder{spec.drive + spec.dir + (below.empty() ? below : below + host::JoiningSeparator(spec.dir)),
+                           ShownDirectory(spec, below)};
       std::optional<host::FileIdentity> id = host::ExactFileIdentity(context, folder.path + ".");
       if (id && !folders_on_disk.insert({id->volume, id->file}).second) continue;
       list.visited.push_back(std::move(folder));

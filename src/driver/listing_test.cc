@@ -138,11 +138,9 @@ TEST_F(ListFilesTest, VisitsEachFolderOnce) {
   WriteFile("top/two/d.h", "");
   Result<FileList> list = List({"top/one/*.h", "top/*.c"});
   ASSERT_TRUE(list) << list.failure().message;
-  // Below the specification's folder, the search joins with the host's
-  // separator.
-  std::string deep_c = std::string("top/one/deep") + host::kHostSeparator + "c.h";
-  std::string one_b = std::string("top/one") + host::kHostSeparator + "b.c";
-  EXPECT_EQ(Paths(*list), (std::vector<std::string>{deep_c, "top/a.c", one_b}));
+  // Below the specification's folder, the search joins with the separator
+  // typed in it.
+  EXPECT_EQ(Paths(*list), (std::vector<std::string>{"top/one/deep/c.h", "top/a.c", "top/one/b.c"}));
   std::vector<std::string> visited;
   for (const VisitedFolder& folder : list->visited) visited.push_back(folder.path + " as " + folder.shown);
   EXPECT_EQ(visited, (std::vector<std::string>{"top/one/ as TOP/ONE", "top/one/deep/ as TOP/ONE/DEEP",

@@ -40,9 +40,9 @@ class TopFolder {
   // what the search's listing gave of each.
   bool TellsIdentities() const;
 
-  // The identity of the entry `below` this folder (a path joined with '/'
-  // as the search gives it), a symbolic link itself, and in `kind` what it
-  // is (kNone where nothing is there); asked through the handle, or on
+  // The identity of the entry `below` this folder (a path as the search
+  // gives it), a symbolic link itself, and in `kind` what it is (kNone
+  // where nothing is there); asked through the handle, or on
   // Windows as the search through this folder listed it (an entry it did
   // not list is asked by its path). Elsewhere nothing where there is no
   // handle.
@@ -65,9 +65,9 @@ class Folder {
  public:
   // Opens the folder `below` the open specification's folder `top`, whose
   // path is `top_path` (its drive and directory as fnsplit gives them, ""
-  // for the current folder); `below` is a path joined with '/' and ending in
-  // '/' (or ""), each of whose folders is opened relative to its parent's
-  // handle, never through a symbolic link. While the object lives, the
+  // for the current folder); `below` is a path joined with '/' or '\\' and
+  // ending in one (or ""), each of whose folders is opened relative to its
+  // parent's handle, never through a symbolic link. While the object lives, the
   // services given `context` on exact paths of that folder go through the
   // handle; where it could not be opened, they fail. One folder at a time
   // in a context: a folder entered takes the place of the one before.

@@ -27,7 +27,7 @@ int linux_host::OpenFolderBelow(int from, const std::string& below) {
   int fd = -1;
   std::size_t start = 0;
   while (start < below.size()) {
-    std::size_t end = below.find('/', start);
+    std::size_t end = below.find_first_of("/\\", start);
     if (end == std::string::npos) end = below.size();
     if (end > start) {
       int next = ::openat(fd >= 0 ? fd : from, below.substr(start, end - start).c_str(), kFolderFlags | O_NOFOLLOW);
@@ -84,7 +84,8 @@ bool TopFolder::TellsIdentities() const { return handle_ >= 0; }
 std::optional<FileIdentity> TopFolder::IdentityOf(const std::string& below, EntryKind& kind) const {
   kind = EntryKind::kNone;
   struct stat st;
-  if (handle_ < 0 || ::fstatat(static_cast<int>(handle_), below.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (handle_ < 0 ||
+      ::fstatat(static_cast<int>(handle_), linux_host::ToHostSeparators(below).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return std::nullopt;
   }
   kind = S_ISREG(st.st_mode)   ? EntryKind::kRegular

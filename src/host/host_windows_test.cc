@@ -306,7 +306,9 @@ TEST_F(HostWindowsTest, TheSearchThroughAFolderTellsWhatEachFileItFoundIs) {
   for (const Case& c : {Case{"", "*.c", false, {"a.c", "B.C", "twin.c"}},
                         Case{"sub\\", "sub\\*.C", false, {"c.c"}},
                         Case{"", "*.c", true, {"a.c", "B.C", "twin.c", "sub\\c.c", "sub\\deeper\\d.c"}},
-                        Case{"sub/", "sub/*.c", true, {"c.c", "deeper\\d.c"}}}) {
+                        // Below a folder typed, the separator typed there.
+                        Case{"sub/", "sub/*.c", true, {"c.c", "deeper/d.c"}},
+                        Case{"sub\\", "sub\\*.c", true, {"c.c", "deeper\\d.c"}}}) {
     std::shared_ptr<const TopFolder> top = TopFolder::Open(c.top);
     ASSERT_TRUE(top->TellsIdentities());
     std::vector<std::string> found;

@@ -34,14 +34,21 @@ inline std::size_t LastSeparator(std::string_view path) {
 // a name's extension, which needs none of fnsplit's copies.
 std::string_view ExtensionOf(std::string_view path);
 
-// The separator this host puts between the folders of a path it joins
-// itself (a tree search's subfolders): its own, so that a path shown on
-// Windows never mixes '\' and '/'.
+// This host's own separator.
 #ifdef _WIN32
 constexpr char kHostSeparator = '\\';
 #else
 constexpr char kHostSeparator = '/';
 #endif
+
+// The separator a tree search puts between the folders it adds to the
+// directory `typed` of a specification: the last one typed there, so that a
+// shown path never mixes '\' and '/' ("src/*.c" gives "src/util/str.c",
+// "src\*.c" gives "src\util\str.c"); the host's own where none is typed.
+inline char JoiningSeparator(std::string_view typed) {
+  std::size_t at = LastSeparator(typed);
+  return at == std::string_view::npos ? kHostSeparator : typed[at];
+}
 
 // Whether the path begins with a drive ("C:").
 inline bool HasDrive(const std::string& path) { return path.size() >= 2 && path[1] == ':'; }

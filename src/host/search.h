@@ -43,7 +43,9 @@ int StartSearch(FileSearch* search, std::vector<std::string> matches, const std:
 // it; in each directory its files first, in SearchOrderLess, then its
 // subdirectories one after the other in the same order. Each match is given
 // as its path below the specification's directory, components spelled as on
-// disk and joined with '/' ("util/Foo.c"). Directories whose names begin
+// disk and joined with the separator typed last in the specification's
+// directory, or the host's own where none is (JoiningSeparator: "util/Foo.c"
+// for "src/*.c", "util\\Foo.c" for "src\\*.c"). Directories whose names begin
 // with '.' are not entered, nor are symbolic links to directories. Each
 // directory that exists but cannot be read or searched is passed to
 // `unreadable` as its path below the specification's directory, without a

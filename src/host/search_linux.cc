@@ -187,7 +187,7 @@ std::vector<std::string> FindInTree(const TopFolder& top, const std::string& spe
     shown.dir = spec_dir + prefix;
     return ReadTreeLevel(static_cast<int>(top.handle()), below, shown, pattern, walked, level);
   };
-  return WalkTree(pattern, read_level, unreadable, read_one);
+  return WalkTree(pattern, JoiningSeparator(spec_dir), read_level, unreadable, read_one);
 }
 
 }  // namespace host

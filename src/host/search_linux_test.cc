@@ -1,4 +1,6 @@
 // The directory search and the tree search on Linux.
+#include <algorithm>
+
 #include "host/internal/host_linux_test.h"
 
 namespace host {
@@ -110,12 +112,17 @@ TEST_F(HostTest, TreeSearchWalksDepthFirstFilesBeforeSubdirectories) {
   const std::vector<std::string> all_c = {"A.c",         "b.c",         "linked.c", "alpha/Deeper/e.c",
                                           "lib.c/in.c",  "only/deep/er/most.c",   "Util/u.c",
                                           "Util/U2.C",   "Util/Deep/d.c", "util/lower.c", "zeta/z.c"};
+  // The same paths joined with the separator typed before the pattern.
+  std::vector<std::string> all_c_backslashed = all_c;
+  for (std::string& path : all_c_backslashed) std::replace(path.begin(), path.end(), '/', '\\');
   const struct {
     std::string spec;
     std::vector<std::string> found;
   } cases[] = {
       {"top/*.c", all_c},
-      {"TOP\\*.C", all_c},
+      {"TOP\\*.C", all_c_backslashed},
+      {"./top\\*.c", all_c_backslashed},
+      {".\\top/*.c", all_c},
       {"./Top/*.c", all_c},
       {"top/*.h", {"x.h"}},
       {"top/MOST.C", {"only/deep/er/most.c"}},

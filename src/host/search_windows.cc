@@ -173,7 +173,7 @@ std::vector<std::string> FindInTreeNoting(const std::string& spec,
     }
     return LevelRead::kRead;
   };
-  return WalkTree(pattern, read_level, unreadable, read_one);
+  return WalkTree(pattern, JoiningSeparator(spec_dir), read_level, unreadable, read_one);
 }
 
 }  // namespace

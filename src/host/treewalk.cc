@@ -7,7 +7,7 @@
 
 namespace host {
 
-std::vector<std::string> WalkTree(const std::string& pattern,
+std::vector<std::string> WalkTree(const std::string& pattern, char separator,
                                   const std::function<LevelRead(const std::string& below, const std::string& prefix,
                                                                 TreeLevel& level)>& read_level,
                                   const std::function<void(const std::string&)>& unreadable,
@@ -18,7 +18,7 @@ std::vector<std::string> WalkTree(const std::string& pattern,
   while (!pending.empty()) {
     std::string below = std::move(pending.back());
     pending.pop_back();
-    std::string prefix = below.empty() ? below : below + kHostSeparator;
+    std::string prefix = below.empty() ? below : below + separator;
     TreeLevel level;
     LevelRead read = read_level(below, prefix, level);
     if (read == LevelRead::kUnreadable) unreadable(below);

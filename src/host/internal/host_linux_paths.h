@@ -48,8 +48,8 @@ std::optional<Location> ExactLocation(Context& context, const std::string& path)
 // directory found without regard to case, the last component as spelled.
 std::optional<std::string> ExactHostPath(Context& context, const std::string& path);
 
-// Opens the folder `below` (components joined with '/', optionally ending
-// in '/') relative to the open folder `from`, one component at a time,
+// Opens the folder `below` (components joined with '/' or '\\', optionally
+// ending in one) relative to the open folder `from`, one component at a time,
 // never through a symbolic link; -1 on failure with errno set.
 int OpenFolderBelow(int from, const std::string& below);
 
