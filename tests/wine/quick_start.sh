@@ -30,7 +30,7 @@ readme="$work/incwrap/README.TXT"
 # The Quick start's command, after the prompt in the example's folder, and
 # the report below it: the indented lines that follow, up to the first
 # line of text that is not indented.
-command=$(tr -d '\r' < "$readme" | sed -n 's/^    C:\\incwrap\\example>//p')
+command=$(tr -d '\r' < "$readme" | sed -n 's/^    C:\\incwrap\\example>//p' | head -n 1)
 [ -n "$command" ] || fail "README.TXT shows no command run in C:\\incwrap\\example"
 tr -d '\r' < "$readme" | awk -v command="    C:\\incwrap\\example>$command" '
   $0 == command { inside = 1; next }

@@ -33,7 +33,7 @@ with zipfile.ZipFile(zip_path) as z:
             fail(f"{name}: a line end that is not CR LF")
         if not text.endswith(b"\r\n"):
             fail(f"{name}: the last line has no CR LF")
-        if text.replace(b"\r\n", b"\n") != open(f"{src}/{source}", "rb").read():
+        if text.replace(b"\r\n", b"\n") != open(f"{src}/{source}", "rb").read().replace(b"\r\n", b"\n"):
             fail(f"{name}: not the text of {source}")
     if "README.TXT" in names:
         readme = z.read("README.TXT")
