@@ -27,7 +27,9 @@ bool AskReadOnlyVolume(const std::string& folder) {
   return (flags & FILE_READ_ONLY_VOLUME) != 0;
 }
 
-// Once for each folder of the run: a volume is not remounted under it.
+// Once for each folder of the run: the questions are a list-only run's, asked
+// for every file with changes, and a volume remounted meanwhile is for the
+// real run to meet, as a right taken away is.
 bool OnReadOnlyVolume(Context& context, const std::string& path) {
   PathParts parts = fnsplit(path);
   std::string folder = parts.drive + parts.dir;

@@ -85,8 +85,8 @@ bool WriteToFile(HANDLE file, std::string_view text) {
 // Standard output as it is now: the handle is looked up each time, as it may
 // be set anew meanwhile (it is a look in the process's own memory), but
 // whether it is a console is asked once a handle: asking is a call into the
-// system, which under wine costs as much as a file's listing, and the
-// report asks at every file.
+// system (a request to the wine server under wine, even for a file), and
+// the report asks at the end of every file's part.
 struct Output {
   HANDLE handle;
   bool console;
