@@ -10,8 +10,9 @@
 #   tests/wine/session.sh build-windows/wineprefix \
 #     bench/windows_console.sh build/bench/incwrap_corpus FILES ROUNDS NAME=EXE...
 #
-# Every EXE's report to the file must be the same bytes; the script says so
-# where it is not.
+# Every EXE's report to the file must be the same bytes, its banner and the
+# total line after the last file (which 1.0.0 does not print) aside; the
+# script says so where it is not.
 set -eu
 corpus_tool=$(realpath "$1")
 files=$2
@@ -69,8 +70,8 @@ for i in $(seq 0 $((count - 1))); do
   done
   printf '| %s | %.2f s | %.2f s | %.2f | %.2f |\n' "${names[$i]}" "$(median < "$work/console$i.times")" \
     "$(median < "$work/file$i.times")" "${ratios[0]}" "${ratios[1]}"
-  if ! cmp -s <(sed '1d' "$work/file$i.out") <(sed '1d' "$work/file0.out"); then
-    echo "(the report of ${names[$i]} differs from that of ${names[0]} past the banner)"
+  if ! cmp -s <(sed '1d; /^Total: /d; /^\r$/d' "$work/file$i.out") <(sed '1d; /^Total: /d; /^\r$/d' "$work/file0.out"); then
+    echo "(the report of ${names[$i]} differs from that of ${names[0]} past the banner and the total)"
   fi
 done
 printf '\nThe report: %d bytes.\n' "$report_bytes"
