@@ -12,33 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "host/blockbits.h"
+#include "host/blockwalk.h"
 #include "host/context.h"
 #include "host/fileops.h"
 #include "host/internal/bytebuffer.h"
 #include "host/internal/hostio.h"
 
 namespace host {
-
-namespace textstream {
-
-// The walks over blocks of text GetLines can take: 16 bytes at a time
-// (SSE2, or byte by byte without it), or 32 (AVX2, where the processor has
-// it). Both find the same lines and show the same bytes.
-enum class Walk { k16, k32 };
-
-// The widest walk this processor runs, asked once for each stream.
-inline Walk FastestWalk() {
-#if INCWRAP_BLOCK32
-  if (blocks::Block32::Supported()) return Walk::k32;
-#endif
-  return Walk::k16;
-}
-
-// Whether this build and processor run `walk`.
-inline bool Runs(Walk walk) { return walk == Walk::k16 || FastestWalk() == Walk::k32; }
-
-}  // namespace textstream
 
 // A text stream as on DOS, where any byte may be data: reading drops a
 // carriage return only where a newline follows it, and a Ctrl-Z ends the text
@@ -113,31 +93,13 @@ class TextStream {
   // characters long with it, so that GetLine would hand each on whole. With
   // `out`, the run is written there, each newline as CR LF. The run is a view
   // as GetLine's are; `lines`: how many it holds. It ends where the buffer's
-  // whole plain lines end: GetLine goes on from there.
-  //
-  // Only the bytes the pass wants to see are shown to it, in order, so that
-  // most blocks of text cost it nothing:
-  // - `watch.Looker<Blocks>()`: a value `look` for which `look(block)` is
-  //   which of the Blocks::kBytes bytes at `block` it wants to see, as bits
-  //   (bit k for byte k), until the next Seen or LineEnds; asked once for
-  //   each block of the text (Blocks: blocks::Block16 or Block32, the
-  //   walk's);
-  // - `watch.Seen<Blocks>(at, line, limit)` at each of them (`line`: where
-  //   its line starts) returns where to look on from: past `at`, at most
-  //   `limit`, never past the newline that ends the line;
-  // - `watch.LookAgain<Blocks>(block, bits)` after each Seen: the bits for the same
-  //   block again where Seen changed what it wants to see, else `bits`;
-  // - `watch.LineEnds(line)` at the newline of a line, where
-  //   `watch.WantsLineEnd()` after the bytes of the line shown: false ends
-  //   the run before the line;
-  // - `watch.Forget(line)` at the end of the run, before `line`: whatever
-  //   `watch` read of the line (one too long for a piece, not whole in the
-  //   buffer, or ended by LineEnds) is to be forgotten.
+  // whole plain lines end: GetLine goes on from there. Only the bytes
+  // `watch` wants to see are shown to it, as blockwalk::WalkBlocks says.
   template <class Watch>
   std::string_view GetLines(TextStream* out, long& lines, Watch& watch);
-  // The walk GetLines takes (textstream::Walk): the fastest by default; a
+  // The walk GetLines takes (blockwalk::Walk): the fastest by default; a
   // test has it take each that runs here.
-  void UseWalk(textstream::Walk walk) { walk_ = walk; }
+  void UseWalk(blockwalk::Walk walk) { walk_ = walk; }
   // After GetLines wrote to this stream: false when the text could not be
   // written.
   bool FlushWhenFull() { return out_used_ < hostio::kStreamBuffer || Flush(); }
@@ -255,173 +217,8 @@ class TextStream {
   ByteBuffer out_;  // out_[0, out_used_) is written text not yet handed to the system
   std::size_t out_used_ = 0;
   bool write_failed_ = false;
-  textstream::Walk walk_ = textstream::FastestWalk();
+  blockwalk::Walk walk_ = blockwalk::FastestWalk();
 };
-
-namespace textstream {
-
-// The whole lines of [begin, limit) from `begin` on, up to the first one
-// `watch` ends the run at, one too long for a piece, or one not whole
-// before `limit`: returns where they end, `lines` counts them. The bytes
-// `watch` wants are shown to it (see TextStream::GetLines). With kCopy the
-// text is written at `to`, each newline as CR LF, a little further than the
-// lines reach: the caller takes what belongs to them. Stores reach twice a
-// block past the lines written, loads a block past `limit`.
-//
-// Each block of Blocks::kBytes is looked at once, for its newlines and for
-// the bytes `watch` wants, and copied in one move; each newline then puts a
-// carriage return in its place and moves the rest of the block on by one.
-// A block without a byte `watch` wants costs nothing more; the others are
-// gone through byte shown by byte shown and newline by newline, in order.
-template <bool kCopy, class Blocks, class Watch>
-const char* WalkLines(const char* begin, const char* limit, char* to, long& lines, Watch& watch) {
-  constexpr std::size_t kBytes = Blocks::kBytes;
-  constexpr unsigned kNone = 64;  // no bit: past every bit of a block
-  const char* line = begin;
-  const char* resume = begin;  // `watch` has read the text before it
-  long taken = 0;  // lines, counted here: the copy's stores could reach `lines`
-  // The newlines and the bytes shown of one block, in the order they stand;
-  // false where the run ends before `line`.
-  auto one_by_one = [&](const char* block, unsigned newlines, unsigned marked) {
-    marked &= ~Blocks::BitsBelow(resume - block);
-    while ((newlines | marked) != 0) {
-      unsigned newline_at = newlines != 0 ? static_cast<unsigned>(__builtin_ctz(newlines)) : kNone;
-      unsigned mark_at = marked != 0 ? static_cast<unsigned>(__builtin_ctz(marked)) : kNone;
-      if (mark_at <= newline_at) {
-        const char* at = block + mark_at;
-        if (at >= limit) return false;
-        resume = watch.template Seen<Blocks>(at, line, limit);
-        marked = watch.template LookAgain<Blocks>(block, marked) & ~Blocks::BitsBelow(resume - block);
-        continue;
-      }
-      const char* end = block + newline_at;
-      // Past the text, or a line GetLine hands on in pieces.
-      if (end >= limit || end - line >= static_cast<std::ptrdiff_t>(TextStream::kLinePiece)) return false;
-      if (watch.WantsLineEnd() && !watch.LineEnds(std::string_view(line, static_cast<std::size_t>(end + 1 - line)))) {
-        return false;
-      }
-      if constexpr (kCopy) {
-        to[newline_at] = '\r';
-        Blocks::Copy(to + newline_at + 1, end);
-        ++to;
-      }
-      ++taken;
-      line = end + 1;
-      newlines &= newlines - 1;
-    }
-    return true;
-  };
-  // Up to `safe` a block lies wholly before `limit`, and no line that ends
-  // in it is too long for a piece. Kept as a number, as it may lie before
-  // the text or past the buffer.
-  const auto address = [](const char* p) { return reinterpret_cast<std::uintptr_t>(p); };
-  auto safe_for = [&](const char* start) {
-    return std::min(address(limit) - kBytes, address(start) + TextStream::kLinePiece - kBytes);
-  };
-  std::uintptr_t safe = safe_for(line);
-  // A block without a byte to show, its lines short enough: its newlines,
-  // each made CR LF in the copy.
-  auto plain_block = [&](const char* block, unsigned newlines) {
-    if (newlines == 0) return;
-    line = block + (31 - __builtin_clz(newlines)) + 1;
-    safe = safe_for(line);
-    for (; newlines != 0; newlines &= newlines - 1) {
-      if constexpr (kCopy) {
-        unsigned at = static_cast<unsigned>(__builtin_ctz(newlines));
-        to[at] = '\r';
-        Blocks::Copy(to + at + 1, block + at);
-        ++to;
-      }
-      ++taken;
-    }
-  };
-  // What `watch` looks for is held here, where the stores of the copy
-  // cannot change it, so that it stays in registers; taken again after each
-  // block gone through one by one, the only place it changes.
-  auto look = watch.template Looker<Blocks>();
-  bool line_end_wanted = watch.WantsLineEnd();
-  const char* block = begin;
-  if constexpr (kBytes == 32) {
-    // The common blocks in a loop of their own, which keeps the compares'
-    // constants in registers: 0.08 instructions per byte fewer here, but
-    // 0.24 more for the 16-byte walk (SSE2 makes each constant in several
-    // instructions, again at each block gone through one by one).
-    while (block < limit) {
-      unsigned newlines = 0;
-      unsigned marked = 0;
-      for (;;) {
-        newlines = Blocks::template Hits<'\n', '\n', '\n'>(block);
-        marked = look(block);
-        // Bytes `watch` has read already, past the end of a comment or
-        // literal read at once, are not shown again.
-        if (marked != 0 && resume > block) marked &= ~Blocks::BitsBelow(resume - block);
-        if constexpr (kCopy) Blocks::Copy(to, block);
-        if (marked != 0 || line_end_wanted || address(block) > safe) break;
-        plain_block(block, newlines);
-        if constexpr (kCopy) to += kBytes;
-        block += kBytes;
-        if (block >= limit) break;
-      }
-      if (block >= limit) break;
-      // Bytes to show, a line end to show, the end of the text, or a line
-      // that may be too long.
-      if (!one_by_one(block, newlines, marked)) break;
-      safe = safe_for(line);
-      look = watch.template Looker<Blocks>();
-      line_end_wanted = watch.WantsLineEnd();
-      if constexpr (kCopy) to += kBytes;
-      block += kBytes;
-    }
-  } else {
-    for (; block < limit; block += kBytes) {
-      unsigned newlines = Blocks::template Hits<'\n', '\n', '\n'>(block);
-      unsigned marked = look(block);
-      if (marked != 0 && resume > block) marked &= ~Blocks::BitsBelow(resume - block);
-      if constexpr (kCopy) Blocks::Copy(to, block);
-      if (marked == 0 && !line_end_wanted && address(block) <= safe) {
-        plain_block(block, newlines);
-      } else {
-        if (!one_by_one(block, newlines, marked)) break;
-        safe = safe_for(line);
-        look = watch.template Looker<Blocks>();
-        line_end_wanted = watch.WantsLineEnd();
-      }
-      if constexpr (kCopy) to += kBytes;
-    }
-  }
-  lines += taken;
-  // The run ends before `line`: whatever `watch` read of it is forgotten.
-  watch.Forget(line);
-  return line;
-}
-
-#if INCWRAP_BLOCK32
-// The 32-byte walk, compiled for AVX2 with all it calls inline; called only
-// where the processor has AVX2.
-template <bool kCopy, class Watch>
-[[gnu::target("avx2"), gnu::flatten]] const char* WalkLines32(const char* begin, const char* limit, char* to,
-                                                               long& lines, Watch& watch) {
-  return WalkLines<kCopy, blocks::Block32>(begin, limit, to, lines, watch);
-}
-#endif
-
-// The 16-byte walk, with all it calls inline as the 32-byte one.
-template <bool kCopy, class Watch>
-[[gnu::flatten]] const char* WalkLines16(const char* begin, const char* limit, char* to, long& lines, Watch& watch) {
-  return WalkLines<kCopy, blocks::Block16>(begin, limit, to, lines, watch);
-}
-
-// The walk `walk` (Runs(walk)).
-template <bool kCopy, class Watch>
-const char* WalkLinesBy(Walk walk, const char* begin, const char* limit, char* to, long& lines, Watch& watch) {
-#if INCWRAP_BLOCK32
-  if (walk == Walk::k32) return WalkLines32<kCopy>(begin, limit, to, lines, watch);
-#endif
-  (void)walk;
-  return WalkLines16<kCopy>(begin, limit, to, lines, watch);
-}
-
-}  // namespace textstream
 
 template <class Watch>
 std::string_view TextStream::GetLines(TextStream* out, long& lines, Watch& watch) {
@@ -431,10 +228,10 @@ std::string_view TextStream::GetLines(TextStream* out, long& lines, Watch& watch
   const char* limit = in_.data() + plain_end_;
   const char* end = begin;
   if (out == nullptr) {
-    end = textstream::WalkLinesBy<false>(walk_, begin, limit, nullptr, lines, watch);
+    end = blockwalk::WalkBlocksBy<false, kLinePiece>(walk_, begin, limit, nullptr, lines, watch);
   } else {
     if (!out->RoomForLines(plain_end_ - in_begin_)) return {};
-    end = textstream::WalkLinesBy<true>(walk_, begin, limit, out->out_.data() + out->out_used_, lines, watch);
+    end = blockwalk::WalkBlocksBy<true, kLinePiece>(walk_, begin, limit, out->out_.data() + out->out_used_, lines, watch);
     // Each newline became two bytes.
     out->out_used_ += static_cast<std::size_t>(end - begin) + static_cast<std::size_t>(lines);
   }

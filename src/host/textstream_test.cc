@@ -291,17 +291,17 @@ class TestWatch {
 };
 
 // The walks over blocks that run on this processor, each by name.
-std::vector<std::pair<const char*, textstream::Walk>> WalksHere() {
-  std::vector<std::pair<const char*, textstream::Walk>> walks = {{"16-byte walk", textstream::Walk::k16}};
-  if (textstream::Runs(textstream::Walk::k32)) walks.emplace_back("32-byte walk", textstream::Walk::k32);
+std::vector<std::pair<const char*, blockwalk::Walk>> WalksHere() {
+  std::vector<std::pair<const char*, blockwalk::Walk>> walks = {{"16-byte walk", blockwalk::Walk::k16}};
+  if (blockwalk::Runs(blockwalk::Walk::k32)) walks.emplace_back("32-byte walk", blockwalk::Walk::k32);
   return walks;
 }
 
 TEST(TextStreamWalkTest, TheFastestWalkRunsHere) {
-  EXPECT_TRUE(textstream::Runs(textstream::FastestWalk()));
-  EXPECT_TRUE(textstream::Runs(textstream::Walk::k16));
+  EXPECT_TRUE(blockwalk::Runs(blockwalk::FastestWalk()));
+  EXPECT_TRUE(blockwalk::Runs(blockwalk::Walk::k16));
 #if INCWRAP_BLOCK32
-  EXPECT_EQ(textstream::FastestWalk() == textstream::Walk::k32, blocks::Block32::Supported());
+  EXPECT_EQ(blockwalk::FastestWalk() == blockwalk::Walk::k32, blocks::Block32::Supported());
 #endif
 }
 

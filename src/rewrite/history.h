@@ -27,8 +27,8 @@ class HistoryRing {
   void Skip(std::size_t lines);
   std::size_t size() const { return comparetext_.size(); }
 
-  // The slots and the slot of the newest line, as they lie: the layout the
-  // ring shares with the original's.
+  // The slots and the slot of the newest line, as they lie: for a reader
+  // that fills the slots in place (KeptLines), and for the tests.
   const std::vector<std::string>& comparetext() const { return comparetext_; }
   int compareline() const { return compareline_; }
 

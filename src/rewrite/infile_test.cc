@@ -381,8 +381,8 @@ TEST_F(PassTest, RunsOfLinesFindWhatSingleLinesFindAtEveryBlockEdge) {
       {"a comment across a piece", std::string(240, 'x') + "/* " + std::string(30, 'c') + "\n#include <stdio.h>\n*/\n"},
       {"a string across a piece", std::string(245, 'x') + "\"" + std::string(30, 's') + "\n#include <stdio.h>\n"},
   };
-  std::vector<host::textstream::Walk> walks = {host::textstream::Walk::k16};
-  if (host::textstream::Runs(host::textstream::Walk::k32)) walks.push_back(host::textstream::Walk::k32);
+  std::vector<host::blockwalk::Walk> walks = {host::blockwalk::Walk::k16};
+  if (host::blockwalk::Runs(host::blockwalk::Walk::k32)) walks.push_back(host::blockwalk::Walk::k32);
   for (const auto& c : cases) {
     for (std::size_t shift = 0; shift < 34; ++shift) {
       for (int placing = 0; placing < 4; ++placing) {
@@ -406,7 +406,7 @@ TEST_F(PassTest, RunsOfLinesFindWhatSingleLinesFindAtEveryBlockEdge) {
         input.reset();
         std::unique_ptr<host::TextStream> lines_work = single.TakeWorkFile();
         ASSERT_TRUE(lines_work && lines_work->Close());
-        for (host::textstream::Walk walk : walks) {
+        for (host::blockwalk::Walk walk : walks) {
           testsupport::CapturingReporter by_runs;
           FilePass pass(context_, by_runs.report(), options_, table_, wrapper_, ring_);
           pass.UseWalk(walk);

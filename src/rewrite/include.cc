@@ -1,0 +1,174 @@
+// Handling an include line: the header name, the tests that leave it as it
+// is, the wrap test, the replacement and its report line.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/console.h"
+#include "common/report.h"
+#include "common/whitespace.h"
+#include "convtable/convtable.h"
+#include "host/fileops.h"
+#include "host/path.h"
+#include "host/textstream.h"
+#include "rewrite/infile.h"
+#include "rewrite/wrapcheck.h"
+#include "wrapper/wrapperfile.h"
+
+int IsFileName(char c) {
+  static const char validchars[] = {'\x5F', '\x5E', '\x24', '\x7E', '\x21', '\x23', '\x25', '\x26', '\x2D', '\x7B',
+                                    '\x7D', '\x28', '\x29', '\x40', '\x27', '\x60', '\x2E', '\x2F', '\x5C', '\x3A'};
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return 1;
+  for (char valid : validchars) {
+    if (c == valid) return 1;
+  }
+  return 0;
+}
+
+// For an include line: the header name between the delimiters, and the
+// offset just past the include's closing delimiter. The comment state goes
+// on past the include: the header name is no string literal and no comment
+// opens in it (<sys/*.h>).
+Status FilePass::HandleIncludeLine(std::string_view line, long line_number, std::size_t word_start,
+                                   bool commented) {
+  std::size_t q = SkipWhiteSpace(line, word_start + 7);
+  std::size_t opener = q;
+  char open = q < line.size() ? line[q] : '\0';
+  if (q < line.size()) ++q;  // the opening delimiter, whatever it is
+  std::size_t name_start = q;
+  while (q < line.size() && IsFileName(line[q])) ++q;
+  std::string header(line.substr(name_start, q - name_start));
+  // Blanks between the name and its closing delimiter belong to the
+  // include: only what follows the delimiter is the line's tail.
+  char close = open == '<' ? '>' : open == '"' ? '"' : '\0';
+  std::size_t offset = q + 1;
+  if (close != '\0') {
+    std::size_t at = SkipWhiteSpace(line, q);
+    if (at < line.size() && line[at] == close) offset = at + 1;
+  }
+  std::size_t name_end = close == '\0' || commented ? std::string_view::npos : line.find(close, name_start);
+  if (name_end == std::string_view::npos) {
+    comments_.Scan(line);
+  } else {
+    comments_.Scan(line.substr(0, opener));
+    comments_.Scan(line.substr(name_end + 1));
+  }
+  return ReplaceHeader(header, line, line_number, offset, open == '"', commented);
+}
+
+// The first entry whose UnixName equals the header, or nullptr.
+const Convert* FilePass::FindConversion(const std::string& header) const {
+  for (const Convert& entry : table_) {
+    // Without -i the name is compared where it is, not copied.
+    if (options_.IgnoreCase ? UpperCase(entry.UnixName) == header : entry.UnixName == header) return &entry;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// Whether the header name, as written, names a regular file taken relative
+// to `folder` (a drive and directory, or ""), found as that folder compares
+// names; a link counts when it leads to a regular file. A name that is a
+// path of its own (from the root, or with a drive) is relative to no folder.
+bool NamesFileIn(host::Context& context, const std::string& folder, const std::string& name) {
+  if (name.empty() || host::IsSeparator(name[0]) || name.find(':') != std::string::npos) return false;
+  std::string path = folder + name;
+  host::EntryKind kind = host::ExactEntryKind(context, path);
+  if (kind == host::EntryKind::kRegular) return true;
+  return kind == host::EntryKind::kSymbolicLink && host::TextStream::OpenForReading(path) != nullptr;
+}
+
+}  // namespace
+
+// A quoted include of a file beside the including file is the project's own
+// header, even where a system header of that name is listed: the wrap would
+// send the UNIX build to the system's.
+bool FilePass::NamesFileInOwnFolder(const std::string& name) const {
+  host::PathParts input = host::fnsplit(inputfile);
+  return NamesFileIn(context_, input.drive + input.dir, name);
+}
+
+// The same for the other folders of the tree, where the build finds headers
+// through its include path: the first, in the order of the search, that
+// holds the file.
+const VisitedFolder* FilePass::VisitedFolderWithFile(const std::string& name) const {
+  if (folders_ == nullptr) return nullptr;
+  for (const VisitedFolder& folder : *folders_) {
+    if (NamesFileIn(context_, folder.path, name)) return &folder;
+  }
+  return nullptr;
+}
+
+// The replacement of one include line by the filled-in wrapper text.
+Status FilePass::ReplaceHeader(std::string& header, std::string_view line, long line_number, std::size_t offset,
+                               bool quoted, bool commented) {
+  std::string written = quoted ? header : std::string();
+  if (options_.IgnoreCase) header = UpperCase(header);
+  const Convert* entry = FindConversion(header);
+  if (entry == nullptr) {
+    return WriteOutputLine(line);
+  }
+  // Not an include at all: a wrap would end the comment and break the file.
+  if (commented) {
+    report_.Pwarn("Line %ld: within a comment: left unchanged\n", line_number);
+    return WriteOutputLine(line);
+  }
+  if (quoted && NamesFileInOwnFolder(written)) {
+    report_.Pwarn("Line %ld: \"%s\" names a file in this folder: left unchanged\n", line_number, written.c_str());
+    return WriteOutputLine(line);
+  }
+  if (const VisitedFolder* folder = quoted ? VisitedFolderWithFile(written) : nullptr) {
+    report_.Pwarn("Line %ld: \"%s\" names a file in %s: left unchanged\n", line_number, written.c_str(),
+                  folder->shown.c_str());
+    return WriteOutputLine(line);
+  }
+  // Asked whatever the depth and the options: only the installation uses it.
+  bool wrapped = IsWrappedAlready(*entry, wrapper_, ring, options_) != 0;
+  if (wrapped) {
+    result.holdswrap = true;
+    // A file whose installation waited on this now has its answer.
+    if (Status decided = Meet(OutputEvent::kWrapFound, line_number); !decided) return decided;
+  }
+  if (ifcount > options_.Depth) {
+    if (ifcount == 1) {
+      report_.Pwarn("Line %ld: already within conditional statement\n", line_number);
+    } else {
+      report_.Pwarn("Line %ld: already within %ld nested conditional statements\n", line_number, ifcount);
+    }
+    return WriteOutputLine(line);
+  }
+  if (!options_.NoWrapCheck && wrapped) {
+    report_.Pwarn("Line %ld appears to have been wrapped previously\n", line_number);
+    if (Status written = WriteOutputLine(line); !written) return written;
+    PrintIncludeLine(report_.console(), line_number, line, "");
+    return {};
+  }
+  if (Status opened = Meet(OutputEvent::kReplacement, line_number); !opened) return opened;
+  if (Status written = WriteWrapperText(*entry); !written) return written;
+  PrintIncludeLine(report_.console(), line_number, line, "\n");
+  if (Status written = GrabRemainingComments(line, offset); !written) return written;
+  ++result.changesmade;
+  return {};
+}
+
+Status FilePass::WriteWrapperText(const Convert& entry) {
+  const std::vector<std::string>& lines = wrapper_.ExpandedFor(entry);
+  // A work file compared may hold another run's date and time.
+  const std::vector<std::vector<TextSpan>>* clock = found_.Comparing() ? &wrapper_.ClockFieldsFor(entry) : nullptr;
+  for (std::size_t slot = 0; slot < lines.size(); ++slot) {
+    std::span<const TextSpan> fields;
+    if (clock != nullptr && slot < clock->size()) fields = (*clock)[slot];
+    if (Status written = WriteOutputPiece(lines[slot], fields); !written) return written;
+  }
+  return {};
+}
+
+Status FilePass::GrabRemainingComments(std::string_view line, std::size_t offset) {
+  if (offset > line.size()) return {};
+  std::size_t first = SkipWhiteSpace(line, offset);
+  if (first >= line.size() || line[first] == '\n') return {};
+  std::string tail(offset, ' ');
+  tail += line.substr(offset);
+  return WriteOutputLine(tail);
+}

@@ -1,0 +1,155 @@
+// Where a file's pass puts its output: held back until the installation's
+// rules decide (OutputState), then into the work file, written with what
+// was held back or made again, or nowhere.
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "common/console.h"
+#include "common/report.h"
+#include "common/sidefile.h"
+#include "host/path.h"
+#include "host/rights.h"
+#include "host/textstream.h"
+#include "rewrite/infile.h"
+#include "rewrite/keptlines.h"
+#include "rewrite/quietconsole.h"
+
+Status FilePass::WriteOutputPiece(std::string_view line, std::span<const TextSpan> clock) {
+  if (outfile) {
+    if (!outfile->PutLine(line)) return OutOfDiskSpace();
+  } else {
+    if (found_.Comparing()) found_.Compare(line, clock);
+    if (HoldingBack()) held_.Hold(line);
+  }
+  return {};
+}
+
+Status FilePass::WriteLineAsRead(std::string_view line, KeptLines* kept) {
+  if (kept == nullptr) return WriteOutputLine(line);
+  if (outfile) {
+    if (!outfile->PutLineAsRead(line)) return OutOfDiskSpace();
+  } else {
+    if (found_.Comparing()) found_.Compare(line);
+    if (HoldingBack()) kept->HoldBack(line);
+  }
+  return {};
+}
+
+bool FilePass::HoldingBack() const { return !options_.ListOnly && HoldsBack(state_) && !held_.Dropped(); }
+
+InstallDecision FilePass::AskRule(bool complete) const {
+  if (!rule_) return InstallDecision{};
+  PassFacts facts;
+  facts.holdswrap = result.holdswrap;
+  facts.complete = complete;
+  facts.input = infile.get();
+  facts.workfile = found_.Compared();
+  return rule_(inputfile, facts);
+}
+
+Status FilePass::Meet(OutputEvent event, long lines_before, bool complete) {
+  for (;;) {
+    OutputMove move = MoveOn(state_, event);
+    state_ = move.to;
+    switch (move.action) {
+      case OutputAction::kNone:
+        return {};
+      case OutputAction::kFinishAndAsk:
+        found_.Finish();
+        [[fallthrough]];
+      case OutputAction::kAsk: {
+        InstallDecision answer = AskRule(complete);
+        // Asked again while the work file is made, the answer only counts
+        // where it keeps the file as it is.
+        if (state_ != OutputState::kMaking || answer.how == Installation::kLeftUnchanged) result.decision = answer;
+        event = AnswerOf(answer, options_.ListOnly != 0);
+        continue;
+      }
+      case OutputAction::kStartComparing:
+        if (!found_.Start(context_, result.outputfile, infile.get(), lines_before)) return CannotReadInput();
+        return {};
+      case OutputAction::kMake:
+        event = OpenWorkFile(false) ? OutputEvent::kMade : OutputEvent::kPathTaken;
+        continue;
+      case OutputAction::kReplace:
+        if (!OpenWorkFile(true)) return CannotOpenWorkFile();
+        event = OutputEvent::kMade;
+        continue;
+      case OutputAction::kWriteHeldBack:
+        return WriteHeldBack(lines_before);
+      case OutputAction::kDrop:
+        held_.LetGo();
+        return {};
+      case OutputAction::kDropAndCheck:
+        held_.LetGo();
+        // The real run stops here where its folder takes no work file.
+        if (!quiet_ && !host::MayCreateBeside(context_, inputfile)) return CannotOpenWorkFile();
+        return {};
+    }
+  }
+}
+
+// Made with the input's permissions at once where that gives nothing away.
+bool FilePass::OpenWorkFile(bool replace_existing) {
+  outfile = host::TextStream::OpenForWriting(context_, result.outputfile, replace_existing, infile.get());
+  return outfile != nullptr;
+}
+
+Status FilePass::WriteHeldBack(long lines_before) {
+  if (infile) outfile->KeepPermissionsOf(*infile);
+  Status written;
+  if (!held_.Dropped()) {
+    written = WriteOutputLine(held_.Text());
+  } else if (result.changesmade == 0) {
+    written = WriteLinesAgain(lines_before);
+  } else {
+    written = PassLinesAgain(lines_before);
+  }
+  held_.LetGo();
+  return written;
+}
+
+// Up to the first replacement every piece read is written as it is: the
+// input's first `count` pieces, read again, are the output let go. Read
+// through the file already open: the path may name a new file by now.
+Status FilePass::WriteLinesAgain(long count) {
+  std::unique_ptr<host::TextStream> again = infile ? infile->ReadAgain() : nullptr;
+  if (!again) return CannotReadInput();
+  std::string line;
+  for (long i = 0; i < count && again->GetLine(line); ++i) {
+    if (Status written = WriteOutputLine(line); !written) return written;
+  }
+  if (again->ReadFailed()) return CannotReadInput();
+  return {};
+}
+
+// Where replacements came before the work file, the output of the input's
+// first `count` pieces is made again: the same pass over them once more,
+// from the ring as this file's pass found it, printing nothing.
+Status FilePass::PassLinesAgain(long count) {
+  std::unique_ptr<host::TextStream> again = infile ? infile->ReadAgain() : nullptr;
+  if (!again) return CannotReadInput();
+  HistoryRing ring_again = ringatstart_;
+  QuietConsole quiet;
+  Reporter quiet_report(quiet);
+  FilePass replay(context_, quiet_report, options_, table_, wrapper_, ring_again, {}, folders_);
+  replay.inputfile = inputfile;
+  replay.WriteTo(result.outputfile, std::move(outfile));
+  replay.quiet_ = true;
+  // Its work file is this pass's: only a write to it can fail.
+  Status written;
+  std::string line;
+  for (long i = 0; i < count && written && again->GetLine(line); ++i) written = replay.ProcessInfileLine(line, i);
+  outfile = std::move(replay.outfile);
+  if (!written) return written;
+  if (again->ReadFailed()) return CannotReadInput();
+  return {};
+}
+
+Failure FilePass::CannotOpenWorkFile() const {
+  return MakeFailure(SideFilePath(inputfile, SideFile::kWorkFile, options_), "Cannot open output file %s\n",
+                     SideFilePath(ShownName(inputfile), SideFile::kWorkFile, options_).c_str());
+}
+
+Failure FilePass::OutOfDiskSpace() const { return MakeFailure(result.outputfile, "Out of disk space.\n"); }
