@@ -32,6 +32,25 @@ namespace host::blockwalk {
 // The walk never shows a byte at or past `limit`, never counts a newline
 // there, and never takes a line longer than kPiece with its newline.
 
+// One block looked at, and copied where kCopy: its newlines and the bytes
+// `look` wants to see, but for those before `resume`, which the watcher
+// has read already (past the end of a comment or literal read at once).
+// The one body of both walks' loops. A function, not a lambda: what a
+// lambda holds by reference is read again after each store of the copy,
+// which cost 0.23 instructions per byte; handed in here it stays in
+// registers.
+struct BlockBits {
+  unsigned newlines;
+  unsigned marked;
+};
+template <bool kCopy, class Blocks, class Looking>
+[[gnu::always_inline]] inline BlockBits LookAt(const char* block, const Looking& look, const char* resume, char* to) {
+  BlockBits bits{Blocks::template Hits<'\n', '\n', '\n'>(block), look(block)};
+  if (bits.marked != 0 && resume > block) bits.marked &= ~Blocks::BitsBelow(resume - block);
+  if constexpr (kCopy) Blocks::Copy(to, block);
+  return bits;
+}
+
 // The whole lines of [begin, limit) from `begin` on, up to the first one
 // `watch` ends the walk at, one longer than kPiece with its newline, or one
 // not whole before `limit`: returns where they end, `lines` counts them.
@@ -52,6 +71,37 @@ const char* WalkBlocks(const char* begin, const char* limit, char* to, long& lin
   const char* line = begin;
   const char* resume = begin;  // `watch` has read the text before it
   long taken = 0;  // lines, counted here: the copy's stores could reach `lines`
+  // The newlines and the bytes shown of one block, in the order they stand;
+  // false where the run ends before `line`.
+  auto one_by_one = [&](const char* block, unsigned newlines, unsigned marked) {
+    marked &= ~Blocks::BitsBelow(resume - block);
+    while ((newlines | marked) != 0) {
+      unsigned newline_at = newlines != 0 ? static_cast<unsigned>(__builtin_ctz(newlines)) : kNone;
+      unsigned mark_at = marked != 0 ? static_cast<unsigned>(__builtin_ctz(marked)) : kNone;
+      if (mark_at <= newline_at) {
+        const char* at = block + mark_at;
+        if (at >= limit) return false;
+        resume = watch.template Seen<Blocks>(at, line, limit);
+        marked = watch.template LookAgain<Blocks>(block, marked) & ~Blocks::BitsBelow(resume - block);
+        continue;
+      }
+      const char* end = block + newline_at;
+      // Past the text, or a line GetLine hands on in pieces.
+      if (end >= limit || end - line >= static_cast<std::ptrdiff_t>(kPiece)) return false;
+      if (watch.WantsLineEnd() && !watch.LineEnds(std::string_view(line, static_cast<std::size_t>(end + 1 - line)))) {
+        return false;
+      }
+      if constexpr (kCopy) {
+        to[newline_at] = '\r';
+        Blocks::Copy(to + newline_at + 1, end);
+        ++to;
+      }
+      ++taken;
+      line = end + 1;
+      newlines &= newlines - 1;
+    }
+    return true;
+  };
   // Up to `safe` a block lies wholly before `limit`, and no line that ends
   // in it is too long for a piece. Kept as a number, as it may lie before
   // the text or past the buffer.
@@ -60,24 +110,8 @@ const char* WalkBlocks(const char* begin, const char* limit, char* to, long& lin
     return std::min(address(limit) - kBytes, address(start) + kPiece - kBytes);
   };
   std::uintptr_t safe = safe_for(line);
-  // What `watch` looks for is held here, where the stores of the copy
-  // cannot change it, so that it stays in registers; taken again after each
-  // block gone through one by one, the only place it changes.
-  auto look = watch.template Looker<Blocks>();
-  bool line_end_wanted = watch.WantsLineEnd();
-
-  // One block looked at, and copied: its newlines and the bytes to show
-  // (not those `watch` has read already, past the end of a comment or
-  // literal read at once); true where it is plain: nothing to show, no
-  // line end wanted, and wholly before `safe`.
-  auto look_at = [&](const char* block, unsigned& newlines, unsigned& marked) {
-    newlines = Blocks::template Hits<'\n', '\n', '\n'>(block);
-    marked = look(block);
-    if (marked != 0 && resume > block) marked &= ~Blocks::BitsBelow(resume - block);
-    if constexpr (kCopy) Blocks::Copy(to, block);
-    return marked == 0 && !line_end_wanted && address(block) <= safe;
-  };
-  // A plain block: its newlines, each made CR LF in the copy.
+  // A block without a byte to show, its lines short enough: its newlines,
+  // each made CR LF in the copy.
   auto plain_block = [&](const char* block, unsigned newlines) {
     if (newlines == 0) return;
     line = block + (31 - __builtin_clz(newlines)) + 1;
@@ -92,76 +126,58 @@ const char* WalkBlocks(const char* begin, const char* limit, char* to, long& lin
       ++taken;
     }
   };
-  // Any other block: its newlines and the bytes shown, in the order they
-  // stand; false where the walk ends before `line`. Then what `watch`
-  // looks for is taken again.
-  auto one_by_one = [&](const char* block, unsigned newlines, unsigned marked) {
-    marked &= ~Blocks::BitsBelow(resume - block);
-    while ((newlines | marked) != 0) {
-      unsigned newline_at = newlines != 0 ? static_cast<unsigned>(__builtin_ctz(newlines)) : kNone;
-      unsigned mark_at = marked != 0 ? static_cast<unsigned>(__builtin_ctz(marked)) : kNone;
-      if (mark_at <= newline_at) {
-        const char* at = block + mark_at;
-        if (at >= limit) return false;
-        resume = watch.template Seen<Blocks>(at, line, limit);
-        marked = watch.template LookAgain<Blocks>(block, marked) & ~Blocks::BitsBelow(resume - block);
-        continue;
-      }
-      const char* end = block + newline_at;
-      // Past the text, or a line too long for a piece.
-      if (end >= limit || end - line >= static_cast<std::ptrdiff_t>(kPiece)) return false;
-      if (watch.WantsLineEnd() && !watch.LineEnds(std::string_view(line, static_cast<std::size_t>(end + 1 - line)))) {
-        return false;
-      }
-      if constexpr (kCopy) {
-        to[newline_at] = '\r';
-        Blocks::Copy(to + newline_at + 1, end);
-        ++to;
-      }
-      ++taken;
-      line = end + 1;
-      newlines &= newlines - 1;
-    }
-    safe = safe_for(line);
-    look = watch.template Looker<Blocks>();
-    line_end_wanted = watch.WantsLineEnd();
-    return true;
-  };
-
+  // What `watch` looks for is held here, where the stores of the copy
+  // cannot change it, so that it stays in registers; taken again after each
+  // block gone through one by one, the only place it changes.
+  auto look = watch.template Looker<Blocks>();
+  bool line_end_wanted = watch.WantsLineEnd();
   const char* block = begin;
   if constexpr (kBytes == 32) {
-    // The plain blocks in a loop of their own, which keeps the compares'
+    // The common blocks in a loop of their own, which keeps the compares'
     // constants in registers: 0.08 instructions per byte fewer here, but
     // 0.24 more for the 16-byte walk (SSE2 makes each constant in several
     // instructions, again at each block gone through one by one).
     while (block < limit) {
       unsigned newlines = 0;
       unsigned marked = 0;
-      bool plain;
-      while ((plain = look_at(block, newlines, marked))) {
+      for (;;) {
+        BlockBits bits = LookAt<kCopy, Blocks>(block, look, resume, to);
+        newlines = bits.newlines;
+        marked = bits.marked;
+        if (marked != 0 || line_end_wanted || address(block) > safe) break;
         plain_block(block, newlines);
         if constexpr (kCopy) to += kBytes;
         block += kBytes;
         if (block >= limit) break;
       }
-      if (plain || !one_by_one(block, newlines, marked)) break;
+      if (block >= limit) break;
+      // Bytes to show, a line end to show, the end of the text, or a line
+      // that may be too long.
+      if (!one_by_one(block, newlines, marked)) break;
+      safe = safe_for(line);
+      look = watch.template Looker<Blocks>();
+      line_end_wanted = watch.WantsLineEnd();
       if constexpr (kCopy) to += kBytes;
       block += kBytes;
     }
   } else {
     for (; block < limit; block += kBytes) {
-      unsigned newlines = 0;
-      unsigned marked = 0;
-      if (look_at(block, newlines, marked)) {
+      BlockBits bits = LookAt<kCopy, Blocks>(block, look, resume, to);
+      unsigned newlines = bits.newlines;
+      unsigned marked = bits.marked;
+      if (marked == 0 && !line_end_wanted && address(block) <= safe) {
         plain_block(block, newlines);
-      } else if (!one_by_one(block, newlines, marked)) {
-        break;
+      } else {
+        if (!one_by_one(block, newlines, marked)) break;
+        safe = safe_for(line);
+        look = watch.template Looker<Blocks>();
+        line_end_wanted = watch.WantsLineEnd();
       }
       if constexpr (kCopy) to += kBytes;
     }
   }
   lines += taken;
-  // The walk ends before `line`: whatever `watch` read of it is forgotten.
+  // The run ends before `line`: whatever `watch` read of it is forgotten.
   watch.Forget(line);
   return line;
 }
