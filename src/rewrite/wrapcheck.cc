@@ -3,10 +3,6 @@
 #include "common/report.h"
 #include "wrapper/wrapperfile.h"
 
-namespace {
-
-// The next byte that Condense keeps of `line` from `at` on, `at` moved past
-// it; -1 where none is left.
 int NextKept(std::string_view line, std::size_t& at) {
   while (at < line.size()) {
     char c = line[at];
@@ -22,8 +18,6 @@ int NextKept(std::string_view line, std::size_t& at) {
   }
   return -1;
 }
-
-}  // namespace
 
 int IsWrappedAlready(const Convert& entry, const WrapperText& wrapper, const HistoryRing& ring,
                      const Options& options) {

@@ -18,6 +18,10 @@ int IsWrappedAlready(const Convert& entry, const WrapperText& wrapper, const His
 // Drops blanks, tabs and /* */ comments, in place.
 void Condense(std::string& line);
 
+// The next byte that Condense keeps of `line` from `at` on, `at` moved past
+// it; -1 where none is left.
+int NextKept(std::string_view line, std::size_t& at);
+
 // Whether the two lines are the same once condensed, compared without
 // making either.
 bool CondensedEqual(std::string_view a, std::string_view b);

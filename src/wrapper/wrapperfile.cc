@@ -17,6 +17,7 @@ namespace {
 
 // Macros from here on are the header names, filled in for each entry.
 constexpr int kFirstNameMacro = 2;
+constexpr int kDosNameMacro = 3;
 
 std::string Format(const char* format, int a, int b, int c) {
   char text[64];
@@ -96,13 +97,19 @@ std::string WrapperText::ExpandWrapperLine(std::size_t slot, const Convert& entr
 // The date and time filled in at load move with the names filled in before
 // them; a reference to them filled in only now (none the load left) counts
 // too.
-std::string WrapperText::ExpandWrapperLine(std::size_t slot, const Convert& entry,
-                                           std::vector<TextSpan>* fields) const {
+std::string WrapperText::ExpandWrapperLine(std::size_t slot, const Convert& entry, std::vector<TextSpan>* fields,
+                                           std::vector<TextSpan>* dosnames) const {
   std::string line = lines[slot];
   std::vector<MacroFill> fills;
   ReplaceWrapperMacros(line, MacroPass::kFull, {currentdate, currenttime, entry.UnixName, entry.DOSName},
                        fields != nullptr ? &fills : nullptr);
   if (fields == nullptr) return line;
+  if (dosnames != nullptr) {
+    dosnames->clear();
+    for (const MacroFill& fill : fills) {
+      if (fill.macro == kDosNameMacro) dosnames->push_back(TextSpan{fill.at, fill.length});
+    }
+  }
   fields->clear();
   if (slot < clockfields.size()) {
     for (TextSpan field : clockfields[slot]) {

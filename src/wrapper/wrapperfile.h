@@ -37,6 +37,11 @@ struct WrapperText {
   // Where the date and time stand in each line of ExpandedFor(entry), in
   // line order: the only text of them that another run writes otherwise.
   const std::vector<std::vector<TextSpan>>& ClockFieldsFor(const Convert& entry) const;
+  // Line `slot` as written for `entry`, with where the date and time stand
+  // in it (`clockfields`, as ClockFieldsFor) and, where asked, where each
+  // $MSDOSNAME was filled in (`dosnames`), in line order.
+  std::string ExpandWrapperLine(std::size_t slot, const Convert& entry, std::vector<TextSpan>* clockfields,
+                                std::vector<TextSpan>* dosnames = nullptr) const;
 
  private:
   struct Expanded {
@@ -45,7 +50,6 @@ struct WrapperText {
     std::vector<std::vector<TextSpan>> clockfields;
   };
   const Expanded& ExpandFor(const Convert& entry) const;
-  std::string ExpandWrapperLine(std::size_t slot, const Convert& entry, std::vector<TextSpan>* clockfields) const;
   // By entry; checked against its names, as a table read anew may put
   // another entry at the same place.
   mutable std::unordered_map<const Convert*, Expanded> expanded_;
