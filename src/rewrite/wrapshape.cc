@@ -46,11 +46,18 @@ std::optional<std::string>& FoundFor(ShapeFound& found, int macro) {
 
 }  // namespace
 
+std::string_view WithoutLineEnd(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
 LineShape::LineShape(const WrapperText& wrapper, std::size_t slot, const std::string& unixname, FreeClock clock,
-                     bool ignorecase)
-    : ignorecase_(ignorecase) {
+                     bool ignorecase, LineEnds ends)
+    : ignorecase_(ignorecase), ends_(ends) {
   std::vector<TextSpan> clockfields, dosnames;
   line_ = wrapper.ExpandWrapperLine(slot, Convert{unixname, std::string(1, kStandIn)}, &clockfields, &dosnames);
+  if (ends_ == LineEnds::kAside) line_.resize(WithoutLineEnd(line_).size());
   for (TextSpan span : dosnames) holes_.push_back(Hole{span, kDosNameMacro});
   if (clock == FreeClock::kYes) {
     for (TextSpan span : clockfields) {
@@ -95,7 +102,7 @@ LineShape::LineShape(const WrapperText& wrapper, std::size_t slot, const std::st
 }
 
 bool LineShape::Matches(std::string_view input, ShapeFound& found) const {
-  std::string condensed(input);
+  std::string condensed(ends_ == LineEnds::kAside ? WithoutLineEnd(input) : input);
   Condense(condensed);
   std::string compared = ignorecase_ ? UpperCase(condensed) : condensed;
   // What `found` holds, as compared.
@@ -144,10 +151,10 @@ std::string LineShape::Filled(const Values& values) const {
 }
 
 std::vector<LineShape> WrapperShapes(const WrapperText& wrapper, const std::string& unixname, FreeClock clock,
-                                     bool ignorecase) {
+                                     bool ignorecase, LineEnds ends) {
   std::vector<LineShape> shapes;
   for (std::size_t slot = 0; slot < wrapper.lines.size(); ++slot) {
-    shapes.emplace_back(wrapper, slot, unixname, clock, ignorecase);
+    shapes.emplace_back(wrapper, slot, unixname, clock, ignorecase, ends);
   }
   return shapes;
 }

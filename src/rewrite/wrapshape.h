@@ -18,6 +18,10 @@
 // to this run's date and time.
 enum class FreeClock { kNo, kYes };
 
+// Whether a line's end (its newline, and a carriage return before it) is
+// compared, or left aside: a file may have its line ends changed since.
+enum class LineEnds { kCompared, kAside };
+
 // What the free macros of one wrap stood for, as far as its lines have
 // shown it. Each has one text wherever it stands in the wrap.
 struct ShapeFound {
@@ -30,7 +34,7 @@ struct ShapeFound {
 class LineShape {
  public:
   LineShape(const WrapperText& wrapper, std::size_t slot, const std::string& unixname, FreeClock clock,
-            bool ignorecase);
+            bool ignorecase, LineEnds ends = LineEnds::kCompared);
 
   // Whether `input` is this line with some text in each free place, once
   // both are condensed (and, with `ignorecase`, upper-cased). A free macro
@@ -62,8 +66,12 @@ class LineShape {
   std::string line_;  // filled in, with a stand-in in each free place
   std::vector<Hole> holes_;
   bool ignorecase_;
+  LineEnds ends_;
 };
 
 // The shapes of every line of `wrapper`, slot by slot.
 std::vector<LineShape> WrapperShapes(const WrapperText& wrapper, const std::string& unixname, FreeClock clock,
-                                     bool ignorecase);
+                                     bool ignorecase, LineEnds ends = LineEnds::kCompared);
+
+// `line` without its end: the newline, and a carriage return before it.
+std::string_view WithoutLineEnd(std::string_view line);

@@ -158,3 +158,23 @@ TEST(LineShapeFoundTest, TheDateFreeBehindALongUnixName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LineShapeEndsTest, LineEndsAsideMatchWhateverTheEnd) {
+  WrapperText wrapper = Wrapper({"#include <$MSDOSNAME>\n", "#endif"});
+  for (const char* input : {"#include <io.h>\n", "#include <io.h>\r\n", "#include <io.h>"}) {
+    ShapeFound found;
+    EXPECT_TRUE(LineShape(wrapper, 0, "unistd.h", FreeClock::kNo, false, LineEnds::kAside).Matches(input, found))
+        << input;
+    EXPECT_EQ(found.DOSName, "io.h");
+    EXPECT_EQ(LineShape(wrapper, 0, "unistd.h", FreeClock::kNo, false).Matches(input, found),
+              std::string_view(input) == "#include <io.h>\n")
+        << input;
+  }
+  ShapeFound found;
+  EXPECT_TRUE(LineShape(wrapper, 1, "unistd.h", FreeClock::kNo, false, LineEnds::kAside).Matches("#endif\r\n", found));
+  EXPECT_FALSE(LineShape(wrapper, 1, "unistd.h", FreeClock::kNo, false).Matches("#endif\r\n", found));
+}
+
+}  // namespace
