@@ -123,8 +123,14 @@ InstallDecision Installer::Decide(const FileNames& file, const PassFacts& facts)
   if (std::optional<InstallDecision> unfinished = UnfinishedConversion(files_, file, taken, facts)) {
     return *unfinished;
   }
-  // A backup of this run's making never gets replaced.
-  if (made_from) return LeftAsItIs(MadeThisRunWarning(file, *made_from));
+  // A backup of this run's making never gets replaced. It holds the input
+  // of the file it was made from, not this file's: one that holds a wrap is
+  // converted in place beside it.
+  if (made_from) {
+    if (facts.holdswrap) return InstallDecision{Installation::kInPlace, {}};
+    if (!facts.complete) return InstallDecision{Installation::kUndecided, {}};
+    return LeftAsItIs(MadeThisRunWarning(file, *made_from));
+  }
   // A backup under the other naming (a run with -b before one without, or
   // the other way round) is the original of a file that holds a wrap; one
   // this run made there is none, so the listing alone tells where none is.
@@ -137,19 +143,34 @@ InstallDecision Installer::Decide(const FileNames& file, const PassFacts& facts)
   if (!taken && !taken_other) return InstallDecision{};
   if (!facts.holdswrap && !facts.complete) return InstallDecision{Installation::kUndecided, {}};
   if (taken) {
-    for (const std::string& sibling : FilesSharingTheBackup(files_, ledger, options_, file)) {
-      // One that cannot be read may hold a wrap: its backup is not risked.
-      std::optional<bool> holds = holdswrap_ ? holdswrap_(sibling) : std::nullopt;
-      if (!holds || *holds) {
-        return LeftAsItIs(LeftUnchanged(file, "its backup " + file.shownbackup + " may hold the former content of " +
-                                                  ShownName(sibling) + "."));
-      }
+    if (std::optional<std::string> claimed = SiblingsClaim(file, facts)) {
+      return LeftAsItIs(LeftUnchanged(file, "its backup " + file.shownbackup + " may hold the former content of " +
+                                                ShownName(*claimed) + "."));
     }
   }
   if (facts.holdswrap) return InstallDecision{Installation::kInPlace, {}};
   if (taken_other) return InstallDecision{};
   if (BackupHoldsTheInput(files_, file, facts.input)) return InstallDecision{};
   return LeftAsItIs(OtherTextWarning(file));
+}
+
+// The first other file sharing the backup, in search order, whose former
+// content the backup may hold: one that holds a wrap, or one that cannot be
+// read, which may hold one. None where the file itself holds a wrap and the
+// backup proves to be such a file's original: then it holds that file's
+// former content, not this one's.
+std::optional<std::string> Installer::SiblingsClaim(const FileNames& file, const PassFacts& facts) {
+  std::optional<std::string> claimed;
+  for (const std::string& sibling : FilesSharingTheBackup(files_, ledger_, options_, file)) {
+    std::optional<bool> holds = holdswrap_ ? holdswrap_(sibling) : std::nullopt;
+    if (holds && !*holds) continue;
+    if (!facts.holdswrap) return sibling;
+    if (holds && provesoriginal_ && provesoriginal_(file.backup, sibling) == true) {
+      return std::nullopt;
+    }
+    if (!claimed) claimed = sibling;
+  }
+  return claimed;
 }
 
 InstallRule Installer::Rule(const FileNames& file) {

@@ -8,6 +8,7 @@
 #include "common/report.h"
 #include "host/signals.h"
 #include "install/backups.h"
+#include "rewrite/wrapproof.h"
 
 using namespace installing;
 
@@ -147,9 +148,14 @@ std::optional<std::string> InstallWouldFail(host::FileSystem& files, const FileN
 Installer::Installer(const Warnings& warnings, const Options& options, host::FileSystem& files, host::Context& context,
                      const ConversionTable& table, const WrapperText& wrapper,
                      const std::vector<VisitedFolder>* folders)
-    : Installer(warnings, options, files, [&context, &options, &table, &wrapper, folders](const std::string& path) {
-        return FilePass::HoldsWrap(context, path, options, table, wrapper, folders);
-      }) {}
+    : Installer(
+          warnings, options, files,
+          [&context, &options, &table, &wrapper, folders](const std::string& path) {
+            return FilePass::HoldsWrap(context, path, options, table, wrapper, folders);
+          },
+          [&context, &options, &table, &wrapper](const std::string& original, const std::string& converted) {
+            return ProvesOriginalOf(context, original, converted, table, wrapper, options);
+          }) {}
 
 Result<FileOutcome> Installer::RenameFiles(const FileNames& file, const PassResult& pass) {
   // The guard of the file before, whose failure has been reported.

@@ -57,6 +57,11 @@ struct BackupLedger {
 // Whether the file at a path holds an earlier run's wrap, read on its own;
 // nothing where it cannot be read.
 using WrapTest = std::function<std::optional<bool>(const std::string& path)>;
+// Whether the file at `original` proves to be the original of the file at
+// `converted`, which holds a wrap: `converted` is `original` with some
+// listed includes replaced by wraps (ProvesOriginalOf); nothing where either
+// cannot be read.
+using OriginalTest = std::function<std::optional<bool>(const std::string& original, const std::string& converted)>;
 
 // Installs each file's result in turn, applying the rules that keep a file as
 // it is. One for the whole run: it owns the run's ledger.
@@ -65,8 +70,13 @@ class Installer {
   // `warnings` takes the summary lines and warnings (a failure that ends the
   // run is returned); every question to the file system and every change
   // goes through `files`.
-  Installer(const Warnings& warnings, const Options& options, host::FileSystem& files, WrapTest holdswrap)
-      : warnings_(warnings), options_(options), files_(files), holdswrap_(std::move(holdswrap)) {}
+  Installer(const Warnings& warnings, const Options& options, host::FileSystem& files, WrapTest holdswrap,
+            OriginalTest provesoriginal = {})
+      : warnings_(warnings),
+        options_(options),
+        files_(files),
+        holdswrap_(std::move(holdswrap)),
+        provesoriginal_(std::move(provesoriginal)) {}
   // The wrap test of the run's own support files, whose files are read
   // through `context`, the host's for the run; `folders`, where given, the
   // run's searched folders, as for the pass.
@@ -104,10 +114,13 @@ class Installer {
   InstallRule Rule(const FileNames& file);
 
  private:
+  std::optional<std::string> SiblingsClaim(const FileNames& file, const PassFacts& facts);
+
   const Warnings& warnings_;
   const Options& options_;
   host::FileSystem& files_;
   WrapTest holdswrap_;
+  OriginalTest provesoriginal_;
   BackupLedger ledger_;
   // Held while a file is installed, and after a failure to install one.
   std::optional<host::InterruptGuard> installing_;

@@ -346,9 +346,17 @@ std::vector<InstallCase> Cases() {
       {.name = "backup_made_earlier_in_this_run", .before = {"Foo.h=header"}, .earlier = "Foo.h", .changes = 2,
        .how = H::kLeftUnchanged, .console = MadeEarlierFrom("FOO.H"),
        .after = {"Foo.bak=header", "Foo.c=old", "Foo.h=new"}},
+      // It holds the input of the file it was made from: a file that holds a
+      // wrap is converted in place beside it; one that does not waits for
+      // the end of its text to know.
       {.name = "backup_made_earlier_in_this_run_wrap", .before = {"Foo.h=header"}, .earlier = "Foo.h",
-       .holdswrap = true, .how = H::kLeftUnchanged, .console = MadeEarlierFrom("FOO.H"),
-       .after = {"Foo.bak=header", "Foo.c=old", "Foo.h=new"}},
+       .holdswrap = true, .complete = false, .how = H::kInPlace, .console = "1 change(s) made.\n",
+       .after = {"Foo.bak=header", "Foo.c=new", "Foo.h=new"}},
+      {.name = "backup_made_earlier_in_this_run_wrap_list_only", .before = {"Foo.h=header"}, .earlier = "Foo.h",
+       .list_only = true, .holdswrap = true, .complete = false, .how = H::kInPlace,
+       .console = "1 suggested change(s).\n", .after = {"Foo.c=old", "Foo.h=header"}},
+      {.name = "backup_made_earlier_in_this_run_wait", .before = {"Foo.h=header"}, .earlier = "Foo.h",
+       .complete = false, .how = H::kUndecided, .after = {"Foo.bak=header", "Foo.c=old", "Foo.h=new"}},
       {.name = "backup_made_earlier_in_this_run_list_only", .before = {"Foo.h=header"}, .earlier = "Foo.h",
        .list_only = true, .how = H::kLeftUnchanged, .console = MadeEarlierFrom("FOO.H"),
        .after = {"Foo.c=old", "Foo.h=header"}},
@@ -381,6 +389,28 @@ std::vector<InstallCase> Cases() {
       {.name = "a_sibling_holds_a_wrap_before_the_file", .before = {"Foo.bak=old", "Foo.h=wrapped"},
        .holdswrap = true, .complete = false, .how = H::kLeftUnchanged, .console = MayHoldTheFormerContentOf("FOO.H"),
        .after = {"Foo.bak=old", "Foo.c=old", "Foo.h=wrapped"}},
+      // A backup that proves to be the original of a file of its name that
+      // holds a wrap holds that file's former content, not this one's: a
+      // file that holds a wrap is converted in place beside it; one that
+      // holds none still cannot have its backup there.
+      {.name = "the_backup_proves_to_be_a_siblings_original", .before = {"Foo.bak=older", "Foo.h=wrapped from older"},
+       .holdswrap = true, .complete = false, .how = H::kInPlace, .console = "1 change(s) made.\n",
+       .after = {"Foo.bak=older", "Foo.c=new", "Foo.h=wrapped from older"}},
+      {.name = "the_backup_proves_to_be_a_siblings_original_list_only",
+       .before = {"Foo.bak=older", "Foo.h=wrapped from older"}, .list_only = true, .holdswrap = true,
+       .complete = false, .how = H::kInPlace, .console = "1 suggested change(s).\n",
+       .after = {"Foo.bak=older", "Foo.c=old", "Foo.h=wrapped from older"}},
+      {.name = "the_backup_proves_to_be_a_siblings_original_no_wrap",
+       .before = {"Foo.bak=older", "Foo.h=wrapped from older"}, .how = H::kLeftUnchanged,
+       .console = MayHoldTheFormerContentOf("FOO.H"), .after = {"Foo.bak=older", "Foo.c=old", "Foo.h=wrapped from older"}},
+      {.name = "the_backup_proves_to_be_the_second_siblings_original",
+       .before = {"Foo.bak=older", "Foo.y=wrapped", "Foo.h=wrapped from older"}, .holdswrap = true,
+       .how = H::kInPlace, .console = "1 change(s) made.\n",
+       .after = {"Foo.bak=older", "Foo.c=new", "Foo.h=wrapped from older", "Foo.y=wrapped"}},
+      {.name = "the_backup_proves_nothing_of_an_unreadable_sibling",
+       .before = {"Foo.bak=older", "Foo.h?=wrapped from older"}, .holdswrap = true, .how = H::kLeftUnchanged,
+       .console = MayHoldTheFormerContentOf("FOO.H"),
+       .after = {"Foo.bak=older", "Foo.c=old", "Foo.h=wrapped from older"}},
       // One that cannot be read may hold a wrap: whether or not the file
       // itself holds one, or its backup holds its text, the backup is not
       // risked.
@@ -604,6 +634,12 @@ class InstallTableTest : public testing::TestWithParam<std::tuple<const char*, b
       // read gives no answer.
       std::optional<std::string> text = world_->Unreadable(path) ? std::nullopt : world_->Text(path);
       return text ? std::optional<bool>(text->find("wrapped") != std::string::npos) : std::nullopt;
+    }, [this](const std::string& original, const std::string& converted) {
+      // A file "wrapped from X" is the file X with wraps.
+      if (world_->Unreadable(original) || world_->Unreadable(converted)) return std::optional<bool>();
+      std::optional<std::string> before = world_->Text(original), after = world_->Text(converted);
+      if (!before || !after) return std::optional<bool>();
+      return std::optional<bool>(*after == "wrapped from " + *before);
     });
   }
 
