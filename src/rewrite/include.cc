@@ -1,5 +1,6 @@
 // Handling an include line: the header name, the tests that leave it as it
 // is, the wrap test, the replacement and its report line.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,7 +126,10 @@ Status FilePass::ReplaceHeader(std::string& header, std::string_view line, long 
   }
   // Asked whatever the depth and the options: only the installation uses it.
   bool wrapped = IsWrappedAlready(*entry, wrapper_, ring, options_) != 0;
-  if (wrapped) {
+  // An earlier run's wrap for a DOS header the table no longer gives: a
+  // wrap all the same, which a second one inside it would only hide.
+  std::optional<std::string> other = wrapped ? std::nullopt : WrappedForAnotherDosName(*entry, wrapper_, ring, options_);
+  if (wrapped || other) {
     result.holdswrap = true;
     // A file whose installation waited on this now has its answer.
     if (Status decided = Meet(OutputEvent::kWrapFound, line_number); !decided) return decided;
@@ -137,6 +141,13 @@ Status FilePass::ReplaceHeader(std::string& header, std::string_view line, long 
       report_.Pwarn("Line %ld: already within %ld nested conditional statements\n", line_number, ifcount);
     }
     return WriteOutputLine(line);
+  }
+  if (!options_.NoWrapCheck && other) {
+    report_.Pwarn("Line %ld appears to have been wrapped previously for %s, where the table now gives %s: left as it is\n",
+                  line_number, other->c_str(), entry->DOSName.c_str());
+    if (Status written = WriteOutputLine(line); !written) return written;
+    PrintIncludeLine(report_.console(), line_number, line, "");
+    return {};
   }
   if (!options_.NoWrapCheck && wrapped) {
     report_.Pwarn("Line %ld appears to have been wrapped previously\n", line_number);

@@ -1,6 +1,7 @@
 #include "rewrite/wrapcheck.h"
 
 #include "common/report.h"
+#include "rewrite/wrapshape.h"
 #include "wrapper/wrapperfile.h"
 
 int NextKept(std::string_view line, std::size_t& at) {
@@ -37,6 +38,21 @@ int IsWrappedAlready(const Convert& entry, const WrapperText& wrapper, const His
     if (UpperCase(wrapper_line) != UpperCase(input_line)) return 0;
   }
   return 1;
+}
+
+std::optional<std::string> WrappedForAnotherDosName(const Convert& entry, const WrapperText& wrapper,
+                                                    const HistoryRing& ring, const Options& options) {
+  int n = wrapper.UnixNameLine;
+  if (n <= 0) return std::nullopt;
+  ShapeFound found;
+  for (int i = n - 1; i >= 0; --i) {
+    LineShape shape(wrapper, static_cast<std::size_t>(i), entry.UnixName, FreeClock::kNo, options.IgnoreCase);
+    if (!shape.Matches(ring.Line(n - 1 - i), found)) return std::nullopt;
+  }
+  if (!found.DOSName) return std::nullopt;
+  bool same = options.IgnoreCase ? UpperCase(*found.DOSName) == UpperCase(entry.DOSName) : *found.DOSName == entry.DOSName;
+  if (same) return std::nullopt;
+  return found.DOSName;
 }
 
 // In place: each byte kept is written before any byte after it is read.

@@ -184,6 +184,43 @@ TEST_F(IsWrappedAlreadyTest, EmptySlotsOfANewRunMatchOnlyALineThatCondensesToNot
   EXPECT_EQ(Wrapped(), 0);
 }
 
+// An earlier wrap naming another DOS header than the table's: known by its
+// shape, and the name it gives told.
+TEST_F(IsWrappedAlreadyTest, AWrapForAnotherDosNameIsToldWithThatName) {
+  auto other = [this] { return WrappedForAnotherDosName(table_[matched_], wrapper_, ring_, options_); };
+  Feed({"/**/\n", "#ifdef __MSDOS__\n", "#include <dos.h>\n", "#else\n"});
+  EXPECT_EQ(Wrapped(), 0);
+  EXPECT_EQ(other(), "dos.h");
+  // The table's own name is no other one, in any letter case with -i.
+  Feed({"/**/\n", "#ifdef __MSDOS__\n", "#include <io.h>\n", "#else\n"});
+  EXPECT_EQ(other(), std::nullopt);
+  Feed({"/**/\n", "#ifdef __MSDOS__\n", "#include <IO.H>\n", "#else\n"});
+  EXPECT_EQ(other(), "IO.H");
+  options_.IgnoreCase = true;
+  EXPECT_EQ(other(), std::nullopt);
+  options_.IgnoreCase = false;
+  // Any other line differing, or another UNIX name's wrap: none.
+  Feed({"/**/\n", "#ifndef __MSDOS__\n", "#include <dos.h>\n", "#else\n"});
+  EXPECT_EQ(other(), std::nullopt);
+  Match(1);
+  Feed({"/**/\n", "#ifdef __MSDOS__\n", "#include <dos.h>\n", "#else\n"});
+  EXPECT_EQ(other(), "dos.h");  // the lines above name no UNIX header
+  // No wrapper line above the $UNIXNAME line: nothing to tell.
+  wrapper_.UnixNameLine = 0;
+  EXPECT_EQ(other(), std::nullopt);
+}
+
+// This run's date outside a comment still holds, as for IsWrappedAlready.
+TEST_F(IsWrappedAlreadyTest, AWrapForAnotherDosNameOfAnotherDayIsNone) {
+  SetWrapper({"#define WHEN \"03/07/1992\"\n", "#include <$MSDOSNAME>\n", "#include <$UNIXNAME>\n"}, 2);
+  wrapper_.currentdate = "03/07/1992";
+  wrapper_.clockfields = {{TextSpan{14, 10}}, {}, {}};
+  Feed({"#define WHEN \"03/07/1992\"\n", "#include <dos.h>\n"});
+  EXPECT_EQ(WrappedForAnotherDosName(table_[matched_], wrapper_, ring_, options_), "dos.h");
+  Feed({"#define WHEN \"03/08/1992\"\n", "#include <dos.h>\n"});
+  EXPECT_EQ(WrappedForAnotherDosName(table_[matched_], wrapper_, ring_, options_), std::nullopt);
+}
+
 TEST_F(IsWrappedAlreadyTest, ReachesAcrossTheWrapOfTheRing) {
   // Many lines before the wrap: the newest slot is anywhere in the ring.
   for (int extra = 0; extra < 7; ++extra) {
