@@ -25,6 +25,7 @@ wrapped() {
 # Each rule: the files, the specifications, and whether the real run writes
 # to the folder (converts a file).
 fixture() {
+  keeps=yes  # the real run leaves a file unchanged, with status 3
   case $1 in
     own_work_file) include a.cnv; include b.c; specs=('*.cnv') writes=no ;;
     own_backup) include a.bak; specs=('*.bak') writes=no ;;
@@ -34,7 +35,9 @@ fixture() {
     shared_backup) include foo.h; plain foo.c; plain foo.bak; specs=('*.h') writes=no ;;
     unfinished_conversion) include two.h; plain two.bak; plain two.cnv; specs=('*.h') writes=no ;;
     unfinished_beside_others) include one.c; include two.h; plain two.bak; plain two.cnv; specs=('*.c' '*.h') writes=yes ;;
-    wrap_after_predicted_backup) include foo.c; wrapped foo.h; specs=('*.c' '*.h') writes=yes ;;
+    # A file that holds a wrap is converted in place beside the backup the
+    # run would make from its twin: -l predicts the in-place conversion.
+    wrap_after_predicted_backup) include foo.c; wrapped foo.h; specs=('*.c' '*.h') writes=yes keeps=no ;;
     sibling_holds_a_wrap) include foo.c; wrapped foo.h; plain foo.bak; specs=('*.c') writes=no ;;
     whose_backup_by_content)
       wrapped a.c; plain a.bak; plain a.1
@@ -57,7 +60,7 @@ for rule in own_work_file own_backup work_file_listed backup_made_this_run share
   unfinished_conversion unfinished_beside_others wrap_after_predicted_backup sibling_holds_a_wrap \
   whose_backup_by_content; do
   mkdir -p "$work/$rule/fixture"
-  (cd "$work/$rule/fixture" && fixture "$rule" && declare -p specs writes > ../settings)
+  (cd "$work/$rule/fixture" && fixture "$rule" && declare -p specs writes keeps > ../settings)
   . "$work/$rule/settings"
   touch -d '2001-02-03 04:05:06' "$work/$rule/fixture"
   cp -a "$work/$rule/fixture" "$work/$rule/list"
@@ -67,9 +70,11 @@ for rule in own_work_file own_backup work_file_listed backup_made_this_run share
   (cd "$work/$rule/real" && "$program" "${specs[@]}") > "$work/$rule/real.out"
   real_status=$?
 
-  grep -q 'left unchanged:' "$work/$rule/real.out" || fail "the real run left no file unchanged"
-  [ "$real_status" = 3 ] || [ "$rule" = own_work_file ] || [ "$rule" = own_backup ] ||
-    fail "the real run ended with status $real_status, not 3"
+  if [ "$keeps" = yes ]; then
+    grep -q 'left unchanged:' "$work/$rule/real.out" || fail "the real run left no file unchanged"
+    [ "$real_status" = 3 ] || [ "$rule" = own_work_file ] || [ "$rule" = own_backup ] ||
+      fail "the real run ended with status $real_status, not 3"
+  fi
   [ "$list_status" = "$real_status" ] || fail "-l ended with status $list_status, the real run with $real_status"
   as_list_only < "$work/$rule/real.out" > "$work/$rule/real.as-list"
   diff -u "$work/$rule/list.out" "$work/$rule/real.as-list" || fail "-l did not predict the real run's report (above)"

@@ -8,12 +8,7 @@
 #ifdef __MSDOS__
 #include <unistd2.h>
 #else
-/* unistd.h -> io.h, 03/07/1992  1:45pm. */
-#ifdef __MSDOS__
-#include <io.h>
-#else
 #include <unistd.h>
-#endif
 #endif
 /* */
 #ifdef __MSDOS__

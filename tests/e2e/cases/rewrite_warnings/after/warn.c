@@ -15,8 +15,6 @@
 #include <unistd.h>
 /* sys/types.h: see io.h */
 #include <io.h>
-/* sys/types.h: see sys\types.h (03/07/1992) */
-#include <sys\types.h>
 #include <sys/types.h>
 int x;
   /* anything */
