@@ -20,6 +20,21 @@ int NextKept(std::string_view line, std::size_t& at) {
   return -1;
 }
 
+namespace {
+
+// Whether a wrapper line filled in and an input line are the same once
+// condensed; with -i, whatever the letter case.
+bool SameWhenCondensed(const std::string& filled, const std::string& input, const Options& options) {
+  if (!options.IgnoreCase) return CondensedEqual(filled, input);
+  std::string wrapper_line = filled;
+  std::string input_line = input;
+  Condense(wrapper_line);
+  Condense(input_line);
+  return UpperCase(wrapper_line) == UpperCase(input_line);
+}
+
+}  // namespace
+
 int IsWrappedAlready(const Convert& entry, const WrapperText& wrapper, const HistoryRing& ring,
                      const Options& options) {
   int n = wrapper.UnixNameLine;
@@ -27,15 +42,7 @@ int IsWrappedAlready(const Convert& entry, const WrapperText& wrapper, const His
   // Filled in once for the entry, for the whole run.
   const std::vector<std::string>& filled = wrapper.ExpandedFor(entry);
   for (int i = n - 1; i >= 0; --i) {
-    if (!options.IgnoreCase) {
-      if (!CondensedEqual(filled[static_cast<std::size_t>(i)], ring.Line(n - 1 - i))) return 0;
-      continue;
-    }
-    std::string wrapper_line = filled[static_cast<std::size_t>(i)];
-    std::string input_line = ring.Line(n - 1 - i);
-    Condense(wrapper_line);
-    Condense(input_line);
-    if (UpperCase(wrapper_line) != UpperCase(input_line)) return 0;
+    if (!SameWhenCondensed(filled[static_cast<std::size_t>(i)], ring.Line(n - 1 - i), options)) return 0;
   }
   return 1;
 }
@@ -44,10 +51,20 @@ std::optional<std::string> WrappedForAnotherDosName(const Convert& entry, const 
                                                     const HistoryRing& ring, const Options& options) {
   int n = wrapper.UnixNameLine;
   if (n <= 0) return std::nullopt;
+  const std::vector<std::string>& filled = wrapper.ExpandedFor(entry);
   ShapeFound found;
   for (int i = n - 1; i >= 0; --i) {
-    LineShape shape(wrapper, static_cast<std::size_t>(i), entry.UnixName, FreeClock::kNo, options.IgnoreCase);
-    if (!shape.Matches(ring.Line(n - 1 - i), found)) return std::nullopt;
+    std::size_t slot = static_cast<std::size_t>(i);
+    const std::string& input = ring.Line(n - 1 - i);
+    // A line that names no DOS header is compared as the wrap test compares
+    // it: most includes are told from a wrap by the line right above them,
+    // with no shape made.
+    if (wrapper.lines[slot].find("$MSDOSNAME") == std::string::npos) {
+      if (!SameWhenCondensed(filled[slot], input, options)) return std::nullopt;
+      continue;
+    }
+    LineShape shape(wrapper, slot, entry.UnixName, FreeClock::kNo, options.IgnoreCase);
+    if (!shape.Matches(input, found)) return std::nullopt;
   }
   if (!found.DOSName) return std::nullopt;
   bool same = options.IgnoreCase ? UpperCase(*found.DOSName) == UpperCase(entry.DOSName) : *found.DOSName == entry.DOSName;
