@@ -194,12 +194,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host::Context context;
   host::HostFileSystem filesystem(context);
   HistoryRing ring(static_cast<int>(wrapping->lines.size()));
-  Installer installer(report, options, filesystem, context, *table, *wrapping);
-  FilePass pass(context, report, options, *table, *wrapping, ring, installer.Rule());
-  Result<PassResult> result = pass.ProcessInfile(fuzz::Path("foo.c"));
+  Installer installer(report, options, filesystem, *table, *wrapping);
+  const FileNames file(fuzz::Path("foo.c"), options, filesystem);
+  FilePass pass(filesystem, report, options, *table, *wrapping, ring, installer.Rule(file));
+  Result<PassResult> result = pass.ProcessInfile(file);
   if (result) {
     changesmade = result->changesmade;
-    fatal = !installer.RenameFiles(fuzz::Path("foo.c"), *result);
+    fatal = !installer.RenameFiles(file, *result);
   } else {
     fatal = true;
   }

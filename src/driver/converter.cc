@@ -8,15 +8,14 @@
 Converter::Converter(host::Context& context, const Reporter& report, const Options& options,
                      const std::string& progname, host::FileSystem& filesystem, const SupportFiles& support,
                      const std::vector<ListedFile>& files, std::vector<VisitedFolder> visited)
-    : context_(context),
-      filesystem_(filesystem),
+    : filesystem_(filesystem),
       report_(report),
       options_(options),
       support_(support),
       visited_(std::move(visited)),
       folder_(context, report, options, progname),
       ring_(static_cast<int>(support.wrapper.lines.size())),
-      installer_(report, options, filesystem, context, support.table, support.wrapper, &visited_) {
+      installer_(report, options, filesystem, support.table, support.wrapper, &visited_) {
   // As the file system tells names apart: on Windows Foo.h's work file
   // Foo.cnv is a listed foo.cnv. Keyed by the file system the installer
   // looks the work file up with.
@@ -32,9 +31,9 @@ Result<ConvertedFile> Converter::ConvertFile(const ListedFile& entry) {
   if (std::optional<FileOutcome> kept = installer_.KeptBeforeThePass(file, listed_, entry.kind)) {
     return ConvertedFile{*kept, 0};
   }
-  FilePass pass(context_, report_, options_, support_.table, support_.wrapper, ring_, installer_.Rule(file),
+  FilePass pass(filesystem_, report_, options_, support_.table, support_.wrapper, ring_, installer_.Rule(file),
                 &visited_);
-  Result<PassResult> result = pass.ProcessInfile(file.path);
+  Result<PassResult> result = pass.ProcessInfile(file);
   if (!result) return result.TakeFailure();
   // A failed installation holds the interruption guard until it has been
   // reported.

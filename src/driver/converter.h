@@ -30,9 +30,9 @@ struct ConvertedFile {
 // goes on to the next, and the installer with its ledger.
 class Converter {
  public:
-  // `context`: the host's, through which the files are reached;
-  // `filesystem`: where the installation asks its questions and makes its
-  // changes. `files`: the whole list, complete before the first file is
+  // `context`: the host's, through which the folders are entered;
+  // `filesystem`: where a file's pass and its installation open, ask and
+  // change its files. `files`: the whole list, complete before the first file is
   // converted. `visited`: the folders of the run's search, where a quoted
   // include may name the project's own header. `progname`: the program path
   // the messages of the folders are signed with.
@@ -48,7 +48,6 @@ class Converter {
   Result<ConvertedFile> ConvertFile(const ListedFile& entry);
 
  private:
-  host::Context& context_;
   host::FileSystem& filesystem_;
   const Reporter& report_;
   const Options& options_;

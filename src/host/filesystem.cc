@@ -39,12 +39,31 @@ bool HostFileSystem::MayExist(const std::string& path) { return host::MayExist(c
 bool HostFileSystem::SameBytes(const std::string& path, const TextStream* open, const std::string& other) {
   std::unique_ptr<TextStream> opened;
   if (open == nullptr) {
-    opened = TextStream::OpenListedForReading(context_, path);
+    opened = OpenListedForReading(path);
     open = opened.get();
   }
-  std::unique_ptr<TextStream> kept = TextStream::OpenExactForReading(context_, other);
+  std::unique_ptr<TextStream> kept = OpenExactForReading(other);
   return open != nullptr && kept && TextStream::SameBytes(*open, *kept);
 }
+
+std::unique_ptr<TextStream> HostFileSystem::OpenListedForReading(const std::string& path) {
+  return TextStream::OpenListedForReading(context_, path);
+}
+
+std::unique_ptr<TextStream> HostFileSystem::OpenExactForReading(const std::string& path) {
+  return TextStream::OpenExactForReading(context_, path);
+}
+
+std::unique_ptr<TextStream> HostFileSystem::OpenForReading(const std::string& path) {
+  return TextStream::OpenForReading(path);
+}
+
+std::unique_ptr<TextStream> HostFileSystem::OpenForWriting(const std::string& path, bool replace_existing,
+                                                           const TextStream* like) {
+  return TextStream::OpenForWriting(context_, path, replace_existing, like);
+}
+
+bool HostFileSystem::MayCreateBeside(const std::string& path) { return host::MayCreateBeside(context_, path); }
 
 bool HostFileSystem::MayRenameOrReplace(const std::string& path) { return host::MayRenameOrReplace(context_, path); }
 

@@ -1,11 +1,12 @@
-// The file services of the installation as one interface, handed to whoever
-// installs: the host's own (HostFileSystem), or in tests one that keeps its
-// files in memory. Each service is the host function of the same name, so
+// The file services of one file's conversion as one interface, handed to
+// the pass and the installation: the host's own (HostFileSystem), or in
+// tests one that keeps its files in memory. Each service is the host function of the same name, so
 // that code handed the host's interface does exactly what calling the host
 // would.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,9 +45,20 @@ class FileSystem {
   // place. False where either cannot be read.
   virtual bool SameBytes(const std::string& path, const TextStream* open, const std::string& other) = 0;
 
+  // The files a conversion reads and writes, as TextStream opens them
+  // (textstream.h): the input as listed, a file at its exact path (a sibling,
+  // a backup, a work file found), any path (a header an include names), and
+  // the work file made.
+  virtual std::unique_ptr<TextStream> OpenListedForReading(const std::string& path) = 0;
+  virtual std::unique_ptr<TextStream> OpenExactForReading(const std::string& path) = 0;
+  virtual std::unique_ptr<TextStream> OpenForReading(const std::string& path) = 0;
+  virtual std::unique_ptr<TextStream> OpenForWriting(const std::string& path, bool replace_existing,
+                                                     const TextStream* like) = 0;
+
   // What the process could do to a file, asked without doing it (rights.h).
   virtual bool MayRenameOrReplace(const std::string& path) = 0;
   virtual bool MayLink(const std::string& path) = 0;
+  virtual bool MayCreateBeside(const std::string& path) = 0;
 
   // Changes (fileops.h, replacefile.h).
   virtual int RemoveExact(const std::string& path) = 0;
@@ -72,8 +84,14 @@ class HostFileSystem final : public FileSystem {
   bool SameFileExact(const std::string& a, const std::string& b) override;
   bool MayExist(const std::string& path) override;
   bool SameBytes(const std::string& path, const TextStream* open, const std::string& other) override;
+  std::unique_ptr<TextStream> OpenListedForReading(const std::string& path) override;
+  std::unique_ptr<TextStream> OpenExactForReading(const std::string& path) override;
+  std::unique_ptr<TextStream> OpenForReading(const std::string& path) override;
+  std::unique_ptr<TextStream> OpenForWriting(const std::string& path, bool replace_existing,
+                                             const TextStream* like) override;
   bool MayRenameOrReplace(const std::string& path) override;
   bool MayLink(const std::string& path) override;
+  bool MayCreateBeside(const std::string& path) override;
   int RemoveExact(const std::string& path) override;
   InstallOutcome InstallWithBackup(
       const std::string& input, const std::string& work, const std::string& backup, const FileState& read,

@@ -27,42 +27,68 @@ void TextStream::KeepPermissionsOf(const TextStream& source) {
   }
 }
 
+std::unique_ptr<TextStream> TextStream::Over(std::shared_ptr<FileBytes> bytes) {
+  std::unique_ptr<TextStream> stream(new TextStream(hostio::kNoFile));
+  stream->opened_ = bytes->State();
+  stream->bytes_ = std::move(bytes);
+  stream->open_ = true;
+  // Read at offsets of its own: the bytes have no position.
+  stream->read_at_ = 0;
+  return stream;
+}
+
 TextStream::~TextStream() {
-  if (file_ == hostio::kNoFile || !owns_file_) return;
+  if (!open_ || !owns_file_) return;
   Flush();
-  hostio::Close(file_);
+  CloseFile();
 }
 
 std::unique_ptr<TextStream> TextStream::ReadAgain() const {
-  if (file_ == hostio::kNoFile) return nullptr;
+  if (!open_) return nullptr;
   std::unique_ptr<TextStream> again(new TextStream(file_));
+  again->bytes_ = bytes_;
+  again->open_ = true;
   again->owns_file_ = false;
   again->read_at_ = 0;
   return again;
 }
 
 long TextStream::ReadBytesAt(char* buffer, std::size_t size, long long offset) const {
-  if (file_ == hostio::kNoFile) return -1;
+  if (!open_) return -1;
+  if (bytes_) return bytes_->ReadAt(buffer, size, offset);
   return hostio::ReadAt(file_, buffer, size, offset);
 }
 
+long TextStream::WriteBytes(const char* data, std::size_t size) {
+  if (bytes_) return bytes_->Write(data, size);
+  return hostio::Write(file_, data, size);
+}
+
+bool TextStream::CloseFile() {
+  if (bytes_) {
+    bytes_.reset();
+    return true;
+  }
+  return hostio::Close(file_);
+}
+
 bool TextStream::SameBytes(const TextStream& a, const TextStream& b) {
-  if (a.file_ == hostio::kNoFile || b.file_ == hostio::kNoFile) return false;
+  if (!a.open_ || !b.open_) return false;
   // Each read fills what is compared: nothing is zeroed first.
   ByteBuffer left, right;
   left.resize(hostio::kStreamBuffer);
   right.resize(hostio::kStreamBuffer);
   for (long long offset = 0;;) {
-    long got = hostio::ReadAt(a.file_, left.data(), left.size(), offset);
+    long got = a.ReadBytesAt(left.data(), left.size(), offset);
     if (got < 0) return false;
     if (got == 0) {
       char extra;
-      return hostio::ReadAt(b.file_, &extra, 1, offset) == 0;
+      return b.ReadBytesAt(&extra, 1, offset) == 0;
     }
     // As much of b, in as many reads as it takes.
     long have = 0;
     while (have < got) {
-      long more = hostio::ReadAt(b.file_, right.data() + have, static_cast<std::size_t>(got - have), offset + have);
+      long more = b.ReadBytesAt(right.data() + have, static_cast<std::size_t>(got - have), offset + have);
       if (more <= 0) return false;
       have += more;
     }
@@ -99,7 +125,7 @@ bool TextStream::Fill() {
   // when opened would only find the end (EndAtSizeWhenOpened).
   if (end_at_opened_size_ && last_read_short_ && bytes_read_ == opened_->size) return false;
   long got = read_at_ < 0 ? hostio::Read(file_, in_.data() + in_end_, room)
-                          : hostio::ReadAt(file_, in_.data() + in_end_, room, read_at_);
+                          : ReadBytesAt(in_.data() + in_end_, room, read_at_);
   if (got > 0) {
     if (read_at_ >= 0) read_at_ += got;
     bytes_read_ += got;
@@ -147,7 +173,7 @@ void TextStream::TakeCtrlZRun() {
 // Where the text before the newline at `end` is not plain: taken as it is
 // where only a carriage return right before the newline stands in the way.
 bool TextStream::TakeLineEnd(std::size_t end, bool newline) {
-  if (ctrl_z_data_ != 0 || file_ == hostio::kNoFile || at_end_ || read_failed_) return false;
+  if (ctrl_z_data_ != 0 || !open_ || at_end_ || read_failed_) return false;
   std::size_t cr = NextByte('\r', cr_at_);
   plain_end_ = std::min(cr, NextByte(kCtrlZ, ctrl_z_at_));
   if (end <= plain_end_) return true;
@@ -160,7 +186,7 @@ bool TextStream::TakeLineEnd(std::size_t end, bool newline) {
 // Whether plain text (see plain_end_) follows the read position, for
 // GetLines; finds where it ends.
 bool TextStream::PlainTextAhead() {
-  if (ctrl_z_data_ != 0 || file_ == hostio::kNoFile || at_end_ || read_failed_ || in_begin_ == in_end_) return false;
+  if (ctrl_z_data_ != 0 || !open_ || at_end_ || read_failed_ || in_begin_ == in_end_) return false;
   plain_end_ = std::min(NextByte('\r', cr_at_), NextByte(kCtrlZ, ctrl_z_at_));
   return plain_end_ > in_begin_;
 }
@@ -168,7 +194,7 @@ bool TextStream::PlainTextAhead() {
 // Room in the write buffer for `text` bytes of lines as read, each newline
 // made CR LF, and the 32 bytes GetLines may store past them.
 bool TextStream::RoomForLines(std::size_t text) {
-  if (file_ == hostio::kNoFile || write_failed_) return false;
+  if (!open_ || write_failed_) return false;
   std::size_t most = out_used_ + 2 * text + 2 * kSlack;
   // Not a little at a time, each growth copying what the buffer holds; but
   // not at once to a whole buffer's worth either: the read and write
@@ -201,7 +227,7 @@ bool TextStream::GetWholeLine(std::string& line) {
 
 bool TextStream::GetLineInPieces(std::string& line) {
   line.clear();
-  if (file_ == hostio::kNoFile) return false;
+  if (!open_) return false;
   while (line.size() < kLinePiece && !at_end_ && !read_failed_) {
     if (ctrl_z_data_ > 0) {
       std::size_t count = std::min(ctrl_z_data_, kLinePiece - line.size());
@@ -243,7 +269,7 @@ bool TextStream::GetLineInPieces(std::string& line) {
 bool TextStream::Flush() {
   std::size_t done = 0;
   while (done < out_used_ && !write_failed_) {
-    long put = hostio::Write(file_, out_.data() + done, out_used_ - done);
+    long put = WriteBytes(out_.data() + done, out_used_ - done);
     if (put > 0) {
       done += static_cast<std::size_t>(put);
     } else {
@@ -255,7 +281,7 @@ bool TextStream::Flush() {
 }
 
 bool TextStream::PutLine(std::string_view line) {
-  if (file_ == hostio::kNoFile || write_failed_) return false;
+  if (!open_ || write_failed_) return false;
   // A long text goes a buffer's worth at a time, so that the buffer stays small.
   if (line.size() > hostio::kStreamBuffer) {
     for (std::size_t at = 0; at < line.size(); at += hostio::kStreamBuffer) {
@@ -287,7 +313,7 @@ bool TextStream::PutLine(std::string_view line) {
 }
 
 bool TextStream::PutLineAsReadSlowly(std::string_view line) {
-  if (file_ == hostio::kNoFile || write_failed_) return false;
+  if (!open_ || write_failed_) return false;
   // Room for any line as read below the point where the buffer is flushed.
   std::size_t room = std::max(out_used_, hostio::kStreamBuffer) + kLinePiece + 1;
   if (out_.size() < room) out_.resize(room);
@@ -297,19 +323,26 @@ bool TextStream::PutLineAsReadSlowly(std::string_view line) {
 
 bool TextStream::Close() {
   plain_end_ = 0;
-  if (file_ == hostio::kNoFile) return true;
+  if (!open_) return true;
+  open_ = false;
   if (!owns_file_) {
     file_ = hostio::kNoFile;
+    bytes_.reset();
     return true;
   }
   bool written = Flush();
   // After the last write, which would clear set-ID bits again.
-  if (permissions_from_) hostio::GiveOwnerAndMode(file_, own_, hostio::Owner{mode_, uid_, gid_});
-  written &= hostio::Close(file_);
+  if (permissions_from_ && file_ != hostio::kNoFile) {
+    hostio::GiveOwnerAndMode(file_, own_, hostio::Owner{mode_, uid_, gid_});
+  }
+  written &= CloseFile();
   file_ = hostio::kNoFile;
   return written;
 }
 
-std::optional<FileState> TextStream::State() const { return StateOfOpen(file_); }
+std::optional<FileState> TextStream::State() const {
+  if (bytes_) return bytes_->State();
+  return StateOfOpen(file_);
+}
 
 }  // namespace host

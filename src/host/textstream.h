@@ -20,6 +20,20 @@
 
 namespace host {
 
+// The bytes of an open file kept elsewhere than on the host's disk: a file
+// system in memory hands its files to TextStream through this, so that the
+// text rules run on them as on the host's files.
+class FileBytes {
+ public:
+  virtual ~FileBytes() = default;
+  // As hostio::ReadAt: the count read, 0 at the end, less than 0 on an error.
+  virtual long ReadAt(char* buffer, std::size_t size, long long offset) = 0;
+  // Adds bytes at the end: the count, -1 on an error.
+  virtual long Write(const char* data, std::size_t size) = 0;
+  // The file's identity, size and change time as they are now.
+  virtual std::optional<FileState> State() = 0;
+};
+
 // A text stream as on DOS, where any byte may be data: reading drops a
 // carriage return only where a newline follows it, and a Ctrl-Z ends the text
 // only where nothing but Ctrl-Z bytes follow it (the end-of-file mark of DOS
@@ -54,6 +68,11 @@ class TextStream {
   // access list or other attribute on either, no set-ID bits).
   static std::unique_ptr<TextStream> OpenForWriting(Context& context, const std::string& path,
                                                     bool replace_existing = true, const TextStream* like = nullptr);
+
+  // A stream over `bytes`, read from their start and written at their end:
+  // what a file system other than the host's opens (FileBytes). Its
+  // permissions are no one's: KeepPermissionsOf gives it nothing.
+  static std::unique_ptr<TextStream> Over(std::shared_ptr<FileBytes> bytes);
 
   ~TextStream();
   TextStream(const TextStream&) = delete;
@@ -139,7 +158,7 @@ class TextStream {
   // its last character.
   bool PutLineAsRead(std::string_view line) {
     // Room for a line as read and its carriage return, checked once here.
-    if (out_.size() < out_used_ + kLinePiece + 1 || file_ == hostio::kNoFile || write_failed_ || line.size() > kLinePiece) {
+    if (out_.size() < out_used_ + kLinePiece + 1 || !open_ || write_failed_ || line.size() > kLinePiece) {
       return PutLineAsReadSlowly(line);
     }
     std::size_t text = line.size();
@@ -168,7 +187,7 @@ class TextStream {
  private:
   // `mode`, `uid`, `gid`: the permissions of a file opened for reading.
   explicit TextStream(hostio::File file, unsigned long mode = 0, unsigned long uid = 0, unsigned long gid = 0)
-      : file_(file), mode_(mode), uid_(uid), gid_(gid) {}
+      : file_(file), open_(file != hostio::kNoFile), mode_(mode), uid_(uid), gid_(gid) {}
   static std::unique_ptr<TextStream> OpenRegular(const std::string& host);
   // Linux: opens the regular file `name` in the open folder `folder`.
   static std::unique_ptr<TextStream> OpenedAt(int folder, const std::string& name, int flags);
@@ -183,8 +202,15 @@ class TextStream {
   void TakeCarriageReturn(std::string& line);
   void TakeCtrlZRun();
   bool Flush();
+  // The file's own I/O: the host's, or the bytes it is over.
+  long WriteBytes(const char* data, std::size_t size);
+  bool CloseFile();
 
   hostio::File file_;
+  // A stream over bytes other than the host's file has them here, and no
+  // file_. Open until Close, over either.
+  std::shared_ptr<FileBytes> bytes_;
+  bool open_ = false;
   bool owns_file_ = true;
   long long read_at_ = -1;  // where reads at an offset of their own go on; -1: none
   long long bytes_read_ = 0;  // by the reads from the file's position

@@ -145,16 +145,16 @@ std::optional<std::string> InstallWouldFail(host::FileSystem& files, const FileN
 
 }  // namespace
 
-Installer::Installer(const Warnings& warnings, const Options& options, host::FileSystem& files, host::Context& context,
+Installer::Installer(const Warnings& warnings, const Options& options, host::FileSystem& files,
                      const ConversionTable& table, const WrapperText& wrapper,
                      const std::vector<VisitedFolder>* folders)
     : Installer(
           warnings, options, files,
-          [&context, &options, &table, &wrapper, folders](const std::string& path) {
-            return FilePass::HoldsWrap(context, path, options, table, wrapper, folders);
+          [&files, &options, &table, &wrapper, folders](const std::string& path) {
+            return FilePass::HoldsWrap(files, path, options, table, wrapper, folders);
           },
-          [&context, &options, &table, &wrapper](const std::string& original, const std::string& converted) {
-            return ProvesOriginalOf(context, original, converted, table, wrapper, options);
+          [&files, &options, &table, &wrapper](const std::string& original, const std::string& converted) {
+            return ProvesOriginalOf(files, original, converted, table, wrapper, options);
           }) {}
 
 Result<FileOutcome> Installer::RenameFiles(const FileNames& file, const PassResult& pass) {

@@ -78,9 +78,9 @@ class Installer {
         holdswrap_(std::move(holdswrap)),
         provesoriginal_(std::move(provesoriginal)) {}
   // The wrap test of the run's own support files, whose files are read
-  // through `context`, the host's for the run; `folders`, where given, the
-  // run's searched folders, as for the pass.
-  Installer(const Warnings& warnings, const Options& options, host::FileSystem& files, host::Context& context,
+  // through `files` too; `folders`, where given, the run's searched
+  // folders, as for the pass.
+  Installer(const Warnings& warnings, const Options& options, host::FileSystem& files,
             const ConversionTable& table, const WrapperText& wrapper,
             const std::vector<VisitedFolder>* folders = nullptr);
 

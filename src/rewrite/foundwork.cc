@@ -1,9 +1,9 @@
 #include "rewrite/foundwork.h"
 
-bool FoundWorkFile::Start(host::Context& context, const std::string& path, const host::TextStream* input,
+bool FoundWorkFile::Start(host::FileSystem& files, const std::string& path, const host::TextStream* input,
                           long lines_before) {
   if (check_ || compared_) return true;
-  file_ = host::TextStream::OpenExactForReading(context, path);
+  file_ = files.OpenExactForReading(path);
   std::optional<host::FileState> state = file_ ? file_->State() : std::nullopt;
   if (!state) {
     file_.reset();

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/context.h"
+#include "host/filesystem.h"
 #include "host/textstream.h"
 #include "install/decision.h"
 #include "rewrite/workcheck.h"
@@ -25,7 +25,7 @@ class FoundWorkFile {
   // told what it holds. Nothing where it is compared already; a file that
   // does not open compares as none. False where the input cannot be read
   // again.
-  bool Start(host::Context& context, const std::string& path, const host::TextStream* input, long lines_before);
+  bool Start(host::FileSystem& files, const std::string& path, const host::TextStream* input, long lines_before);
   // Whether the output is being compared with it: the pass hands each
   // piece on (WorkFileCheck::Compare).
   bool Comparing() const { return check_ != nullptr; }

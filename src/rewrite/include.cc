@@ -9,7 +9,7 @@
 #include "common/report.h"
 #include "common/whitespace.h"
 #include "convtable/convtable.h"
-#include "host/fileops.h"
+#include "host/filesystem.h"
 #include "host/path.h"
 #include "host/textstream.h"
 #include "rewrite/infile.h"
@@ -72,12 +72,12 @@ namespace {
 // to `folder` (a drive and directory, or ""), found as that folder compares
 // names; a link counts when it leads to a regular file. A name that is a
 // path of its own (from the root, or with a drive) is relative to no folder.
-bool NamesFileIn(host::Context& context, const std::string& folder, const std::string& name) {
+bool NamesFileIn(host::FileSystem& files, const std::string& folder, const std::string& name) {
   if (name.empty() || host::IsSeparator(name[0]) || name.find(':') != std::string::npos) return false;
   std::string path = folder + name;
-  host::EntryKind kind = host::ExactEntryKind(context, path);
+  host::EntryKind kind = files.ExactEntryKind(path);
   if (kind == host::EntryKind::kRegular) return true;
-  return kind == host::EntryKind::kSymbolicLink && host::TextStream::OpenForReading(path) != nullptr;
+  return kind == host::EntryKind::kSymbolicLink && files.OpenForReading(path) != nullptr;
 }
 
 }  // namespace
@@ -86,8 +86,7 @@ bool NamesFileIn(host::Context& context, const std::string& folder, const std::s
 // header, even where a system header of that name is listed: the wrap would
 // send the UNIX build to the system's.
 bool FilePass::NamesFileInOwnFolder(const std::string& name) const {
-  host::PathParts input = host::fnsplit(inputfile);
-  return NamesFileIn(context_, input.drive + input.dir, name);
+  return NamesFileIn(files_, folder_, name);
 }
 
 // The same for the other folders of the tree, where the build finds headers
@@ -96,7 +95,7 @@ bool FilePass::NamesFileInOwnFolder(const std::string& name) const {
 const VisitedFolder* FilePass::VisitedFolderWithFile(const std::string& name) const {
   if (folders_ == nullptr) return nullptr;
   for (const VisitedFolder& folder : *folders_) {
-    if (NamesFileIn(context_, folder.path, name)) return &folder;
+    if (NamesFileIn(files_, folder.path, name)) return &folder;
   }
   return nullptr;
 }

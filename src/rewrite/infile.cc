@@ -8,7 +8,6 @@
 
 #include "common/console.h"
 #include "common/report.h"
-#include "common/sidefile.h"
 #include "host/path.h"
 #include "host/textstream.h"
 #include "rewrite/directive.h"
@@ -16,11 +15,11 @@
 #include "rewrite/quietconsole.h"
 #include "rewrite/linewatch.h"
 
-FilePass::FilePass(host::Context& context, const Reporter& report, const Options& options, const ConversionTable& table,
-                   const WrapperText& wrapper, HistoryRing& history, InstallRule rule,
+FilePass::FilePass(host::FileSystem& files, const Warnings& warnings, const Options& options,
+                   const ConversionTable& table, const WrapperText& wrapper, HistoryRing& history, InstallRule rule,
                    const std::vector<VisitedFolder>* folders)
-    : context_(context),
-      report_(report),
+    : files_(files),
+      report_(warnings),
       options_(options),
       table_(table),
       wrapper_(wrapper),
@@ -29,7 +28,7 @@ FilePass::FilePass(host::Context& context, const Reporter& report, const Options
       ring(history) {}
 
 Failure FilePass::CannotReadInput() const {
-  return MakeFailure(inputfile, "Cannot read input file %s\n", ShownName(inputfile).c_str());
+  return MakeFailure(inputfile, "Cannot read input file %s\n", shown_.c_str());
 }
 
 // ProcessInfileLine without the line's entry in the history. With `kept`,
@@ -75,10 +74,13 @@ Status FilePass::ProcessInfileLine(std::string_view line, long line_number) {
   return {};
 }
 
-Result<PassResult> FilePass::ProcessInfile(const std::string& filename) {
-  inputfile = filename;
+Result<PassResult> FilePass::ProcessInfile(const FileNames& file) {
+  inputfile = file.path;
+  folder_ = file.folder;
+  shown_ = file.shown;
+  shownworkfile_ = file.shownworkfile;
   result = PassResult{};
-  result.outputfile = SideFilePath(filename, SideFile::kWorkFile, options_);
+  result.outputfile = file.workfile;
   state_ = OutputState::kHeldBack;
   held_.Reset();
   found_.Reset();
@@ -87,8 +89,8 @@ Result<PassResult> FilePass::ProcessInfile(const std::string& filename) {
   // them left open would put every later include out of reach.
   ifcount = 0;
   ringatstart_ = ring;
-  infile = host::TextStream::OpenListedForReading(context_, filename);
-  if (!infile) return MakeFailure(filename, "Cannot open input file %s\n", ShownName(filename).c_str());
+  infile = files_.OpenListedForReading(inputfile);
+  if (!infile) return MakeFailure(inputfile, "Cannot open input file %s\n", shown_.c_str());
   if (walk_) infile->UseWalk(*walk_);
   result.inputstate = infile->StateWhenOpened();
   // A file with changes is installed only while its name still shows this
@@ -124,19 +126,21 @@ Result<PassResult> FilePass::ProcessInfile(const std::string& filename) {
   return result;
 }
 
-std::optional<bool> FilePass::HoldsWrap(host::Context& context, const std::string& path, const Options& options,
+std::optional<bool> FilePass::HoldsWrap(host::FileSystem& files, const std::string& path, const Options& options,
                                         const ConversionTable& table, const WrapperText& wrapper,
                                         const std::vector<VisitedFolder>* folders) {
-  std::unique_ptr<host::TextStream> stream = host::TextStream::OpenExactForReading(context, path);
+  std::unique_ptr<host::TextStream> stream = files.OpenExactForReading(path);
   if (!stream) return std::nullopt;
   HistoryRing ring(static_cast<int>(wrapper.lines.size()));
   // Nothing is written for it.
   Options probing = options;
   probing.ListOnly = 1;
   QuietConsole quiet;
-  Reporter quiet_report(quiet);
-  FilePass probe(context, quiet_report, probing, table, wrapper, ring, {}, folders);
+  Warnings quiet_warnings(quiet);
+  FilePass probe(files, quiet_warnings, probing, table, wrapper, ring, {}, folders);
   probe.inputfile = path;
+  host::PathParts parts = host::fnsplit(path);
+  probe.folder_ = parts.drive + parts.dir;
   probe.quiet_ = true;
   std::string line;
   for (long line_number = 0; !probe.result.holdswrap && stream->GetLine(line); ++line_number) {

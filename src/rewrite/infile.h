@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "common/failure.h"
+#include "common/filenames.h"
 #include "common/options.h"
 #include "common/report.h"
 #include "convtable/convtable.h"
+#include "host/filesystem.h"
 #include "host/textstream.h"
 #include "install/decision.h"
 #include "rewrite/comments.h"
@@ -57,16 +59,18 @@ struct PassResult {
 };
 
 // One file's pass. It owns the file's streams, the text held back before the
-// first replacement and the counts; it is handed the reporter, the options,
-// the support files and the history ring, which are the run's. A failure is
+// first replacement and the counts; it is handed the file system, the sink
+// for its warnings, the options, the support files and the history ring,
+// which are the run's. A failure is
 // returned up, and the streams it leaves open are closed, and so flushed,
 // as the pass goes.
 class FilePass {
  public:
-  // `context`: the host's for the run, through which the files are opened.
-  // `folders`: the folders the run visits, in the order of its search, with
-  // -r; none without it.
-  FilePass(host::Context& context, const Reporter& report, const Options& options, const ConversionTable& table,
+  // `files`: the file system every file of the conversion is opened and
+  // asked about through (host::FileSystem). `warnings`: where the pass
+  // warns and prints its report lines. `folders`: the folders the run
+  // visits, in the order of its search, with -r; none without it.
+  FilePass(host::FileSystem& files, const Warnings& warnings, const Options& options, const ConversionTable& table,
            const WrapperText& wrapper, HistoryRing& ring, InstallRule rule = {},
            const std::vector<VisitedFolder>* folders = nullptr);
 
@@ -74,13 +78,13 @@ class FilePass {
   // replacement, and none in list-only mode. A failure ends the pass where
   // it happens: what was printed stays printed, a work file made stays as
   // far as it was written, and the input is as it was.
-  Result<PassResult> ProcessInfile(const std::string& filename);
+  Result<PassResult> ProcessInfile(const FileNames& file);
 
   // Whether the file at `path`, read on its own from the start of an empty
   // history ring, holds an earlier run's wrap (the test of holdswrap); nothing
   // where it cannot be read. Prints nothing.
   // `folders` as for the constructor.
-  static std::optional<bool> HoldsWrap(host::Context& context, const std::string& path, const Options& options,
+  static std::optional<bool> HoldsWrap(host::FileSystem& files, const std::string& path, const Options& options,
                                        const ConversionTable& table, const WrapperText& wrapper,
                                        const std::vector<VisitedFolder>* folders = nullptr);
 
@@ -146,8 +150,8 @@ class FilePass {
   Status WriteLinesAgain(long count);
   Status PassLinesAgain(long count);
 
-  host::Context& context_;
-  const Reporter& report_;
+  host::FileSystem& files_;
+  const Warnings& report_;
   const Options& options_;
   const ConversionTable& table_;
   const WrapperText& wrapper_;
@@ -155,8 +159,12 @@ class FilePass {
   const std::vector<VisitedFolder>* folders_;
   HistoryRing& ring;
 
-  // The file's state.
+  // The file's state: its path, its folder, and as the report shows it and
+  // its work file (FileNames; none for a file read for its wrap test).
   std::string inputfile;
+  std::string folder_;
+  std::string shown_;
+  std::string shownworkfile_;
   std::unique_ptr<host::TextStream> infile;
   std::unique_ptr<host::TextStream> outfile;
   PassResult result;

@@ -128,7 +128,8 @@ class LineTest : public testing::Test {
   HistoryRing ring_;
   testsupport::CapturingReporter capture_;
   host::Context context_;
-  FilePass pass_{context_, capture_.report(), options_, table_, wrapper_, ring_};
+  host::HostFileSystem files_{context_};
+  FilePass pass_{files_, capture_.report(), options_, table_, wrapper_, ring_};
   const PassResult& result_ = pass_.ResultSoFar();
 };
 
@@ -282,8 +283,8 @@ class PassTest : public testing::Test {
   std::string Pass(const std::string& text) {
     testsupport::WriteFile("IN.C", text);
     testsupport::CapturingReporter capture;
-    FilePass pass(context_, capture.report(), options_, table_, wrapper_, ring_);
-    Result<PassResult> result = pass.ProcessInfile("IN.C");
+    FilePass pass(files_, capture.report(), options_, table_, wrapper_, ring_);
+    Result<PassResult> result = pass.ProcessInfile(FileNames("IN.C", options_, files_));
     EXPECT_TRUE(result) << result.failure().message;
     if (result) result_ = *result;
     return capture.console().Text();
@@ -297,6 +298,7 @@ class PassTest : public testing::Test {
   HistoryRing ring_;
   PassResult result_;
   host::Context context_;
+  host::HostFileSystem files_{context_};
 };
 
 TEST_F(PassTest, AFileWithoutAReplacementMakesNoWorkFile) {
@@ -317,11 +319,11 @@ TEST_F(PassTest, AFailureEndsThePassWhereItHappens) {
   text += "#include <stdio.h>\n";
   testsupport::WriteFile("IN.C", text);
   testsupport::CapturingReporter capture;
-  FilePass pass(context_, capture.report(), options_, table_, wrapper_, ring_);
+  FilePass pass(files_, capture.report(), options_, table_, wrapper_, ring_);
   std::optional<Result<PassResult>> result;
   {
     testsupport::FileSizeLimit full(4096);
-    result.emplace(pass.ProcessInfile("IN.C"));
+    result.emplace(pass.ProcessInfile(FileNames("IN.C", options_, files_)));
   }
   ASSERT_FALSE(*result);
   EXPECT_EQ(result->failure().message, "Out of disk space.\n");
@@ -335,8 +337,8 @@ TEST_F(PassTest, AFailureEndsThePassWhereItHappens) {
 
 TEST_F(PassTest, AnInputThatDoesNotOpenIsAFailure) {
   testsupport::CapturingReporter capture;
-  FilePass pass(context_, capture.report(), options_, table_, wrapper_, ring_);
-  Result<PassResult> result = pass.ProcessInfile("MISSING.C");
+  FilePass pass(files_, capture.report(), options_, table_, wrapper_, ring_);
+  Result<PassResult> result = pass.ProcessInfile(FileNames("MISSING.C", options_, files_));
   ASSERT_FALSE(result);
   EXPECT_EQ(result.failure().message, "Cannot open input file MISSING.C\n");
   EXPECT_EQ(result.failure().concerns, "MISSING.C");
@@ -397,7 +399,7 @@ TEST_F(PassTest, RunsOfLinesFindWhatSingleLinesFindAtEveryBlockEdge) {
         // Line by line, into a work file of its own.
         testsupport::WriteFile("IN.C", text);
         testsupport::CapturingReporter by_line;
-        FilePass single(context_, by_line.report(), options_, table_, wrapper_, ring_);
+        FilePass single(files_, by_line.report(), options_, table_, wrapper_, ring_);
         single.WriteTo("LINES.cnv", host::TextStream::OpenForWriting(context_, "LINES.cnv"));
         std::unique_ptr<host::TextStream> input = host::TextStream::OpenForReading("IN.C");
         ASSERT_TRUE(input);
@@ -408,9 +410,9 @@ TEST_F(PassTest, RunsOfLinesFindWhatSingleLinesFindAtEveryBlockEdge) {
         ASSERT_TRUE(lines_work && lines_work->Close());
         for (host::blockwalk::Walk walk : walks) {
           testsupport::CapturingReporter by_runs;
-          FilePass pass(context_, by_runs.report(), options_, table_, wrapper_, ring_);
+          FilePass pass(files_, by_runs.report(), options_, table_, wrapper_, ring_);
           pass.UseWalk(walk);
-          Result<PassResult> result = pass.ProcessInfile("IN.C");
+          Result<PassResult> result = pass.ProcessInfile(FileNames("IN.C", options_, files_));
           ASSERT_TRUE(result) << result.failure().message;
           EXPECT_EQ(by_runs.console().Text(), by_line.console().Text()) << "walk " << static_cast<int>(walk);
           EXPECT_EQ(testsupport::ReadFile("IN.cnv"), testsupport::ReadFile("LINES.cnv"))
@@ -471,8 +473,8 @@ class WaitTest : public PassTest, public testing::WithParamInterface<WaitCase> {
       return InstallDecision{wait ? GetParam().at_last : Installation::kWithBackup, "kept\n"};
     };
     testsupport::CapturingReporter capture;
-    FilePass pass(context_, capture.report(), options_, table_, wrapper_, ring_, rule);
-    Result<PassResult> result = pass.ProcessInfile("IN.C");
+    FilePass pass(files_, capture.report(), options_, table_, wrapper_, ring_, rule);
+    Result<PassResult> result = pass.ProcessInfile(FileNames("IN.C", options_, files_));
     EXPECT_TRUE(result) << result.failure().message;
     if (result) result_ = *result;
     seen.console = capture.console().Text();
@@ -524,9 +526,9 @@ TEST_F(PassTest, HoldsWrapReadsAFileOnItsOwn) {
   wrapper_.UnixNameLine = 1;
   testsupport::WriteFile("WRAPPED.H", "#if X\n#ifndef __MSDOS__\n#include <stdio.h>\n#endif\n#endif\n");
   testsupport::WriteFile("TOP.H", "#include <stdio.h>\n");
-  EXPECT_EQ(FilePass::HoldsWrap(context_, "WRAPPED.H", options_, table_, wrapper_), std::optional<bool>(true));
-  EXPECT_EQ(FilePass::HoldsWrap(context_, "TOP.H", options_, table_, wrapper_), std::optional<bool>(false));
-  EXPECT_EQ(FilePass::HoldsWrap(context_, "MISSING.H", options_, table_, wrapper_), std::nullopt);
+  EXPECT_EQ(FilePass::HoldsWrap(files_, "WRAPPED.H", options_, table_, wrapper_), std::optional<bool>(true));
+  EXPECT_EQ(FilePass::HoldsWrap(files_, "TOP.H", options_, table_, wrapper_), std::optional<bool>(false));
+  EXPECT_EQ(FilePass::HoldsWrap(files_, "MISSING.H", options_, table_, wrapper_), std::nullopt);
 }
 
 // Whatever the file before left open or closed too often, the next file's

@@ -7,9 +7,6 @@
 
 #include "common/console.h"
 #include "common/report.h"
-#include "common/sidefile.h"
-#include "host/path.h"
-#include "host/rights.h"
 #include "host/textstream.h"
 #include "rewrite/infile.h"
 #include "rewrite/keptlines.h"
@@ -67,7 +64,7 @@ Status FilePass::Meet(OutputEvent event, long lines_before, bool complete) {
         continue;
       }
       case OutputAction::kStartComparing:
-        if (!found_.Start(context_, result.outputfile, infile.get(), lines_before)) return CannotReadInput();
+        if (!found_.Start(files_, result.outputfile, infile.get(), lines_before)) return CannotReadInput();
         return {};
       case OutputAction::kMake:
         event = OpenWorkFile(false) ? OutputEvent::kMade : OutputEvent::kPathTaken;
@@ -84,7 +81,7 @@ Status FilePass::Meet(OutputEvent event, long lines_before, bool complete) {
       case OutputAction::kDropAndCheck:
         held_.LetGo();
         // The real run stops here where its folder takes no work file.
-        if (!quiet_ && !host::MayCreateBeside(context_, inputfile)) return CannotOpenWorkFile();
+        if (!quiet_ && !files_.MayCreateBeside(inputfile)) return CannotOpenWorkFile();
         return {};
     }
   }
@@ -92,7 +89,7 @@ Status FilePass::Meet(OutputEvent event, long lines_before, bool complete) {
 
 // Made with the input's permissions at once where that gives nothing away.
 bool FilePass::OpenWorkFile(bool replace_existing) {
-  outfile = host::TextStream::OpenForWriting(context_, result.outputfile, replace_existing, infile.get());
+  outfile = files_.OpenForWriting(result.outputfile, replace_existing, infile.get());
   return outfile != nullptr;
 }
 
@@ -132,9 +129,10 @@ Status FilePass::PassLinesAgain(long count) {
   if (!again) return CannotReadInput();
   HistoryRing ring_again = ringatstart_;
   QuietConsole quiet;
-  Reporter quiet_report(quiet);
-  FilePass replay(context_, quiet_report, options_, table_, wrapper_, ring_again, {}, folders_);
+  Warnings quiet_warnings(quiet);
+  FilePass replay(files_, quiet_warnings, options_, table_, wrapper_, ring_again, {}, folders_);
   replay.inputfile = inputfile;
+  replay.folder_ = folder_;
   replay.WriteTo(result.outputfile, std::move(outfile));
   replay.quiet_ = true;
   // Its work file is this pass's: only a write to it can fail.
@@ -148,8 +146,7 @@ Status FilePass::PassLinesAgain(long count) {
 }
 
 Failure FilePass::CannotOpenWorkFile() const {
-  return MakeFailure(SideFilePath(inputfile, SideFile::kWorkFile, options_), "Cannot open output file %s\n",
-                     SideFilePath(ShownName(inputfile), SideFile::kWorkFile, options_).c_str());
+  return MakeFailure(result.outputfile, "Cannot open output file %s\n", shownworkfile_.c_str());
 }
 
 Failure FilePass::OutOfDiskSpace() const { return MakeFailure(result.outputfile, "Out of disk space.\n"); }

@@ -133,8 +133,8 @@ std::optional<long> ProvenWraps(const std::vector<std::string>& original, const 
   return std::nullopt;
 }
 
-std::optional<std::vector<std::string>> ReadPassLines(host::Context& context, const std::string& path) {
-  std::unique_ptr<host::TextStream> stream = host::TextStream::OpenExactForReading(context, path);
+std::optional<std::vector<std::string>> ReadPassLines(host::FileSystem& files, const std::string& path) {
+  std::unique_ptr<host::TextStream> stream = files.OpenExactForReading(path);
   if (!stream) return std::nullopt;
   std::vector<std::string> lines;
   for (std::string line; stream->GetLine(line);) lines.push_back(line);
@@ -142,11 +142,11 @@ std::optional<std::vector<std::string>> ReadPassLines(host::Context& context, co
   return lines;
 }
 
-std::optional<bool> ProvesOriginalOf(host::Context& context, const std::string& original,
+std::optional<bool> ProvesOriginalOf(host::FileSystem& files, const std::string& original,
                                      const std::string& converted, const ConversionTable& table,
                                      const WrapperText& wrapper, const Options& options) {
-  std::optional<std::vector<std::string>> before = ReadPassLines(context, original);
-  std::optional<std::vector<std::string>> after = ReadPassLines(context, converted);
+  std::optional<std::vector<std::string>> before = ReadPassLines(files, original);
+  std::optional<std::vector<std::string>> after = ReadPassLines(files, converted);
   if (!before || !after) return std::nullopt;
   std::optional<long> wraps = ProvenWraps(*before, *after, table, wrapper, options);
   return wraps && *wraps > 0;

@@ -10,7 +10,7 @@
 
 #include "common/options.h"
 #include "convtable/convtable.h"
-#include "host/context.h"
+#include "host/filesystem.h"
 #include "wrapper/wrapperfile.h"
 
 // How many wraps `converted` holds, where it is `original` with some of the
@@ -27,11 +27,11 @@ std::optional<long> ProvenWraps(const std::vector<std::string>& original, const 
 
 // The lines of the file at `path`, exactly that name, as the pass reads
 // them; nothing where it cannot be read.
-std::optional<std::vector<std::string>> ReadPassLines(host::Context& context, const std::string& path);
+std::optional<std::vector<std::string>> ReadPassLines(host::FileSystem& files, const std::string& path);
 
 // Whether the file at `original` proves to be the original of the file at
 // `converted` that holds at least one wrap (ProvenWraps above 0); nothing
 // where either cannot be read.
-std::optional<bool> ProvesOriginalOf(host::Context& context, const std::string& original,
+std::optional<bool> ProvesOriginalOf(host::FileSystem& files, const std::string& original,
                                      const std::string& converted, const ConversionTable& table,
                                      const WrapperText& wrapper, const Options& options);

@@ -1,5 +1,7 @@
 #include "hostfake/failing_filesystem.h"
 
+#include "host/textstream.h"
+
 namespace hostfake {
 
 void FailingFileSystem::FailCall(const std::string& call, int nth, host::InstallOutcome outcome) {
@@ -71,6 +73,27 @@ host::InstallOutcome FailingFileSystem::ReplaceInput(const std::string& input, c
                                                      const host::FileState& read) {
   if (Fails("ReplaceInput")) return OutcomeOf("ReplaceInput");
   return inner_.ReplaceInput(input, work, read);
+}
+
+std::unique_ptr<host::TextStream> FailingFileSystem::OpenListedForReading(const std::string& path) {
+  return Fails("OpenListedForReading") ? nullptr : inner_.OpenListedForReading(path);
+}
+
+std::unique_ptr<host::TextStream> FailingFileSystem::OpenExactForReading(const std::string& path) {
+  return Fails("OpenExactForReading") ? nullptr : inner_.OpenExactForReading(path);
+}
+
+std::unique_ptr<host::TextStream> FailingFileSystem::OpenForReading(const std::string& path) {
+  return Fails("OpenForReading") ? nullptr : inner_.OpenForReading(path);
+}
+
+std::unique_ptr<host::TextStream> FailingFileSystem::OpenForWriting(const std::string& path, bool replace_existing,
+                                                                    const host::TextStream* like) {
+  return Fails("OpenForWriting") ? nullptr : inner_.OpenForWriting(path, replace_existing, like);
+}
+
+bool FailingFileSystem::MayCreateBeside(const std::string& path) {
+  return !Fails("MayCreateBeside") && inner_.MayCreateBeside(path);
 }
 
 }  // namespace hostfake

@@ -32,8 +32,15 @@ class FailingFileSystem final : public host::FileSystem {
   // Counted, never failed: it asks nothing of the file system.
   bool MayExist(const std::string& path) override;
   bool SameBytes(const std::string& path, const host::TextStream* open, const std::string& other) override;
+  // A file that fails to open opens as nothing.
+  std::unique_ptr<host::TextStream> OpenListedForReading(const std::string& path) override;
+  std::unique_ptr<host::TextStream> OpenExactForReading(const std::string& path) override;
+  std::unique_ptr<host::TextStream> OpenForReading(const std::string& path) override;
+  std::unique_ptr<host::TextStream> OpenForWriting(const std::string& path, bool replace_existing,
+                                                   const host::TextStream* like) override;
   bool MayRenameOrReplace(const std::string& path) override;
   bool MayLink(const std::string& path) override;
+  bool MayCreateBeside(const std::string& path) override;
   int RemoveExact(const std::string& path) override;
   host::InstallOutcome InstallWithBackup(
       const std::string& input, const std::string& work, const std::string& backup, const host::FileState& read,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/textstream.h"
 #include "host/wildcard.h"
 
 namespace hostfake {
@@ -14,6 +15,76 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 }  // namespace
+
+// An open file's bytes: read at any offset, written at the end, each write
+// a change of the file.
+class MemoryFileSystem::NodeBytes final : public host::FileBytes {
+ public:
+  NodeBytes(NodePtr node, long long& clock) : node_(std::move(node)), clock_(clock) {}
+
+  long ReadAt(char* buffer, std::size_t size, long long offset) override {
+    const std::string& bytes = node_->bytes;
+    if (offset < 0) return -1;
+    if (static_cast<std::size_t>(offset) >= bytes.size()) return 0;
+    std::size_t count = std::min(size, bytes.size() - static_cast<std::size_t>(offset));
+    std::copy_n(bytes.data() + offset, count, buffer);
+    return static_cast<long>(count);
+  }
+  long Write(const char* data, std::size_t size) override {
+    node_->bytes.append(data, size);
+    node_->changed = ++clock_;
+    return static_cast<long>(size);
+  }
+  std::optional<host::FileState> State() override { return StateOf(*node_); }
+
+ private:
+  NodePtr node_;
+  long long& clock_;
+};
+
+host::FileState MemoryFileSystem::StateOf(const Node& node) {
+  host::FileState state;
+  state.identity = host::FileIdentity{1, node.number};
+  state.size = static_cast<long long>(node.kind == host::EntryKind::kSymbolicLink ? node.target.size()
+                                                                                  : node.bytes.size());
+  state.changed = node.changed;
+  return state;
+}
+
+std::unique_ptr<host::TextStream> MemoryFileSystem::StreamOver(const NodePtr& node) {
+  if (!node || node->kind != host::EntryKind::kRegular) return nullptr;
+  return host::TextStream::Over(std::make_shared<NodeBytes>(node, clock_));
+}
+
+std::unique_ptr<host::TextStream> MemoryFileSystem::OpenListedForReading(const std::string& path) {
+  return StreamOver(Find(path));
+}
+
+std::unique_ptr<host::TextStream> MemoryFileSystem::OpenExactForReading(const std::string& path) {
+  return StreamOver(Followed(path));
+}
+
+std::unique_ptr<host::TextStream> MemoryFileSystem::OpenForReading(const std::string& path) {
+  return StreamOver(Followed(path));
+}
+
+std::unique_ptr<host::TextStream> MemoryFileSystem::OpenForWriting(const std::string& path, bool replace_existing,
+                                                                   const host::TextStream*) {
+  if (NodePtr there = Find(path)) {
+    // As the host, and MakeExclusive: something there, which the caller
+    // asks about again, ends what the listing is taken to show.
+    if (!replace_existing) {
+      listed_.reset();
+      return nullptr;
+    }
+    if (there->kind != host::EntryKind::kRegular && there->kind != host::EntryKind::kSymbolicLink) return nullptr;
+  }
+  if (Fails(path)) return nullptr;
+  AddFile(path, "");
+  return StreamOver(entries_[path]);
+}
+
+bool MemoryFileSystem::MayCreateBeside(const std::string& path) { return !Fails(DirectoryOf(path)); }
 
 MemoryFileSystem::NodePtr MemoryFileSystem::Make(host::EntryKind kind, const std::string& bytes,
                                                  const std::string& target) {
@@ -105,12 +176,7 @@ host::EntryKind MemoryFileSystem::ExactEntryKind(const std::string& path) {
 std::optional<host::FileState> MemoryFileSystem::ExactFileState(const std::string& path) {
   NodePtr node = Find(path);
   if (!node) return std::nullopt;
-  host::FileState state;
-  state.identity = host::FileIdentity{1, node->number};
-  state.size = static_cast<long long>(node->kind == host::EntryKind::kSymbolicLink ? node->target.size()
-                                                                                    : node->bytes.size());
-  state.changed = node->changed;
-  return state;
+  return StateOf(*node);
 }
 
 void MemoryFileSystem::ListUnderLock(const std::string& directory, bool folds) {

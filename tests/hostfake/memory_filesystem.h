@@ -65,8 +65,21 @@ class MemoryFileSystem final : public host::FileSystem {
   bool SameFileExact(const std::string& a, const std::string& b) override;
   bool MayExist(const std::string& path) override;
   bool SameBytes(const std::string& path, const host::TextStream* open, const std::string& other) override;
+  // Files open as streams over their bytes (host::FileBytes): a stream
+  // keeps its file, as a descriptor does, whatever comes to its path since.
+  // Listed means never through a symbolic link; exact means through one to
+  // a regular file at the path; any path reads through a link too. Writing
+  // makes a new file, in place of a regular file or link there where
+  // `replace_existing`, as the host does; `like` gives it nothing.
+  std::unique_ptr<host::TextStream> OpenListedForReading(const std::string& path) override;
+  std::unique_ptr<host::TextStream> OpenExactForReading(const std::string& path) override;
+  std::unique_ptr<host::TextStream> OpenForReading(const std::string& path) override;
+  std::unique_ptr<host::TextStream> OpenForWriting(const std::string& path, bool replace_existing,
+                                                   const host::TextStream* like) override;
   bool MayRenameOrReplace(const std::string& path) override { return !Fails(path); }
   bool MayLink(const std::string& path) override { return !Fails(path); }
+  // A work file may be made beside `path` unless its folder fails (FailAt).
+  bool MayCreateBeside(const std::string& path) override;
   int RemoveExact(const std::string& path) override;
   host::InstallOutcome InstallWithBackup(
       const std::string& input, const std::string& work, const std::string& backup, const host::FileState& read,
@@ -85,8 +98,11 @@ class MemoryFileSystem final : public host::FileSystem {
     long long changed;
   };
   using NodePtr = std::shared_ptr<Node>;
+  class NodeBytes;
 
   NodePtr Make(host::EntryKind kind, const std::string& bytes, const std::string& target);
+  static host::FileState StateOf(const Node& node);
+  std::unique_ptr<host::TextStream> StreamOver(const NodePtr& node);
   NodePtr Find(const std::string& path) const;
   // The regular file at `path`, through a symbolic link there.
   NodePtr Followed(const std::string& path) const;
