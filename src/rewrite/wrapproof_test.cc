@@ -6,25 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "wrapper/macros.h"
+#include "support/wrappertext.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-WrapperText Wrapper(const Lines& given) {
-  WrapperText wrapper;
-  wrapper.currentdate = "03/07/1992";
-  wrapper.currenttime = " 0:05am.";
-  for (std::string line : given) {
-    std::vector<MacroFill> fills;
-    ReplaceWrapperMacros(line, MacroPass::kLoad, {wrapper.currentdate, wrapper.currenttime, {}, {}}, &fills);
-    std::vector<TextSpan>& fields = wrapper.clockfields.emplace_back();
-    for (const MacroFill& fill : fills) fields.push_back(TextSpan{fill.at, fill.length});
-    wrapper.lines.push_back(line);
-  }
-  return wrapper;
-}
+using testsupport::WrapperOf;
 
 const Lines kWrapper = {"#define WRAPPED \"$DATE $TIME\"\n", "#ifdef __MSDOS__\n", "#include <$MSDOSNAME>\n",
                         "#else\n", "#include <$UNIXNAME>\n", "#endif\n"};
@@ -56,7 +44,7 @@ class ProvenWrapsTest : public testing::TestWithParam<ProofCase> {};
 TEST_P(ProvenWrapsTest, TellsWhetherTheFileIsTheOriginalWithWraps) {
   const ProofCase& c = GetParam();
   ConversionTable table = {{"sys/time.h", "time.h"}, {"unistd.h", "io.h"}, {"unistd.h", "never.h"}};
-  WrapperText wrapper = Wrapper(kWrapper);
+  WrapperText wrapper = WrapperOf(kWrapper);
   Options options;
   options.IgnoreCase = c.ignorecase;
   EXPECT_EQ(ProvenWraps(c.original, c.converted, table, wrapper, options), c.wraps);
@@ -109,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 // followed.
 TEST(ProvenWrapsAmbiguityTest, FollowsEveryReading) {
   ConversionTable table = {{"unistd.h", "io.h"}};
-  WrapperText wrapper = Wrapper({"#include <$UNIXNAME>\n", "#include <$MSDOSNAME>\n"});
+  WrapperText wrapper = WrapperOf({"#include <$UNIXNAME>\n", "#include <$MSDOSNAME>\n"});
   Options options;
   Lines original = {"#include <unistd.h>\n", "#include <io.h>\n", "#include <unistd.h>\n"};
   EXPECT_EQ(ProvenWraps(original, original, table, wrapper, options), 0);

@@ -5,25 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "wrapper/macros.h"
+#include "support/wrappertext.h"
 
 namespace {
 
-// A wrapper text as ReadWrapperFile stores it: the date and time of the run
-// filled in, and where they stand.
-WrapperText Wrapper(const std::vector<std::string>& given) {
-  WrapperText wrapper;
-  wrapper.currentdate = "03/07/1992";
-  wrapper.currenttime = " 0:05am.";
-  for (std::string line : given) {
-    std::vector<MacroFill> fills;
-    ReplaceWrapperMacros(line, MacroPass::kLoad, {wrapper.currentdate, wrapper.currenttime, {}, {}}, &fills);
-    std::vector<TextSpan>& fields = wrapper.clockfields.emplace_back();
-    for (const MacroFill& fill : fills) fields.push_back(TextSpan{fill.at, fill.length});
-    wrapper.lines.push_back(line);
-  }
-  return wrapper;
-}
+using testsupport::WrapperOf;
 
 constexpr const char* kNone = nullptr;  // the macro showed no text
 
@@ -47,7 +33,7 @@ class LineShapeTest : public testing::TestWithParam<ShapeCase> {};
 
 TEST_P(LineShapeTest, FindsWhatTheFreeMacrosStoodFor) {
   const ShapeCase& c = GetParam();
-  WrapperText wrapper = Wrapper({c.wrapperline});
+  WrapperText wrapper = WrapperOf({c.wrapperline});
   LineShape shape(wrapper, 0, "unistd.h", c.freeclock ? FreeClock::kYes : FreeClock::kNo, c.ignorecase);
   ShapeFound found;
   ASSERT_EQ(shape.Matches(c.input, found), c.matches);
@@ -106,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"/$MSDOSNAME*/\n", "/a*/\n", false, false, true, "a", kNone, kNone}));
 
 TEST(LineShapeFoundTest, TheWholeWrapShowsOneDosName) {
-  WrapperText wrapper = Wrapper({"#ifdef __MSDOS__\n", "#include <$MSDOSNAME>\n", "#else\n", "#include <$UNIXNAME>\n",
+  WrapperText wrapper = WrapperOf({"#ifdef __MSDOS__\n", "#include <$MSDOSNAME>\n", "#else\n", "#include <$UNIXNAME>\n",
                                  "#endif /* $MSDOSNAME */\n", "#define N \"$MSDOSNAME\"\n"});
   std::vector<LineShape> shapes = WrapperShapes(wrapper, "unistd.h", FreeClock::kNo, false);
   ASSERT_EQ(shapes.size(), 6u);
@@ -125,7 +111,7 @@ TEST(LineShapeFoundTest, TheWholeWrapShowsOneDosName) {
 }
 
 TEST(LineShapeFoundTest, WithIgnoreCaseTheNameAgreesInAnyCaseAndKeepsItsFirstSpelling) {
-  WrapperText wrapper = Wrapper({"#include <$MSDOSNAME>\n", "#define N $MSDOSNAME\n"});
+  WrapperText wrapper = WrapperOf({"#include <$MSDOSNAME>\n", "#define N $MSDOSNAME\n"});
   std::vector<LineShape> shapes = WrapperShapes(wrapper, "unistd.h", FreeClock::kNo, true);
   ShapeFound found;
   EXPECT_TRUE(shapes[0].Matches("#include <Dos.h>\n", found));
@@ -135,7 +121,7 @@ TEST(LineShapeFoundTest, WithIgnoreCaseTheNameAgreesInAnyCaseAndKeepsItsFirstSpe
 }
 
 TEST(LineShapeFoundTest, TheDateAndTimeOfOneWrapAgree) {
-  WrapperText wrapper = Wrapper({"#define D \"$DATE\"\n", "#define T \"$TIME\" \"$DATE\"\n"});
+  WrapperText wrapper = WrapperOf({"#define D \"$DATE\"\n", "#define T \"$TIME\" \"$DATE\"\n"});
   std::vector<LineShape> shapes = WrapperShapes(wrapper, "unistd.h", FreeClock::kYes, false);
   ShapeFound found;
   EXPECT_TRUE(shapes[0].Matches("#define D \"01/02/2003\"\n", found));
@@ -149,7 +135,7 @@ TEST(LineShapeFoundTest, TheDateAndTimeOfOneWrapAgree) {
 // A UNIX name filled in after the place of a date moves it: the free place
 // is found where the date stands in the line as written.
 TEST(LineShapeFoundTest, TheDateFreeBehindALongUnixName) {
-  WrapperText wrapper = Wrapper({"#include <$UNIXNAME> /* */ $DATE : $MSDOSNAME\n"});
+  WrapperText wrapper = WrapperOf({"#include <$UNIXNAME> /* */ $DATE : $MSDOSNAME\n"});
   LineShape shape(wrapper, 0, "sys/a/very/long/name.h", FreeClock::kYes, false);
   ShapeFound found;
   EXPECT_TRUE(shape.Matches("#include <sys/a/very/long/name.h> 12/12/2012 : io.h\n", found));
@@ -162,7 +148,7 @@ TEST(LineShapeFoundTest, TheDateFreeBehindALongUnixName) {
 namespace {
 
 TEST(LineShapeEndsTest, LineEndsAsideMatchWhateverTheEnd) {
-  WrapperText wrapper = Wrapper({"#include <$MSDOSNAME>\n", "#endif"});
+  WrapperText wrapper = WrapperOf({"#include <$MSDOSNAME>\n", "#endif"});
   for (const char* input : {"#include <io.h>\n", "#include <io.h>\r\n", "#include <io.h>"}) {
     ShapeFound found;
     EXPECT_TRUE(LineShape(wrapper, 0, "unistd.h", FreeClock::kNo, false, LineEnds::kAside).Matches(input, found))
