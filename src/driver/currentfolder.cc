@@ -1,5 +1,6 @@
 #include "driver/currentfolder.h"
 
+#include <optional>
 #include <vector>
 
 #include "host/fileops.h"
@@ -24,10 +25,12 @@ void CurrentFolder::Enter(const ListedFile& file) {
 
 // A run killed while it replaced an older backup leaves a hidden second name
 // of that backup, or of the input it was to replace: under the lock, one
-// whose bytes are also at a plain name of the folder goes; any other may hold
-// the only copy of an original, and stays, with a warning. -l removes nothing
-// and says the same. The folder is listed again each time its lock is taken
-// again, for what the listing tells the installation (host::MayExist).
+// that is provably such a leftover and whose bytes are kept where they were
+// kept for goes, with a word; any other may hold the only copy of an
+// original, or be a file of the user's, and stays, with a warning. -l
+// removes nothing and warns the same. The folder is listed again each time
+// its lock is taken again, for what the listing tells the installation
+// (host::MayExist).
 void CurrentFolder::ClearLeftovers() {
   std::string dir = top_ + below_;
   bool first = cleared_.insert(host::PathKey(context_, dir + ".")).second;  // once a folder
@@ -35,8 +38,12 @@ void CurrentFolder::ClearLeftovers() {
   std::vector<std::string> left = host::FreshNamesLeft(context_, dir);
   if (!first) return;
   for (const std::string& name : left) {
-    if (host::HeldElsewhere(context_, dir + name)) {
-      if (!options_.ListOnly) host::RemoveExact(context_, dir + name);
+    if (std::optional<std::string> kept = host::LeftoverKeptAt(context_, dir + name)) {
+      if (!options_.ListOnly && host::RemoveExact(context_, dir + name) == 0) {
+        report_.console().Print("Removed hidden file %s%s: a run that did not finish left it, and its content is at "
+                                "%s.\n",
+                                ShownName(dir).c_str(), ShownAsSpelled(name).c_str(), ShownName(dir + *kept).c_str());
+      }
       continue;
     }
     report_.Pwarn("Hidden file %s%s kept: a run that did not finish left it, and it may hold the only copy of a file's "

@@ -5,6 +5,7 @@
 // is never reached; through the folder entered in the context given.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,10 @@ LinkMade LinkExact(Context& context, const std::string& from, const std::string&
 
 // As LinkExact, to a fresh hidden name in the folder of `near`
 // (".incwrap.XXXXXX": short, so that it fits wherever the name beside it
-// does), which it puts into `made`. The search never lists such a name.
+// does), which it puts into `made`. The search never lists such a name. Two
+// of the six letters are drawn at random, the other four are a mark of the
+// name of `near` (a backup), by which a leftover is told from a hidden file
+// of the user's (LeftoverKeptAt).
 LinkMade LinkToFreshName(Context& context, const std::string& from, const std::string& near, std::string& made);
 
 // Moves `from` to `to`; fails, leaving both as they were, where anything is
@@ -69,9 +73,14 @@ bool MayExist(Context& context, const std::string& path);
 // may be left behind.
 void ForgetListing(Context& context);
 
-// The file at the exact path `path` is also at a name of its folder that
-// does not begin with '.': as a second name of the same file, or as a file
-// of the same bytes.
-bool HeldElsewhere(Context& context, const std::string& path);
+// Where the bytes of the hidden leftover at the exact path `path` (one
+// that FreshNamesLeft listed) are kept, so that it may go: the name, of
+// its folder, of a backup that it was made beside (its name shows which)
+// and that holds exactly its bytes or is the same file; or, where such a
+// backup is there, a name of the folder that does not begin with '.' and
+// is the same file as the leftover (killed before the swap, a second name
+// of the input). Nothing where it is not provably a leftover of this
+// program's whose bytes are so kept: a hidden file of the user's stays.
+std::optional<std::string> LeftoverKeptAt(Context& context, const std::string& path);
 
 }  // namespace host

@@ -35,9 +35,35 @@ LinkMade Link(const Location& from, const Location& to) {
   return LinkRefused(errno) ? LinkMade::kNotSupported : LinkMade::kFailed;
 }
 
-// Six letters or digits at a time, seeded from the clock and the process:
-// one for each search for a free name, whose tries differ from each other;
-// a name taken meanwhile is only tried again.
+constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kRandomLetters = 2;
+
+// The four letters that follow the two random ones of a fresh name made
+// beside the backup name `backup`: FNV-1a over both, a to z upper-cased.
+// A leftover so tells which backup it was made beside, and a hidden file of
+// the user's that only looks like one passes for it one time in 62^4 for
+// each backup name of its folder.
+std::string FreshMark(std::string_view random, std::string_view backup) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  auto add = [&hash](char c) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  };
+  for (char c : random) add(c);
+  add('/');
+  for (char c : backup) add(c);
+  std::string mark;
+  for (int i = 0; i < 4; ++i) {
+    mark += kLetters[hash % (sizeof kLetters - 1)];
+    hash /= sizeof kLetters - 1;
+  }
+  return mark;
+}
+
+// Two letters or digits at random, seeded from the clock and the process,
+// then the mark of the backup name: one generator for each search for a
+// free name, whose tries differ from each other; a name taken meanwhile is
+// only tried again.
 class FreshSuffixes {
  public:
   FreshSuffixes() {
@@ -47,14 +73,13 @@ class FreshSuffixes {
              static_cast<unsigned long long>(now.tv_sec);
   }
 
-  std::string Next() {
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string Next(std::string_view backup) {
     std::string suffix;
-    for (int i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < kRandomLetters; ++i) {
       state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
       suffix += kLetters[(state_ >> 33) % (sizeof kLetters - 1)];
     }
-    return suffix;
+    return suffix + FreshMark(suffix, backup);
   }
 
  private:
@@ -80,7 +105,7 @@ LinkMade LinkToFreshName(Context& context, const std::string& from, const std::s
   std::string host_dir = host_slash == std::string::npos ? std::string() : beside->name.substr(0, host_slash + 1);
   FreshSuffixes suffixes;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = ".incwrap." + suffixes.Next();
+    std::string name = ".incwrap." + suffixes.Next(std::string_view(beside->name).substr(host_dir.size()));
     LinkMade result = Link(*source, Location{beside->folder, host_dir + name});
     if (result == LinkMade::kFailed && errno == EEXIST) continue;
     if (result == LinkMade::kMade) made = dir + name;
@@ -160,6 +185,19 @@ bool CouldBeBackup(std::string_view name) {
     if (c != kBak[i]) return false;
   }
   return true;
+}
+
+// The leftover `leftover` (a fresh name) was made beside the backup name
+// `backup`: its suffix carries that name's mark, or, named as earlier
+// versions named it, ".NAME.bak.XXXXXX", it spells that name.
+bool MadeBeside(const std::string& leftover, std::string_view backup) {
+  if (!CouldBeBackup(backup) || backup[0] == '.') return false;
+  static const std::string kPrefix = ".incwrap.";
+  if (leftover.compare(0, kPrefix.size(), kPrefix) == 0 && IsFreshSuffix(leftover, kPrefix.size())) {
+    std::string_view suffix = std::string_view(leftover).substr(kPrefix.size());
+    return FreshMark(suffix.substr(0, kRandomLetters), backup) == suffix.substr(kRandomLetters);
+  }
+  return leftover.size() == backup.size() + 8 && leftover.compare(1, backup.size(), backup) == 0;
 }
 
 // FNV-1a over the name's bytes, a to z upper-cased: names that differ only
@@ -258,25 +296,35 @@ bool MayExist(Context& context, const std::string& path) {
 
 void ForgetListing(Context& context) { context.state().entered_backup_names.reset(); }
 
-bool HeldElsewhere(Context& context, const std::string& path) {
+std::optional<std::string> LeftoverKeptAt(Context& context, const std::string& path) {
   std::optional<Location> at = linux_host::ExactLocation(context, path);
   struct stat file;
-  if (!at || ::fstatat(at->folder, at->name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!at || ::fstatat(at->folder, at->name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
   std::size_t slash = at->name.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : at->name.substr(0, slash + 1);
   std::string name = at->name.substr(dir.size());
   int folder = ::openat(at->folder, dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return false;
-  bool held = false;
-  for (const linux_host::DirectoryEntry& entry : linux_host::ListEntriesAt(folder, ".")) {
+  if (folder < 0) return std::nullopt;
+  std::optional<std::string> kept;
+  std::optional<std::string> same_file;  // a plain name of the leftover's own file
+  bool made = false;                      // a backup name it was made beside is there
+  for (linux_host::DirectoryEntry& entry : linux_host::ListEntriesAt(folder, ".")) {
+    bool beside = MadeBeside(name, entry.name);
+    if (entry.name[0] == '.' || (!beside && file.st_nlink < 2)) continue;
     struct stat other;
-    if (entry.name[0] == '.' || ::fstatat(folder, entry.name.c_str(), &other, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(other.st_mode) || other.st_size != file.st_size) continue;
-    held = (other.st_dev == file.st_dev && other.st_ino == file.st_ino) || SameBytes(folder, name, entry.name);
-    if (held) break;
+    if (::fstatat(folder, entry.name.c_str(), &other, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(other.st_mode)) continue;
+    bool same = other.st_dev == file.st_dev && other.st_ino == file.st_ino;
+    if (same && !same_file) same_file = entry.name;
+    if (!beside) continue;
+    made = true;
+    if (same || (other.st_size == file.st_size && SameBytes(folder, name, entry.name))) {
+      kept = std::move(entry.name);
+      break;
+    }
   }
   ::close(folder);
-  return held;
+  if (kept) return kept;
+  return made ? same_file : std::nullopt;
 }
 
 bool SameFileExact(Context& context, const std::string& a, const std::string& b) {

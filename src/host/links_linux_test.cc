@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -122,6 +123,111 @@ TEST_F(LinksTest, SameFileTellsSecondNamesFromCopies) {
   EXPECT_FALSE(SameFileExact(context_, "input.c", "copy.c"));
   EXPECT_FALSE(SameFileExact(context_, "input.c", "link.c"));
   EXPECT_FALSE(SameFileExact(context_, "input.c", "missing.c"));
+}
+
+// A hidden leftover goes only where its name shows the backup it was made
+// beside and its bytes are kept there (or it is a second name of a file
+// there, killed before the swap): each state a killed installation leaves,
+// and hidden files of the user's that only look like one.
+TEST_F(LinksTest, ALeftoverGoesOnlyWhereItsBytesAreKeptAsItsNameSays) {
+  struct Case {
+    const char* what;
+    // Lays the folder down beside input.c ("original"); gives the
+    // leftover's name.
+    std::function<std::string(Context&)> lays;
+    std::optional<std::string> kept_at;
+  };
+  auto fresh_beside = [](Context& context, const std::string& from, const std::string& backup) {
+    std::string fresh;
+    EXPECT_EQ(LinkToFreshName(context, from, backup, fresh), LinkMade::kMade);
+    return fresh;
+  };
+  const Case cases[] = {
+      {"killed before the swap: a second name of the input beside its older backup",
+       [&](Context& context) {
+         WriteFile("input.bak", "older\n");
+         return fresh_beside(context, "input.c", "input.bak");
+       },
+       "input.c"},
+      {"the same, the older backup gone since: nothing tells whose it is",
+       [&](Context& context) {
+         WriteFile("input.bak", "older\n");
+         std::string fresh = fresh_beside(context, "input.c", "input.bak");
+         fs::remove("input.bak");
+         return fresh;
+       },
+       std::nullopt},
+      {"killed after the swap: the older backup, its bytes nowhere else",
+       [&](Context& context) {
+         WriteFile("input.bak", "older\n");
+         std::string fresh = fresh_beside(context, "input.c", "input.bak");
+         EXPECT_EQ(ExchangeExact(context, fresh, "input.bak"), Exchange::kDone);
+         return fresh;
+       },
+       std::nullopt},
+      {"killed after the swap: the older backup, of the bytes now at the backup",
+       [&](Context& context) {
+         WriteFile("input.bak", "original\n");
+         std::string fresh = fresh_beside(context, "input.c", "input.bak");
+         EXPECT_EQ(ExchangeExact(context, fresh, "input.bak"), Exchange::kDone);
+         return fresh;
+       },
+       "input.bak"},
+      {"a second name of the older backup, made to come back from",
+       [&](Context& context) {
+         WriteFile("input.bak", "older\n");
+         return fresh_beside(context, "input.bak", "input.bak");
+       },
+       "input.bak"},
+      {"made beside another backup name, the bytes at this one",
+       [&](Context& context) {
+         WriteFile("input.bak", "original\n");
+         WriteFile("other.bak", "other\n");
+         std::string fresh = fresh_beside(context, "other.bak", "other.bak");
+         fs::remove(fresh);
+         fs::copy_file("input.bak", fresh);
+         return fresh;
+       },
+       std::nullopt},
+      {"the user's own, its bytes at a plain name",
+       [](Context&) {
+         WriteFile(".incwrap.config", "original\n");
+         WriteFile("settings.bak", "original\n");
+         return std::string(".incwrap.config");
+       },
+       std::nullopt},
+      {"the user's own, a second name of a file and its backup",
+       [](Context&) {
+         WriteFile("input.bak", "original\n");
+         fs::create_hard_link("input.c", ".incwrap.Zz0000");
+         return std::string(".incwrap.Zz0000");
+       },
+       std::nullopt},
+      {"as earlier versions named it, a copy of the backup it names",
+       [](Context&) {
+         WriteFile("input.bak", "older\n");
+         fs::copy_file("input.bak", ".input.bak.Xy34Zw");
+         return std::string(".input.bak.Xy34Zw");
+       },
+       "input.bak"},
+      {"as earlier versions named it, a copy of another file",
+       [](Context&) {
+         WriteFile("input.bak", "older\n");
+         fs::copy_file("input.c", ".input.bak.Xy34Zw");
+         return std::string(".input.bak.Xy34Zw");
+       },
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::ScratchDirectory inner{"leftover", testsupport::ScratchDirectory::kEnter};
+    WriteFile("input.c", "original\n");
+    Context context;
+    std::string leftover = c.lays(context);
+    std::vector<std::string> listed = FreshNamesLeft(context, "");
+    EXPECT_NE(std::find(listed.begin(), listed.end(), leftover), listed.end()) << leftover;
+    EXPECT_EQ(LeftoverKeptAt(context, leftover), c.kept_at) << leftover;
+  }
 }
 
 // What the listing of the entered folder, taken under the run's lock, tells

@@ -129,7 +129,7 @@ bool MayExist(Context& context, const std::string& path) {
 
 void ForgetListing(Context& context) { context.state().backup_names.reset(); }
 
-bool HeldElsewhere(Context& /*context*/, const std::string& /*path*/) { return false; }
+std::optional<std::string> LeftoverKeptAt(Context& /*context*/, const std::string& /*path*/) { return std::nullopt; }
 
 bool SameFileExact(Context& /*context*/, const std::string& /*a*/, const std::string& /*b*/) { return false; }
 
