@@ -69,8 +69,10 @@ void PrintIncludeLine(Console& console, long line_number, std::string_view line,
 std::string UpperCase(const std::string& intext);
 
 // A name or path as the report shows it: upper-cased, with each control
-// character (a newline, a tab, ...) shown as '?', as ls shows it, so that a
-// name cannot write lines of its own into the report.
+// character (C0 such as a newline or a tab, DEL, C1 such as a CSI) and each
+// byte that is no part of a well-formed UTF-8 character shown as '?', so
+// that a name cannot write lines of its own into the report, nor steer a
+// terminal.
 std::string ShownName(const std::string& path);
 // The same with the letters as spelled: for a name the user must type as it
 // is, such as a hidden file's.

@@ -129,6 +129,22 @@ TEST(ShownNameTest, ControlCharactersShowAsQuestionMarks) {
       {"new\nline.c", "NEW?LINE.C"},
       {"tab\there\r.c", "TAB?HERE?.C"},
       {std::string("\x01\x1f\x7f\0.c", 6), "????.C"},
+      // C1 controls: a raw CSI byte (no UTF-8), and U+0080, U+009B, U+009F
+      // written in UTF-8, one '?' each; U+00A0 after them is no control.
+      {"csi\x9b" "2J.c", "CSI?2J.C"},
+      {"c1\xC2\x80\xC2\x9B\xC2\x9F\xC2\xA0.c", "C1???\xC2\xA0.C"},
+      // Bytes of no well-formed UTF-8 character, one '?' each: Latin-1, a
+      // sequence cut short, an overlong '/', a surrogate, beyond U+10FFFF,
+      // a stray continuation byte, bytes that never start one.
+      {"caf\xE9.c", "CAF?.C"},
+      {"cut\xE2\x82.c", "CUT??.C"},
+      {"end\xF0\x9F\x98", "END???"},
+      {"over\xC0\xAF.c", "OVER??.C"},
+      {"sur\xED\xA0\x80.c", "SUR???.C"},
+      {"big\xF4\x90\x80\x80.c", "BIG????.C"},
+      {"\x80\xBF\xF8\xFE\xFF.c", "?????.C"},
+      // Well-formed characters of two, three and four bytes stay.
+      {"\xE2\x82\xAC\xF0\x9F\x98\x80.c", "\xE2\x82\xAC\xF0\x9F\x98\x80.C"},
 #ifdef _WIN32
       // Letters of other scripts (UTF-8) upper-cased as the file system folds them.
       {"\xC3\xA9t\xC3\xA9.c", "\xC3\x89T\xC3\x89.C"},

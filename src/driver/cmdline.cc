@@ -126,7 +126,7 @@ std::string UsageName(const OptionSpec& option) {
 // printed so far.
 void SayWrongArgument(Console& console, const UsageError& error) {
   console.Flush();
-  host::console::WriteError("incwrap: " + error.argument + ": " + error.reason + "\n");
+  host::console::WriteError("incwrap: " + ShownAsSpelled(error.argument) + ": " + error.reason + "\n");
 }
 
 }  // namespace
@@ -201,7 +201,7 @@ void Usage(const Reporter& report, int status) {
       bracket += UsageName(option);
     }
   }
-  console.Print("Usage: %s infile(s) [%s]\n", UpperCase(host::fnsplit(report.SigningPath()).name).c_str(),
+  console.Print("Usage: %s infile(s) [%s]\n", ShownName(host::fnsplit(report.SigningPath()).name).c_str(),
                 bracket.c_str());
   std::string shown;
   for (const OptionSpec& option : kOptions) {

@@ -202,8 +202,9 @@ class FolderMessagesTest : public ConverterTest, public testing::WithParamInterf
 // What the run says of a folder comes right before the header line of its
 // first file, once in the run: a hidden file that a run which did not finish
 // left is kept, with a warning, where it may hold the only copy of an
-// original, and goes without a word where its bytes are also at a plain name
-// of its folder (with -l it stays, as the run changes nothing).
+// original, and goes, with a word, where the backup its name was made beside
+// (b.bak: ".incwrap.BB" and the mark of that name) holds exactly its bytes
+// (with -l it stays, unmentioned, as the run changes nothing).
 TEST_P(FolderMessagesTest, ComeBeforeTheFoldersFirstFile) {
   SKIP_UNLESS_LINUX("only the Linux host names the hidden files a run leaves");
   options_.ListOnly = GetParam();
@@ -211,7 +212,8 @@ TEST_P(FolderMessagesTest, ComeBeforeTheFoldersFirstFile) {
   Files before = {{"a.c", kNoInclude},
                   {"b.c", kNoInclude},
                   {".incwrap.AAAAAA", "only copy\n"},
-                  {".incwrap.BBBBBB", kNoInclude},
+                  {"b.bak", kNoInclude},
+                  {".incwrap.BB2Jwt", kNoInclude},
                   {"sub/", ""},
                   {"sub/c.c", kNoInclude},
                   {"sub/.incwrap.CCCCCC", "other\n"}};
@@ -221,12 +223,15 @@ TEST_P(FolderMessagesTest, ComeBeforeTheFoldersFirstFile) {
   std::string kept =
       " kept: a run that did not finish left it, and it may hold the only copy of a file's former content.\n";
   std::string none = options_.ListOnly ? "No suggested changes.\n" : "No changes made.\n";
+  std::string removed = options_.ListOnly ? "" : "Removed hidden file " + dir + ".incwrap.BB2Jwt" +
+                                                     ": a run that did not finish left it, and its content is at " +
+                                                     dir + "B.BAK.\n";
   EXPECT_EQ(capture_.console().Text(),
-            "Warning -Hidden file " + dir + ".incwrap.AAAAAA" + kept +  //
+            "Warning -Hidden file " + dir + ".incwrap.AAAAAA" + kept + removed +  //
                 "\n" + dir + "A.C:\n" + none +                          //
                 "\n" + dir + "B.C:\n" + none +                          //
                 "Warning -Hidden file " + dir + "SUB/.incwrap.CCCCCC" + kept + "\n" + dir + "SUB/C.C:\n" + none);
-  if (!options_.ListOnly) before.erase(".incwrap.BBBBBB");
+  if (!options_.ListOnly) before.erase(".incwrap.BB2Jwt");
   EXPECT_EQ(After(), before);
 }
 
