@@ -59,8 +59,8 @@ std::unique_ptr<TextStream> HostFileSystem::OpenForReading(const std::string& pa
 }
 
 std::unique_ptr<TextStream> HostFileSystem::OpenForWriting(const std::string& path, bool replace_existing,
-                                                           const TextStream* like) {
-  return TextStream::OpenForWriting(context_, path, replace_existing, like);
+                                                           const TextStream* like, const FileState* former) {
+  return TextStream::OpenForWriting(context_, path, replace_existing, like, former);
 }
 
 bool HostFileSystem::MayCreateBeside(const std::string& path) { return host::MayCreateBeside(context_, path); }

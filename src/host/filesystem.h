@@ -52,8 +52,10 @@ class FileSystem {
   virtual std::unique_ptr<TextStream> OpenListedForReading(const std::string& path) = 0;
   virtual std::unique_ptr<TextStream> OpenExactForReading(const std::string& path) = 0;
   virtual std::unique_ptr<TextStream> OpenForReading(const std::string& path) = 0;
+  // `former`: the file at the path that may be replaced, as it was when
+  // looked at; any other stays (TextStream::OpenForWriting).
   virtual std::unique_ptr<TextStream> OpenForWriting(const std::string& path, bool replace_existing,
-                                                     const TextStream* like) = 0;
+                                                     const TextStream* like, const FileState* former = nullptr) = 0;
 
   // What the process could do to a file, asked without doing it (rights.h).
   virtual bool MayRenameOrReplace(const std::string& path) = 0;
@@ -88,7 +90,7 @@ class HostFileSystem final : public FileSystem {
   std::unique_ptr<TextStream> OpenExactForReading(const std::string& path) override;
   std::unique_ptr<TextStream> OpenForReading(const std::string& path) override;
   std::unique_ptr<TextStream> OpenForWriting(const std::string& path, bool replace_existing,
-                                             const TextStream* like) override;
+                                             const TextStream* like, const FileState* former = nullptr) override;
   bool MayRenameOrReplace(const std::string& path) override;
   bool MayLink(const std::string& path) override;
   bool MayCreateBeside(const std::string& path) override;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/context.h"
+#include "host/fileops.h"
 
 namespace host {
 
@@ -34,6 +35,14 @@ LinkMade LinkToFreshName(Context& context, const std::string& from, const std::s
 // replacing nor make a hard link, `to` is looked at just before a plain
 // rename: only the folder lock keeps another run out of that moment.
 int RenameExact(Context& context, const std::string& from, const std::string& to);
+
+// Removes the regular file or symbolic link at the exact path `path` only
+// while it is the file `only`, as it was then (a file compared before it is
+// replaced): it is moved aside in one step to a fresh hidden name, looked at
+// there and removed, or put back where it is not that file or was written
+// since, so that a file saved at the path meanwhile is never the one
+// removed. True where the path is free of it: removed, or nothing there.
+bool RemoveExactIfStill(Context& context, const std::string& path, const FileState& only);
 
 // Moves `from` onto `to` in one step, replacing a file or symbolic link there
 // (never a directory), whatever its permissions; 0 on success.

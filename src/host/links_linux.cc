@@ -135,6 +135,42 @@ int RenameExact(Context& context, const std::string& from, const std::string& to
   return ::renameat(source->folder, source->name.c_str(), target->folder, target->name.c_str()) == 0 ? 0 : -1;
 }
 
+bool RemoveExactIfStill(Context& context, const std::string& path, const FileState& only) {
+  std::optional<Location> at = linux_host::ExactLocation(context, path);
+  if (!at) return false;
+  struct stat before;
+  if (::fstatat(at->folder, at->name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  if (!(linux_host::StateOf(before) == only) || (!S_ISREG(before.st_mode) && !S_ISLNK(before.st_mode))) return false;
+  // Moved aside in one step, whatever is at the path by then; a file saved
+  // there meanwhile is put back. The move changes the change time, not the
+  // time of the last write.
+  std::size_t slash = LastSeparator(path);
+  std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string aside;
+  FreshSuffixes suffixes;
+  for (int attempt = 0; attempt < 100 && aside.empty(); ++attempt) {
+    std::string fresh = dir + ".incwrap." + suffixes.Next(std::string_view(path).substr(dir.size()));
+    if (RenameExact(context, path, fresh) == 0) {
+      aside = fresh;
+    } else if (errno != EEXIST) {
+      return false;
+    }
+  }
+  std::optional<Location> moved = linux_host::ExactLocation(context, aside);
+  struct stat after;
+  if (aside.empty() || !moved || ::fstatat(moved->folder, moved->name.c_str(), &after, AT_SYMLINK_NOFOLLOW) != 0) {
+    return false;
+  }
+  if (after.st_dev == before.st_dev && after.st_ino == before.st_ino && after.st_size == before.st_size &&
+      after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec) {
+    return ::unlinkat(moved->folder, moved->name.c_str(), 0) == 0;
+  }
+  // Where something came at the path meanwhile too, the file stays aside,
+  // kept by the next run with a warning (it bears no backup's mark).
+  RenameExact(context, aside, path);
+  return false;
+}
+
 int RenameReplacing(Context& context, const std::string& from, const std::string& to) {
   std::optional<Location> source = linux_host::ExactLocation(context, from);
   std::optional<Location> target = linux_host::ExactLocation(context, to);

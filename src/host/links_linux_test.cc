@@ -125,6 +125,45 @@ TEST_F(LinksTest, SameFileTellsSecondNamesFromCopies) {
   EXPECT_FALSE(SameFileExact(context_, "input.c", "missing.c"));
 }
 
+// A file compared goes only while it is that file, as it was: one saved at
+// its path since, by rename or in place, stays where it is, and nothing
+// else is left behind.
+TEST_F(LinksTest, AFileComparedGoesOnlyWhileItIsThatFile) {
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"nothing happened", [] {}, true},
+      {"saved anew by rename", [] {
+         WriteFile("saved.tmp", "mine\n");
+         fs::rename("saved.tmp", "in.cnv");
+       }, false},
+      {"written over in place", [] { WriteFile("in.cnv", "mine, longer\n"); }, false},
+      {"gone", [] { fs::remove("in.cnv"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("in.cnv", "killed run's\n");
+    std::optional<FileState> compared = ExactFileState(context_, "in.cnv");
+    ASSERT_TRUE(compared);
+    c.meanwhile();
+    bool there = fs::exists("in.cnv");
+    std::string text = there ? ReadFile("in.cnv") : "";
+    EXPECT_EQ(RemoveExactIfStill(context_, "in.cnv", *compared), c.removed);
+    if (c.removed) {
+      EXPECT_FALSE(fs::exists("in.cnv"));
+    } else {
+      EXPECT_EQ(ReadFile("in.cnv"), text);
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
+      EXPECT_NE(entry.path().filename().string().rfind(".incwrap.", 0), 0u) << entry.path();
+    }
+    fs::remove("in.cnv");
+  }
+}
+
 // A hidden leftover goes only where its name shows the backup it was made
 // beside and its bytes are kept there (or it is a second name of a file
 // there, killed before the swap): each state a killed installation leaves,

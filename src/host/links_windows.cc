@@ -129,6 +129,14 @@ bool MayExist(Context& context, const std::string& path) {
 
 void ForgetListing(Context& context) { context.state().backup_names.reset(); }
 
+// Removed through a handle that is seen to be that file: no other file
+// saved at the path meanwhile can be the one removed.
+bool RemoveExactIfStill(Context& /*context*/, const std::string& path, const FileState& only) {
+  windows_host::FileId id{static_cast<DWORD>(only.identity.volume), static_cast<DWORD>(only.identity.file >> 32),
+                          static_cast<DWORD>(only.identity.file)};
+  return windows_host::DeleteEntry(path, &id) || !windows_host::Exists(windows_host::AttributesOf(path));
+}
+
 std::optional<std::string> LeftoverKeptAt(Context& /*context*/, const std::string& /*path*/) { return std::nullopt; }
 
 bool SameFileExact(Context& /*context*/, const std::string& /*a*/, const std::string& /*b*/) { return false; }

@@ -65,9 +65,12 @@ class TextStream {
   // `like`, where given, is the file whose permissions it is to take: on
   // Linux it is made with its permission bits at once where those let no
   // one read it who may not read `like` (the same owner and group, no
-  // access list or other attribute on either, no set-ID bits).
+  // access list or other attribute on either, no set-ID bits). `former`,
+  // where given, is the file at the path that may be replaced, as it was
+  // when looked at: any other stays (RemoveExactIfStill, links.h).
   static std::unique_ptr<TextStream> OpenForWriting(Context& context, const std::string& path,
-                                                    bool replace_existing = true, const TextStream* like = nullptr);
+                                                    bool replace_existing = true, const TextStream* like = nullptr,
+                                                    const FileState* former = nullptr);
 
   // A stream over `bytes`, read from their start and written at their end:
   // what a file system other than the host's opens (FileBytes). Its

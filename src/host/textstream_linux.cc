@@ -245,7 +245,8 @@ std::unique_ptr<TextStream> TextStream::OpenedAt(int folder, const std::string& 
 }
 
 std::unique_ptr<TextStream> TextStream::OpenForWriting(Context& context, const std::string& path,
-                                                       bool replace_existing, const TextStream* like) {
+                                                       bool replace_existing, const TextStream* like,
+                                                       const FileState* former) {
   // An interruption between making the file and noting it would leave it.
   InterruptGuard making;
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
@@ -270,7 +271,8 @@ std::unique_ptr<TextStream> TextStream::OpenForWriting(Context& context, const s
   // the folder's listing showed is no longer taken as known (MayExist).
   if (fd < 0 && errno == EEXIST && !replace_existing) ForgetListing(context);
   // Something is there already: a former work file goes, anything else stays.
-  if (fd < 0 && errno == EEXIST && replace_existing && RemoveFormerWorkFile(at->folder, at->name)) {
+  if (fd < 0 && errno == EEXIST && replace_existing &&
+      (former ? RemoveExactIfStill(context, path, *former) : RemoveFormerWorkFile(at->folder, at->name))) {
     fd = ::openat(at->folder, at->name.c_str(), kFlags, mode);
   }
   if (fd < 0) return nullptr;

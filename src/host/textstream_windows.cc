@@ -63,9 +63,12 @@ std::unique_ptr<TextStream> TextStream::OpenRegular(const std::string& host) {
 }
 
 std::unique_ptr<TextStream> TextStream::OpenForWriting(Context& context, const std::string& path,
-                                                       bool replace_existing, const TextStream* /*like*/) {
+                                                       bool replace_existing, const TextStream* /*like*/,
+                                                       const FileState* former) {
   if (path.empty() || IsDeviceName(path)) return nullptr;
-  if (replace_existing && !RemoveOldWorkFile(path)) return nullptr;
+  if (replace_existing && !(former ? RemoveExactIfStill(context, path, *former) : RemoveOldWorkFile(path))) {
+    return nullptr;
+  }
   // An interruption between making the file and noting it would leave it.
   InterruptGuard making;
   // CREATE_NEW fails on anything at the name, a link put there meanwhile too.

@@ -46,6 +46,7 @@ InstallDecision FilePass::AskRule(bool complete) const {
 }
 
 Status FilePass::Meet(OutputEvent event, long lines_before, bool complete) {
+  bool asked_again = false;  // after a work file compared was not the one found
   for (;;) {
     OutputMove move = MoveOn(state_, event);
     state_ = move.to;
@@ -70,8 +71,15 @@ Status FilePass::Meet(OutputEvent event, long lines_before, bool complete) {
         event = OpenWorkFile(false) ? OutputEvent::kMade : OutputEvent::kPathTaken;
         continue;
       case OutputAction::kReplace:
-        if (!OpenWorkFile(true)) return CannotOpenWorkFile();
-        event = OutputEvent::kMade;
+        if (OpenWorkFile(true)) {
+          event = OutputEvent::kMade;
+          continue;
+        }
+        // A work file compared goes only while it is the file compared:
+        // another saved there meanwhile is asked about once more.
+        if (asked_again || !found_.Compared() || !found_.Compared()->state) return CannotOpenWorkFile();
+        asked_again = true;
+        event = OutputEvent::kPathTaken;
         continue;
       case OutputAction::kWriteHeldBack:
         return WriteHeldBack(lines_before);
@@ -89,7 +97,9 @@ Status FilePass::Meet(OutputEvent event, long lines_before, bool complete) {
 
 // Made with the input's permissions at once where that gives nothing away.
 bool FilePass::OpenWorkFile(bool replace_existing) {
-  outfile = files_.OpenForWriting(result.outputfile, replace_existing, infile.get());
+  const std::optional<ComparedWorkFile>& compared = found_.Compared();
+  const host::FileState* former = compared && compared->state ? &*compared->state : nullptr;
+  outfile = files_.OpenForWriting(result.outputfile, replace_existing, infile.get(), former);
   return outfile != nullptr;
 }
 

@@ -2,7 +2,7 @@
 # Stops a run at one file call (the fault library's STOP mode), looks at the
 # files or acts on the stopped run, lets it go on, and checks what it leaves.
 #
-#   stops.sh PROGRAM INJECT_LIBRARY private|interrupt|read_again
+#   stops.sh PROGRAM INJECT_LIBRARY private|interrupt|read_again|changed|work_saved
 #
 #   private     the work file, at its first write, already has the input's
 #               mode, access control list and extended attributes
@@ -15,6 +15,10 @@
 #               stays at its path, with no backup and no work file
 #   changed     the same for a file saved in place (its bytes rewritten)
 #               while its work file is written
+#   work_saved  a killed run's work file, compared and found to be a
+#               beginning of the output, is saved anew (by rename, other
+#               text) while the run takes it away: the saved text stays,
+#               and the file is left unchanged
 #
 # Exits 77 (skipped) where the library cannot stop the program, or where the
 # file system keeps no access control lists (private).
@@ -210,6 +214,28 @@ read_again | changed)
     fail "console: $(tail -n 3 "$work/console")"
   cmp -s big.c ../saved.copy || fail "big.c is not the text saved"
   [ "$(ls | tr '\n' ' ')" = "big.c " ] || fail "files afterwards: $(ls | tr '\n' ' ')"
+  ;;
+
+work_saved)
+  # b.cnv is what a run killed while it wrote b.c's work file leaves beside
+  # a b.bak of b.c's own text (what an earlier run leaves once its result is
+  # taken back); held at the move that takes it away, or at the first
+  # removal after that, an editor saves b.cnv anew.
+  for hold in rename:b.cnv unlink:; do
+    rm -rf ./* && printf '#include <unistd.h>\nint b;\n' > b.c && cp b.c b.bak
+    converted_text b.c | head -c 20 > b.cnv
+    [ -s b.cnv ] || { fail "$hold: no beginning of the converted text"; continue; }
+    start_stopping "${hold%%:*}" "${hold#*:}" b.c
+    stopped || { fail "$hold: the run did not stop"; continue; }
+    printf 'mine\n' > ../saved.cnv && mv ../saved.cnv b.cnv
+    go_on
+    [ "$status" = 3 ] || fail "$hold: status $status"
+    grep -qx 'Warning -File B.C left unchanged: its work file B.cnv and backup B.bak may be left from a conversion that did not finish.' \
+      "$work/console" || fail "$hold: console: $(tail -n 3 "$work/console")"
+    [ "$(cat b.cnv)" = mine ] || fail "$hold: the b.cnv saved meanwhile is gone or changed"
+    cmp -s b.bak b.c || fail "$hold: b.bak changed"
+    [ "$(ls -A | tr '\n' ' ')" = "b.bak b.c b.cnv " ] || fail "$hold: files afterwards: $(ls -A | tr '\n' ' ')"
+  done
   ;;
 
 *)

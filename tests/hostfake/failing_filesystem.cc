@@ -88,8 +88,9 @@ std::unique_ptr<host::TextStream> FailingFileSystem::OpenForReading(const std::s
 }
 
 std::unique_ptr<host::TextStream> FailingFileSystem::OpenForWriting(const std::string& path, bool replace_existing,
-                                                                    const host::TextStream* like) {
-  return Fails("OpenForWriting") ? nullptr : inner_.OpenForWriting(path, replace_existing, like);
+                                                                    const host::TextStream* like,
+                                                                    const host::FileState* former) {
+  return Fails("OpenForWriting") ? nullptr : inner_.OpenForWriting(path, replace_existing, like, former);
 }
 
 bool FailingFileSystem::MayCreateBeside(const std::string& path) {

@@ -69,7 +69,8 @@ std::unique_ptr<host::TextStream> MemoryFileSystem::OpenForReading(const std::st
 }
 
 std::unique_ptr<host::TextStream> MemoryFileSystem::OpenForWriting(const std::string& path, bool replace_existing,
-                                                                   const host::TextStream*) {
+                                                                   const host::TextStream*,
+                                                                   const host::FileState* /*former*/) {
   if (NodePtr there = Find(path)) {
     // As the host, and MakeExclusive: something there, which the caller
     // asks about again, ends what the listing is taken to show.

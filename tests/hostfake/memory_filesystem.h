@@ -75,7 +75,8 @@ class MemoryFileSystem final : public host::FileSystem {
   std::unique_ptr<host::TextStream> OpenExactForReading(const std::string& path) override;
   std::unique_ptr<host::TextStream> OpenForReading(const std::string& path) override;
   std::unique_ptr<host::TextStream> OpenForWriting(const std::string& path, bool replace_existing,
-                                                   const host::TextStream* like) override;
+                                                   const host::TextStream* like,
+                                                   const host::FileState* former = nullptr) override;
   bool MayRenameOrReplace(const std::string& path) override { return !Fails(path); }
   bool MayLink(const std::string& path) override { return !Fails(path); }
   // A work file may be made beside `path` unless its folder fails (FailAt).
