@@ -110,6 +110,7 @@ std::unique_ptr<Folder> Folder::Enter(Context& context, const TopFolder& top, co
   entered.entered_by = folder.get();
   entered.entered_default_acl.reset();
   entered.entered_group.reset();
+  entered.entered_name_rights.reset();
   entered.entered_lock = nullptr;
   entered.entered_backup_names.reset();
   entered.entered_dir = top_path + below;
@@ -129,6 +130,7 @@ Folder::~Folder() {
   entered.entered_fd = -1;
   entered.entered_default_acl.reset();
   entered.entered_group.reset();
+  entered.entered_name_rights.reset();
   entered.entered_lock = nullptr;
   entered.entered_backup_names.reset();
 }

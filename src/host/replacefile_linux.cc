@@ -2,16 +2,70 @@
 // input, made before the work file is renamed over the input in one step.
 // Where no hard link can be made, two renames, with the input's name empty
 // between them.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <optional>
 
 #include "host/fileops.h"
+#include "host/internal/context_state.h"
+#include "host/internal/host_linux_paths.h"
 #include "host/replacefile.h"
 #include "host/links.h"
+#include "host/rights.h"
 
 namespace host {
 
 namespace {
+
+using NameRights = Context::State::NameRights;
+
+// What the folder open as `folder` lets this run do to names it did not
+// make.
+NameRights NameRightsOf(int folder) {
+  NameRights rights;
+  struct stat st;
+  if (::fstat(folder, &st) != 0) return rights;
+  int flags = 0;
+  rights.removable = !(::ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0);
+  rights.user = ::geteuid();
+  rights.own_files_only = (st.st_mode & S_ISVTX) != 0 && rights.user != 0 && st.st_uid != rights.user;
+  return rights;
+}
+
+// Whether the work file may take the name of the input, `input` its
+// status: where it may not, nothing is made for its installation, so that
+// no second name of it is left that the run could not remove again (in a
+// folder with the sticky bit, another user's file; in an append-only
+// folder, any). Only the entered folder is asked, once.
+bool MayTakeName(Context& context, const linux_host::Location& at, const struct stat& input) {
+  Context::State& state = context.state();
+  if (at.folder != state.entered_fd || at.folder < 0 || at.name.find('/') != std::string::npos) return true;
+  if (!state.entered_name_rights) state.entered_name_rights = NameRightsOf(at.folder);
+  const NameRights& rights = *state.entered_name_rights;
+  return rights.removable && (!rights.own_files_only || input.st_uid == rights.user);
+}
+
+// The step at which an installation that may not take the input's name
+// would have failed, so that its failure is named as before: the backup,
+// where no second name of the input can be made or an older backup of
+// another user's is in the way; else the work file's rename.
+InstallOutcome WouldHaveFailed(Context& context, const std::string& input, const std::string& backup) {
+  if (!MayLink(context, input)) return InstallOutcome::kNoBackup;
+  std::optional<linux_host::Location> at = linux_host::ExactLocation(context, backup);
+  struct stat older;
+  const Context::State& state = context.state();
+  if (at && ::fstatat(at->folder, at->name.c_str(), &older, AT_SYMLINK_NOFOLLOW) == 0 && state.entered_name_rights &&
+      (!state.entered_name_rights->removable ||
+       (state.entered_name_rights->own_files_only && older.st_uid != state.entered_name_rights->user))) {
+    return InstallOutcome::kNoBackup;
+  }
+  return InstallOutcome::kNotReplaced;
+}
 
 // The input as it was read: the same file, of the same size and change time.
 bool StillAsRead(Context& context, const std::string& path, const FileState& read) {
@@ -127,7 +181,13 @@ InstallOutcome InstallWithBackup(Context& context, const std::string& input, con
                                  const std::string& backup, const FileState& read,
                                  const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup,
                                  std::optional<FileState>* made) {
-  if (!StillAsRead(context, input, read)) return InstallOutcome::kChanged;
+  std::optional<linux_host::Location> at = linux_host::ExactLocation(context, input);
+  struct stat now;
+  if (!at || ::fstatat(at->folder, at->name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !(linux_host::StateOf(now) == read)) {
+    return InstallOutcome::kChanged;
+  }
+  if (!MayTakeName(context, *at, now)) return WouldHaveFailed(context, input, backup);
   std::optional<FileState> asked;
   // The link itself tells whether the backup path is free: it never
   // replaces an entry there, which only then is looked at.

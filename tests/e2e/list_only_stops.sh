@@ -3,7 +3,9 @@
 # once without over the same files and checks that -l stops where the real
 # run stops: the same console output line for line, but for the wording of
 # the summary lines; the same fatal error and status 1; no file changed by
-# -l. The runs are made as an unprivileged user (nobody, as root), whom file
+# -l; and nothing the failed installation made left behind by the real run
+# (a backup of the file it stopped at, a second name of another user's
+# file in a folder with the sticky bit among them). The runs are made as an unprivileged user (nobody, as root), whom file
 # permissions bind; a case that cannot be set up here is skipped, saying why.
 #
 #   list_only_stops.sh PROGRAM
@@ -40,8 +42,10 @@ others() { [ "${#as_user[@]}" = 0 ] || chown 0:0 "$@"; }
 
 # Builds the case's folder `dir`, the run's user's, in the current directory;
 # `specs` are the specifications, `error` the fatal error the real run is
-# expected to stop with. Fails where the case cannot be set up here.
+# expected to stop with, `unmade` the backup the real run must not leave.
+# Fails where the case cannot be set up here.
 fixture() {
+  unmade=
   mkdir dir && cd dir && support || return 1
   case $1 in
     folder_not_writable)
@@ -58,13 +62,13 @@ fixture() {
       [ "${#as_user[@]}" != 0 ] && [ "$(cat /proc/sys/fs/protected_hardlinks 2>/dev/null)" = 1 ] || return 1
       include a.c && include b.c && cd .. && mine dir && others dir dir/b.c && chmod 644 dir/b.c &&
         chmod 1777 dir || return 1
-      specs=('*.c') error='Cannot rename B.C to B.bak' ;;
+      specs=('*.c') error='Cannot rename B.C to B.bak' unmade=b.bak ;;
     sticky_input_writable)
       # Another user's input that the run may write: a second name of it can
       # be made, but the work file cannot replace it.
       [ "${#as_user[@]}" != 0 ] || return 1
       include a.c && cd .. && mine dir && others dir dir/a.c && chmod 666 dir/a.c && chmod 1777 dir || return 1
-      specs=('*.c') error='Cannot rename A.cnv to A.C' ;;
+      specs=('*.c') error='Cannot rename A.cnv to A.C' unmade=a.bak ;;
     sticky_backup_of_another)
       # An older backup, another user's, cannot be swapped out (a copy of
       # the input, so one the run would replace).
@@ -89,7 +93,7 @@ for case in folder_not_writable read_only_file_system sticky_input_of_another st
   sticky_backup_of_another backup_is_a_folder immutable_input; do
   for run in list real; do
     mkdir -p "$work/$case/$run"
-    if ! (cd "$work/$case/$run" && fixture "$case" && declare -p specs error > ../settings); then
+    if ! (cd "$work/$case/$run" && fixture "$case" && declare -p specs error unmade > ../settings); then
       echo "skipped: $case: cannot be set up here"
       skipped=$((skipped + 1))
       continue 2
@@ -109,6 +113,7 @@ $(cat "$work/$case/real.out")"
   as_list_only < "$work/$case/real.out" > "$work/$case/real.as-list"
   diff -u "$work/$case/real.as-list" "$work/$case/list.out" || fail "-l did not stop where the real run did (above)"
   ls -laR "$work/$case/list/dir" | diff "$work/$case/list.before" - > /dev/null || fail "-l changed a file"
+  [ -z "$unmade" ] || [ ! -e "$work/$case/real/dir/$unmade" ] || fail "the failed installation left $unmade behind"
 done
 [ "$failures" = 0 ] || exit 1
 echo "-l stopped where the real run did in every case ($skipped skipped)"

@@ -68,6 +68,18 @@ struct Context::State {
   // of the run's; unknown until a file is made there.
   std::optional<unsigned long> entered_group;
 
+  // What the entered folder lets this run do to a name it did not make:
+  // whether names can be taken from files at all (not an append-only
+  // folder), and, in a folder with the sticky bit that is not the run's,
+  // only from the run's own files (the user it runs as, and whether that
+  // binds it). Asked at the first installation there.
+  struct NameRights {
+    bool removable = true;
+    bool own_files_only = false;
+    unsigned long user = 0;
+  };
+  std::optional<NameRights> entered_name_rights;
+
   // The run's effective user and group, which own the files it makes;
   // asked at its first work file.
   std::optional<std::pair<unsigned long, unsigned long>> run_user;
