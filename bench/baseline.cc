@@ -11,8 +11,14 @@
 // renames NAME.cnv over NAME.C (incwrap's changes, in its order); --exchange
 // does the same removal and link, then exchanges NAME.cnv and NAME.C in one
 // renameat2 and removes NAME.cnv, which then names the old text.
+// --started is --exchange with each work file's writeback started
+// (sync_file_range, SYNC_FILE_RANGE_WRITE) before its installation, as
+// ext4 starts it for a file renamed over another; --batched writes every
+// work file of DIR first, starts the writeback of each, waits for all of
+// them once, then installs each as --exchange does (what a flush before the
+// installations costs, as package managers flush).
 //
-//   incwrap_baseline [--gapless | --exchange] DIR
+//   incwrap_baseline [--gapless | --exchange | --started | --batched] DIR
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -94,6 +100,8 @@ enum class Installation {
   kRenames,   // the input to NAME.bak, then NAME.cnv to the input
   kGapless,   // NAME.bak linked to the input, then NAME.cnv renamed over it
   kExchange,  // NAME.bak linked to the input, then NAME.cnv and the input exchanged
+  kStarted,   // as kExchange, the work file's writeback started first
+  kBatched,   // every work file written, flushed once, then each as kExchange
 };
 
 // Makes BACKUP a second name of INPUT, removing an old BACKUP first.
@@ -109,6 +117,8 @@ bool Install(const std::string& input, const std::string& work, const std::strin
     case Installation::kGapless:
       return LinkBackup(input, backup) && ::rename(work.c_str(), input.c_str()) == 0;
     case Installation::kExchange:
+    case Installation::kStarted:
+    case Installation::kBatched:
       // After the exchange WORK names the old text, which BACKUP keeps.
       return LinkBackup(input, backup) &&
              ::renameat2(AT_FDCWD, work.c_str(), AT_FDCWD, input.c_str(), RENAME_EXCHANGE) == 0 &&
@@ -117,18 +127,38 @@ bool Install(const std::string& input, const std::string& work, const std::strin
   return false;
 }
 
+std::string Stem(const std::string& input) { return input.substr(0, input.size() - 2); }
+
+// Writes NAME.cnv; installs it unless the installation is batched.
 bool Convert(const std::string& input, Installation how, Buffers& buffers) {
-  std::string stem = input.substr(0, input.size() - 2);
-  std::string work = stem + ".cnv";
-  std::string backup = stem + ".bak";
+  std::string work = Stem(input) + ".cnv";
   int in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   struct stat st;
   int out = ::fstat(in, &st) == 0 ? ::open(work.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : -1;
   bool done = out >= 0 && CopyWithCrLf(in, out, buffers) && ::fchmod(out, st.st_mode & 07777) == 0;
+  if (done && (how == Installation::kStarted || how == Installation::kBatched)) {
+    done = ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE) == 0;
+  }
   if (out >= 0 && ::close(out) != 0) done = false;
   ::close(in);
-  return done && Install(input, work, backup, how);
+  return done && (how == Installation::kBatched || Install(input, work, Stem(input) + ".bak", how));
+}
+
+// The batched installations: one wait for every work file's writeback,
+// then each installed.
+bool InstallBatch(const std::vector<std::string>& inputs) {
+  for (const std::string& input : inputs) {
+    int work = ::open((Stem(input) + ".cnv").c_str(), O_RDONLY | O_CLOEXEC);
+    bool waited = work >= 0 && ::sync_file_range(work, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                                               SYNC_FILE_RANGE_WAIT_AFTER) == 0;
+    if (work >= 0) ::close(work);
+    if (!waited) return false;
+  }
+  for (const std::string& input : inputs) {
+    if (!Install(input, Stem(input) + ".cnv", Stem(input) + ".bak", Installation::kBatched)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -139,8 +169,12 @@ int main(int argc, char** argv) {
     how = Installation::kGapless;
   } else if (argc == 3 && std::strcmp(argv[1], "--exchange") == 0) {
     how = Installation::kExchange;
+  } else if (argc == 3 && std::strcmp(argv[1], "--started") == 0) {
+    how = Installation::kStarted;
+  } else if (argc == 3 && std::strcmp(argv[1], "--batched") == 0) {
+    how = Installation::kBatched;
   } else if (argc != 2) {
-    std::fprintf(stderr, "usage: incwrap_baseline [--gapless | --exchange] DIR\n");
+    std::fprintf(stderr, "usage: incwrap_baseline [--gapless | --exchange | --started | --batched] DIR\n");
     return 2;
   }
   const char* dir = argv[argc - 1];
@@ -150,11 +184,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   Buffers buffers;
-  for (const std::string& name : ListSources()) {
+  std::vector<std::string> sources = ListSources();
+  for (const std::string& name : sources) {
     if (!Convert(name, how, buffers)) {
       std::perror(name.c_str());
       return 1;
     }
+  }
+  if (how == Installation::kBatched && !InstallBatch(sources)) {
+    std::perror("batched installation");
+    return 1;
   }
   return 0;
 }

@@ -67,10 +67,10 @@ InstallOutcome WouldHaveFailed(Context& context, const std::string& input, const
   return InstallOutcome::kNotReplaced;
 }
 
-// The input as it was read: the same file, of the same size and change time.
-bool StillAsRead(Context& context, const std::string& path, const FileState& read) {
-  std::optional<FileState> now = ExactFileState(context, path);
-  return now && *now == read;
+// The input, at `at`, as it was read: the same file, of the same size and
+// change time; its status into `now`.
+bool LookedAtAsRead(const linux_host::Location& at, const FileState& read, struct stat& now) {
+  return ::fstatat(at.folder, at.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && linux_host::StateOf(now) == read;
 }
 
 // The file read, whatever has changed of its state since (a second name
@@ -109,25 +109,69 @@ InstallOutcome ByTwoRenames(Context& context, const std::string& input, const st
   return InstallOutcome::kInstalled;
 }
 
+// The file at a name is the input as the installation last looked at it
+// (`checked`): the same file, of the same size, not written since.
+bool Unwritten(const struct stat& now, const struct stat& checked) {
+  return now.st_dev == checked.st_dev && now.st_ino == checked.st_ino && now.st_size == checked.st_size &&
+         now.st_mtim.tv_sec == checked.st_mtim.tv_sec && now.st_mtim.tv_nsec == checked.st_mtim.tv_nsec;
+}
+
+enum class Taken { kTaken, kChanged, kFailed, kNotSwapped };
+
+// The work file takes the input's name by swapping names with it, so that
+// what comes out is looked at: only the input as last looked at gives up
+// its name, whose other name, at the work file's path, then goes. Anything
+// else (a file saved by rename since the look, or the input written in
+// place since) is swapped back at once: the user's newest text stays at the
+// input's name, the work file at its own, and kChanged. kNotSwapped where
+// the file system swaps no names, or where what came out, of the same size
+// and time of writing, shows another inode number (a file system may give
+// each name of a file a number of its own): the names are as they were.
+// `made`: the state of what came out, the backup's file.
+Taken SwapIntoPlace(Context& context, const std::string& work, const std::string& input, const struct stat& checked,
+                    std::optional<FileState>& made) {
+  Exchange swapped = ExchangeExact(context, work, input);
+  if (swapped != Exchange::kDone) return swapped == Exchange::kNotSupported ? Taken::kNotSwapped : Taken::kFailed;
+  std::optional<linux_host::Location> at = linux_host::ExactLocation(context, work);
+  struct stat out;
+  bool looked = at && ::fstatat(at->folder, at->name.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0;
+  if (looked && Unwritten(out, checked)) {
+    made = linux_host::StateOf(out);
+    ::unlinkat(at->folder, at->name.c_str(), 0);
+    return Taken::kTaken;
+  }
+  // Back as they were; where the names cannot be swapped back, the newest
+  // text still takes the input's name, the converted text going.
+  if (ExchangeExact(context, work, input) != Exchange::kDone) {
+    RenameReplacing(context, work, input);
+    return Taken::kChanged;
+  }
+  bool numbered_apart = looked && out.st_size == checked.st_size && out.st_mtim.tv_sec == checked.st_mtim.tv_sec &&
+                        out.st_mtim.tv_nsec == checked.st_mtim.tv_nsec;
+  return numbered_apart ? Taken::kNotSwapped : Taken::kChanged;
+}
+
 // Once the backup is made as a second name of the input. `made`: its
-// state, asked once it is made.
+// state, asked once it is made. `checked`: the input's status at the
+// installation's first look.
 InstallOutcome WithNewBackup(Context& context, const std::string& input, const std::string& work,
-                             const std::string& backup, const FileState& read, std::optional<FileState>& made) {
-  // Saved anew by rename between the look and the link: the link goes. The
-  // new name naming the file read shows that the link was made from it;
-  // where it does not, the input's own name is asked before the link is
-  // taken for another file's: a file system may give each name of a file an
-  // inode number of its own.
-  made = ExactFileState(context, backup);
-  if ((!made || !made->SameFile(read)) && !IsFileRead(context, input, read)) {
-    TakeBack(context, backup);
-    return InstallOutcome::kChanged;
+                             const std::string& backup, const FileState& read, const struct stat& checked,
+                             std::optional<FileState>& made) {
+  Taken taken = SwapIntoPlace(context, work, input, checked, made);
+  if (taken == Taken::kTaken) return InstallOutcome::kInstalled;
+  if (taken == Taken::kNotSwapped) {
+    // Saved anew by rename between the look and the link: the link goes.
+    // The new name naming the file read shows that the link was made from
+    // it; where it does not, the input's own name is asked before the link
+    // is taken for another file's: a file system may give each name of a
+    // file an inode number of its own.
+    made = ExactFileState(context, backup);
+    if ((!made || !made->SameFile(read)) && !IsFileRead(context, input, read)) taken = Taken::kChanged;
+    if (taken != Taken::kChanged) taken = RenameReplacing(context, work, input) == 0 ? Taken::kTaken : Taken::kFailed;
   }
-  if (RenameReplacing(context, work, input) != 0) {
-    TakeBack(context, backup);  // the second name just made
-    return InstallOutcome::kNotReplaced;
-  }
-  return InstallOutcome::kInstalled;
+  if (taken == Taken::kTaken) return InstallOutcome::kInstalled;
+  TakeBack(context, backup);  // the second name just made
+  return taken == Taken::kChanged ? InstallOutcome::kChanged : InstallOutcome::kNotReplaced;
 }
 
 // A second name of the input, made beside the older backup, swaps places
@@ -138,7 +182,8 @@ InstallOutcome WithNewBackup(Context& context, const std::string& input, const s
 // `made`: the backup's state where it was asked in place (by two renames);
 // after a swap it is not.
 InstallOutcome ReplacingBackup(Context& context, const std::string& input, const std::string& work,
-                               const std::string& backup, const FileState& read, std::optional<FileState>& made) {
+                               const std::string& backup, const FileState& read, const struct stat& checked,
+                               std::optional<FileState>& made) {
   std::string fresh;
   LinkMade linked = LinkToFreshName(context, input, backup, fresh);
   if (linked == LinkMade::kNotSupported) return ByTwoRenames(context, input, work, backup, read, true, made);
@@ -158,10 +203,14 @@ InstallOutcome ReplacingBackup(Context& context, const std::string& input, const
     RemoveExact(context, fresh);
     return InstallOutcome::kNoBackup;
   }
-  if (RenameReplacing(context, work, input) != 0) {
-    // The older backup back at its path; the input never left its own.
+  std::optional<FileState> out;
+  Taken taken = SwapIntoPlace(context, work, input, checked, out);
+  if (taken == Taken::kNotSwapped) taken = RenameReplacing(context, work, input) == 0 ? Taken::kTaken : Taken::kFailed;
+  if (taken != Taken::kTaken) {
+    // The older backup back at its path; the input, or the newest text
+    // saved at its name, keeps that name.
     if (!older.empty()) RenameReplacing(context, older, backup);
-    return InstallOutcome::kNotReplaced;
+    return taken == Taken::kChanged ? InstallOutcome::kChanged : InstallOutcome::kNotReplaced;
   }
   if (!older.empty()) RemoveExact(context, older);
   return InstallOutcome::kInstalled;
@@ -183,16 +232,15 @@ InstallOutcome InstallWithBackup(Context& context, const std::string& input, con
                                  std::optional<FileState>* made) {
   std::optional<linux_host::Location> at = linux_host::ExactLocation(context, input);
   struct stat now;
-  if (!at || ::fstatat(at->folder, at->name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-      !(linux_host::StateOf(now) == read)) {
-    return InstallOutcome::kChanged;
-  }
+  if (!at || !LookedAtAsRead(*at, read, now)) return InstallOutcome::kChanged;
   if (!MayTakeName(context, *at, now)) return WouldHaveFailed(context, input, backup);
   std::optional<FileState> asked;
   // The link itself tells whether the backup path is free: it never
   // replaces an entry there, which only then is looked at.
   LinkMade linked = LinkExact(context, input, backup);
-  if (linked == LinkMade::kMade) return HandedBack(WithNewBackup(context, input, work, backup, read, asked), asked, made);
+  if (linked == LinkMade::kMade) {
+    return HandedBack(WithNewBackup(context, input, work, backup, read, now, asked), asked, made);
+  }
   if (linked == LinkMade::kFailed && errno != EEXIST) return InstallOutcome::kNoBackup;
   // An entry the folder's listing did not hold came since: something other
   // than a run makes backups here.
@@ -207,20 +255,30 @@ InstallOutcome InstallWithBackup(Context& context, const std::string& input, con
   std::optional<FileState> found = ExactFileState(context, backup);
   // The input, just seen to be the file read, is at the backup path too.
   if (kind == EntryKind::kRegular && found && found->SameFile(read)) {
-    if (RenameReplacing(context, work, input) != 0) return InstallOutcome::kNotReplaced;
+    std::optional<FileState> out;
+    Taken taken = SwapIntoPlace(context, work, input, now, out);
+    if (taken == Taken::kNotSwapped) taken = RenameReplacing(context, work, input) == 0 ? Taken::kTaken : Taken::kFailed;
+    if (taken == Taken::kChanged) return InstallOutcome::kChanged;
+    if (taken != Taken::kTaken) return InstallOutcome::kNotReplaced;
     if (made != nullptr) *made = found;
     return InstallOutcome::kInstalled;
   }
   if (!may_replace_backup(found)) return InstallOutcome::kBackupKept;
   // Only a file or a link is a backup to replace.
   if (kind != EntryKind::kRegular && kind != EntryKind::kSymbolicLink) return InstallOutcome::kNoBackup;
-  return HandedBack(ReplacingBackup(context, input, work, backup, read, asked), asked, made);
+  return HandedBack(ReplacingBackup(context, input, work, backup, read, now, asked), asked, made);
 }
 
 InstallOutcome ReplaceInput(Context& context, const std::string& input, const std::string& work,
                             const FileState& read) {
-  if (!StillAsRead(context, input, read)) return InstallOutcome::kChanged;
-  return RenameReplacing(context, work, input) == 0 ? InstallOutcome::kInstalled : InstallOutcome::kNotReplaced;
+  std::optional<linux_host::Location> at = linux_host::ExactLocation(context, input);
+  struct stat now;
+  if (!at || !LookedAtAsRead(*at, read, now)) return InstallOutcome::kChanged;
+  std::optional<FileState> out;
+  Taken taken = SwapIntoPlace(context, work, input, now, out);
+  if (taken == Taken::kNotSwapped) taken = RenameReplacing(context, work, input) == 0 ? Taken::kTaken : Taken::kFailed;
+  if (taken == Taken::kChanged) return InstallOutcome::kChanged;
+  return taken == Taken::kTaken ? InstallOutcome::kInstalled : InstallOutcome::kNotReplaced;
 }
 
 }  // namespace host

@@ -37,8 +37,9 @@ DWORD ReplaceWaiting(const std::string& input, const std::string& work, const st
 
 // The input's attributes where it is still as it was read (the same file,
 // of the same size and change time), INVALID_FILE_ATTRIBUTES where it is
-// not: both asked through one handle.
-DWORD AttributesWhileAsRead(const std::string& path, const FileState& read) {
+// not: both asked through one handle, with the time of its last write
+// into `written`.
+DWORD AttributesWhileAsRead(const std::string& path, const FileState& read, LARGE_INTEGER& written) {
   Handle handle(::CreateFileW(HostPath(path).c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -49,7 +50,32 @@ DWORD AttributesWhileAsRead(const std::string& path, const FileState& read) {
       StateFrom(info, basic) != read) {
     return INVALID_FILE_ATTRIBUTES;
   }
+  written = basic.LastWriteTime;
   return info.dwFileAttributes;
+}
+
+// The file the replace service moved to `moved` is the input as the
+// installation last looked at it: the file read, of its size, not written
+// since `written`. True where it cannot be asked: the installation stands.
+bool MovedAsLooked(const std::string& moved, const FileState& read, LARGE_INTEGER written) {
+  Handle handle(::CreateFileW(HostPath(moved).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  FILE_BASIC_INFO basic;
+  if (!handle.valid() || !::GetFileInformationByHandle(handle.get(), &info) ||
+      !::GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &basic, sizeof basic)) {
+    return true;
+  }
+  FileState now = StateFrom(info, basic);
+  return now.SameFile(read) && now.size == read.size && basic.LastWriteTime.QuadPart == written.QuadPart;
+}
+
+// A file saved at the input's name while the service was called went to
+// `moved` in its place: the newest text takes its name back, the converted
+// text going to the work file's path. True where it did.
+bool SavedTextBack(const std::string& input, const std::string& moved, const std::string& work) {
+  return ReplaceWaiting(input, moved, work) == ERROR_SUCCESS;
 }
 
 // The attributes of the input, `original`, on the file installed in its
@@ -73,7 +99,8 @@ InstallOutcome InstallWithBackup(Context& context, const std::string& input, con
                                  const std::function<bool(const std::optional<FileState>& found)>& may_replace_backup,
                                  std::optional<FileState>* /*made*/) {
   if (IsDeviceName(input) || IsDeviceName(work) || IsDeviceName(backup)) return InstallOutcome::kNoBackup;
-  DWORD original = AttributesWhileAsRead(input, read);
+  LARGE_INTEGER written{};
+  DWORD original = AttributesWhileAsRead(input, read, written);
   if (!Exists(original)) return InstallOutcome::kChanged;
   EntryKind kind = ExactEntryKind(context, backup);
   // An entry the folder's listing did not hold came since: something other
@@ -98,6 +125,11 @@ InstallOutcome InstallWithBackup(Context& context, const std::string& input, con
     return InstallOutcome::kNoBackup;
   }
   DWORD error = ReplaceWaiting(input, work, backup);
+  // One more look at what went to the backup path: a save by rename or in
+  // place since the last look is undone at once.
+  if (error == ERROR_SUCCESS && !MovedAsLooked(backup, read, written) && SavedTextBack(input, backup, work)) {
+    return InstallOutcome::kChanged;
+  }
   if (error == ERROR_SUCCESS) {
     KeepAttributes(input, original);
     if (input_read_only) SetAttributesAt(backup, original);
@@ -134,8 +166,11 @@ std::string MakeFreeNameBeside(const std::string& path) {
 // under wine), which is removed once the work file has taken its place.
 namespace {
 
-// `original`: the input's attributes.
-int ReplaceInPlace(const std::string& input, const std::string& work, DWORD original) {
+// `original`: the input's attributes, `read` and `written` its state and
+// last write as last looked at; 1 where a file saved meanwhile took its
+// name back.
+int ReplaceInPlace(const std::string& input, const std::string& work, DWORD original, const FileState& read,
+                   LARGE_INTEGER written) {
   if (Has(original, FILE_ATTRIBUTE_DIRECTORY)) return -1;
   std::string former = MakeFreeNameBeside(input);
   if (former.empty()) return -1;
@@ -154,6 +189,10 @@ int ReplaceInPlace(const std::string& input, const std::string& work, DWORD orig
     DeleteEntry(former);
     return -1;
   }
+  if (!MovedAsLooked(former, read, written) && SavedTextBack(input, former, work)) {
+    DeleteEntry(former);
+    return 1;
+  }
   KeepAttributes(input, original);
   DeleteEntry(former);
   return 0;
@@ -165,9 +204,12 @@ int ReplaceInPlace(const std::string& input, const std::string& work, DWORD orig
 InstallOutcome ReplaceInput(Context& /*context*/, const std::string& input, const std::string& work,
                             const FileState& read) {
   if (IsDeviceName(input) || IsDeviceName(work)) return InstallOutcome::kNotReplaced;
-  DWORD original = AttributesWhileAsRead(input, read);
+  LARGE_INTEGER written{};
+  DWORD original = AttributesWhileAsRead(input, read, written);
   if (!Exists(original)) return InstallOutcome::kChanged;
-  return ReplaceInPlace(input, work, original) == 0 ? InstallOutcome::kInstalled : InstallOutcome::kNotReplaced;
+  int replaced = ReplaceInPlace(input, work, original, read, written);
+  if (replaced == 1) return InstallOutcome::kChanged;
+  return replaced == 0 ? InstallOutcome::kInstalled : InstallOutcome::kNotReplaced;
 }
 
 }  // namespace host

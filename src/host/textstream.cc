@@ -331,6 +331,7 @@ bool TextStream::Close() {
     return true;
   }
   bool written = Flush();
+  if (written && !opened_) hostio::StartWriteback(file_);  // a file made here: a work file
   // After the last write, which would clear set-ID bits again.
   if (permissions_from_ && file_ != hostio::kNoFile) {
     hostio::GiveOwnerAndMode(file_, own_, hostio::Owner{mode_, uid_, gid_});

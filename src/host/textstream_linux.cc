@@ -323,6 +323,8 @@ long ReadAt(int file, char* buffer, std::size_t size, long long offset) {
 
 bool Close(int file) { return ::close(file) == 0; }
 
+void StartWriteback(int file) { ::sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE); }
+
 // A write by a process that may not keep them clears a file's set-ID bits,
 // and nothing else of its permissions: only a file given such bits is
 // looked at again.

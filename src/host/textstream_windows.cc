@@ -128,6 +128,10 @@ bool Close(File file) {
   return ::CloseHandle(file) != 0;
 }
 
+// The system's replace service installs the file: no swap of names to
+// order it against.
+void StartWriteback(File /*file*/) {}
+
 // Windows has no owner or group to give, and the read-only attribute comes
 // with the installation (InstallWithBackup): until then the work file can be
 // removed like any other.

@@ -2,7 +2,7 @@
 # Stops a run at one file call (the fault library's STOP mode), looks at the
 # files or acts on the stopped run, lets it go on, and checks what it leaves.
 #
-#   stops.sh PROGRAM INJECT_LIBRARY private|interrupt|read_again|changed|work_saved
+#   stops.sh PROGRAM INJECT_LIBRARY private|interrupt|read_again|changed|installing|work_saved
 #
 #   private     the work file, at its first write, already has the input's
 #               mode, access control list and extended attributes
@@ -15,6 +15,10 @@
 #               stays at its path, with no backup and no work file
 #   changed     the same for a file saved in place (its bytes rewritten)
 #               while its work file is written
+#   installing  a file saved anew, by rename or in place, while the run is
+#               held at a step of its installation (the backup's link, the
+#               work file's rename) is left unchanged: the saved text stays
+#               at its path, with no backup and no work file
 #   work_saved  a killed run's work file, compared and found to be a
 #               beginning of the output, is saved anew (by rename, other
 #               text) while the run takes it away: the saved text stays,
@@ -214,6 +218,28 @@ read_again | changed)
     fail "console: $(tail -n 3 "$work/console")"
   cmp -s big.c ../saved.copy || fail "big.c is not the text saved"
   [ "$(ls | tr '\n' ' ')" = "big.c " ] || fail "files afterwards: $(ls | tr '\n' ' ')"
+  ;;
+
+installing)
+  for hold in link:a.c rename:a.cnv; do
+    for save in rename in_place; do
+      rm -rf ./* && printf '#include <unistd.h>\nint a;\n' > a.c
+      printf 'int saved_%s;\n' "$save" > ../saved.c
+      start_stopping "${hold%%:*}" "${hold#*:}" a.c
+      stopped || { fail "$hold $save: the run did not stop"; continue; }
+      if [ "$save" = rename ]; then
+        cp ../saved.c ../saved.new && mv ../saved.new a.c  # an editor saves the file anew
+      else
+        cat ../saved.c > a.c  # an editor writes the file over
+      fi
+      go_on
+      [ "$status" = 3 ] || fail "$hold $save: status $status"
+      grep -qx 'Warning -File A.C left unchanged: it changed while it was converted.' "$work/console" ||
+        fail "$hold $save: console: $(tail -n 3 "$work/console")"
+      cmp -s a.c ../saved.c || fail "$hold $save: a.c is not the text saved"
+      [ "$(ls -A | tr '\n' ' ')" = "a.c " ] || fail "$hold $save: files afterwards: $(ls -A | tr '\n' ' ')"
+    done
+  done
   ;;
 
 work_saved)

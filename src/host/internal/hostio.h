@@ -32,6 +32,11 @@ long ReadAt(File file, char* buffer, std::size_t size, long long offset);
 long Write(File file, const char* data, std::size_t size);
 // False when the system reports an error in closing.
 bool Close(File file);
+// Starts writing a file just written to disk, without waiting for it: what
+// ext4 does by itself for a file renamed over another (auto_da_alloc), so
+// that a swap of names that follows does not reach the disk before the
+// file's blocks. Nothing where the host keeps no such delay.
+void StartWriteback(File file);
 
 // What the host learnt of a file when it opened or made it, so that it is
 // not asked again: its permissions, owner and group, and for a file just
