@@ -17,8 +17,8 @@ bool MayCreateBeside(Context& context, const std::string& path);
 
 // Whether the file at `path` (the exact path) could be renamed, or replaced
 // by another file: its folder as for MayCreateBeside; in a folder with the
-// sticky bit, the file or the folder this process's own; the file neither
-// immutable nor append-only.
+// sticky bit, the file or the folder this process's own; neither the file
+// nor the folder immutable or append-only.
 bool MayRenameOrReplace(Context& context, const std::string& path);
 
 // Whether a second name (a hard link) of the file at `path` could be made

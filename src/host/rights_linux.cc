@@ -70,7 +70,8 @@ bool MayRenameOrReplace(Context& context, const std::string& path) {
   std::optional<Location> file = linux_host::ExactLocation(context, path);
   if (!file) return false;
   Location folder = FolderOf(*file);
-  if (!FolderWritable(folder)) return false;
+  // An append-only folder takes new names but gives none up.
+  if (!FolderWritable(folder) || Unalterable(folder)) return false;
   struct stat folder_stat {};
   struct stat file_stat {};
   if (::fstatat(folder.folder, folder.name.c_str(), &folder_stat, 0) != 0) return true;

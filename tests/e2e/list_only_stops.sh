@@ -12,7 +12,7 @@
 set -u
 program=$(realpath "$1")
 work=$(mktemp -d)
-trap 'umount "$work"/*/*/dir/ro 2>/dev/null; chattr -i -R "$work" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'umount "$work"/*/*/dir/ro 2>/dev/null; chattr -i -a -R "$work" 2>/dev/null; rm -rf "$work"' EXIT
 chmod 755 "$work"
 failures=0
 skipped=0
@@ -78,6 +78,11 @@ fixture() {
     backup_is_a_folder)
       include a.c && mkdir a.bak && include b.c && cd .. && mine dir || return 1
       specs=('b.c' 'a.c') error='Cannot rename A.C to A.bak' ;;
+    append_only_folder)
+      # The folder takes new names but gives none up: a second name of the
+      # input could be made, but the work file cannot replace it (nor go).
+      include a.c && cd .. && mine dir && chattr +a dir 2>/dev/null || return 1
+      specs=('*.c') error='Cannot rename A.cnv to A.C' unmade=a.bak ;;
     immutable_input)
       include a.c && include b.c && cd .. && mine dir && chattr +i dir/b.c 2>/dev/null || return 1
       specs=('*.c') error='Cannot rename B.C to B.bak' ;;
@@ -90,7 +95,7 @@ as_list_only() {
 }
 
 for case in folder_not_writable read_only_file_system sticky_input_of_another sticky_input_writable \
-  sticky_backup_of_another backup_is_a_folder immutable_input; do
+  sticky_backup_of_another backup_is_a_folder append_only_folder immutable_input; do
   for run in list real; do
     mkdir -p "$work/$case/$run"
     if ! (cd "$work/$case/$run" && fixture "$case" && declare -p specs error unmade > ../settings); then
