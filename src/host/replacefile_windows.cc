@@ -35,21 +35,23 @@ DWORD ReplaceWaiting(const std::string& input, const std::string& work, const st
   });
 }
 
-// The input's attributes where it is still as it was read (the same file,
-// of the same size and change time), INVALID_FILE_ATTRIBUTES where it is
-// not: both asked through one handle, with the time of its last write
-// into `written`.
-DWORD AttributesWhileAsRead(const std::string& path, const FileState& read, LARGE_INTEGER& written) {
+// What a file is and how it stands, asked through one handle on it; false
+// where it cannot be asked.
+bool LookAt(const std::string& path, BY_HANDLE_FILE_INFORMATION& info, FILE_BASIC_INFO& basic) {
   Handle handle(::CreateFileW(HostPath(path).c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return handle.valid() && ::GetFileInformationByHandle(handle.get(), &info) &&
+         ::GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &basic, sizeof basic);
+}
+
+// The input's attributes where it is still as it was read (the same file,
+// of the same size and change time), INVALID_FILE_ATTRIBUTES where it is
+// not, with the time of its last write into `written`.
+DWORD AttributesWhileAsRead(const std::string& path, const FileState& read, LARGE_INTEGER& written) {
   BY_HANDLE_FILE_INFORMATION info;
   FILE_BASIC_INFO basic;
-  if (!handle.valid() || !::GetFileInformationByHandle(handle.get(), &info) ||
-      !::GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &basic, sizeof basic) ||
-      StateFrom(info, basic) != read) {
-    return INVALID_FILE_ATTRIBUTES;
-  }
+  if (!LookAt(path, info, basic) || StateFrom(info, basic) != read) return INVALID_FILE_ATTRIBUTES;
   written = basic.LastWriteTime;
   return info.dwFileAttributes;
 }
@@ -58,15 +60,9 @@ DWORD AttributesWhileAsRead(const std::string& path, const FileState& read, LARG
 // installation last looked at it: the file read, of its size, not written
 // since `written`. True where it cannot be asked: the installation stands.
 bool MovedAsLooked(const std::string& moved, const FileState& read, LARGE_INTEGER written) {
-  Handle handle(::CreateFileW(HostPath(moved).c_str(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   BY_HANDLE_FILE_INFORMATION info;
   FILE_BASIC_INFO basic;
-  if (!handle.valid() || !::GetFileInformationByHandle(handle.get(), &info) ||
-      !::GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &basic, sizeof basic)) {
-    return true;
-  }
+  if (!LookAt(moved, info, basic)) return true;
   FileState now = StateFrom(info, basic);
   return now.SameFile(read) && now.size == read.size && basic.LastWriteTime.QuadPart == written.QuadPart;
 }

@@ -87,6 +87,18 @@ converted_text() {
   cat "$scratch/$(basename "$1")"
 }
 
+# After a run that met FILE saved anew meanwhile, SAVED its text: status 3,
+# the warning, the saved text at FILE's name, nothing else left. LABEL, where
+# given, heads each failure.
+expect_saved() {
+  local file=$1 saved=$2 label=${3:+$3: }
+  [ "$status" = 3 ] || fail "${label}status $status"
+  grep -qx "Warning -File $(printf '%s' "$file" | tr a-z A-Z) left unchanged: it changed while it was converted." \
+    "$work/console" || fail "${label}console: $(tail -n 3 "$work/console")"
+  cmp -s "$file" "$saved" || fail "${label}$file is not the text saved"
+  [ "$(ls -A | tr '\n' ' ')" = "$file " ] || fail "${label}files afterwards: $(ls -A | tr '\n' ' ')"
+}
+
 # NAME WORD first|last: 1.5 MB of lines naming WORD, an include first or last.
 big_file() {
   awk -v word="$2" -v where="$3" 'BEGIN {
@@ -213,11 +225,7 @@ read_again | changed)
     cp ../saved.c ../saved.copy && cat ../saved.c > big.c  # an editor writes the file over
   fi
   go_on
-  [ "$status" = 3 ] || fail "status $status"
-  grep -qx 'Warning -File BIG.C left unchanged: it changed while it was converted.' "$work/console" ||
-    fail "console: $(tail -n 3 "$work/console")"
-  cmp -s big.c ../saved.copy || fail "big.c is not the text saved"
-  [ "$(ls | tr '\n' ' ')" = "big.c " ] || fail "files afterwards: $(ls | tr '\n' ' ')"
+  expect_saved big.c ../saved.copy
   ;;
 
 installing)
@@ -233,11 +241,7 @@ installing)
         cat ../saved.c > a.c  # an editor writes the file over
       fi
       go_on
-      [ "$status" = 3 ] || fail "$hold $save: status $status"
-      grep -qx 'Warning -File A.C left unchanged: it changed while it was converted.' "$work/console" ||
-        fail "$hold $save: console: $(tail -n 3 "$work/console")"
-      cmp -s a.c ../saved.c || fail "$hold $save: a.c is not the text saved"
-      [ "$(ls -A | tr '\n' ' ')" = "a.c " ] || fail "$hold $save: files afterwards: $(ls -A | tr '\n' ' ')"
+      expect_saved a.c ../saved.c "$hold $save"
     done
   done
   ;;
