@@ -13,13 +13,31 @@ Converter::Converter(host::Context& context, const Reporter& report, const Optio
       options_(options),
       support_(support),
       visited_(std::move(visited)),
+      files_(files),
       folder_(context, report, options, progname),
       ring_(static_cast<int>(support.wrapper.lines.size())),
       installer_(report, options, filesystem, support.table, support.wrapper, &visited_) {
   // As the file system tells names apart: on Windows Foo.h's work file
   // Foo.cnv is a listed foo.cnv. Keyed by the file system the installer
   // looks the work file up with.
-  for (const ListedFile& file : files) listed_.insert(filesystem.PathKey(file.Path()));
+  for (const ListedFile& file : files) listed_.keys.insert(filesystem.PathKey(file.Path()));
+  listed_.shown_by_identity = [this](const host::FileIdentity& identity) { return RunFileShown(identity); };
+}
+
+std::optional<std::string> Converter::RunFileShown(const host::FileIdentity& identity) {
+  if (!identities_) {
+    // Known from the listing: asking costs the file system nothing. A
+    // link's own identity is no file's.
+    identities_.emplace();
+    for (const ListedFile& file : files_) {
+      if (file.identity && file.kind != host::EntryKind::kSymbolicLink) {
+        identities_->emplace(std::pair{file.identity->volume, file.identity->file}, &file);
+      }
+    }
+  }
+  auto found = identities_->find({identity.volume, identity.file});
+  if (found == identities_->end()) return std::nullopt;
+  return ShownName(found->second->Path());
 }
 
 Result<ConvertedFile> Converter::ConvertFile(const ListedFile& entry) {
@@ -28,7 +46,7 @@ Result<ConvertedFile> Converter::ConvertFile(const ListedFile& entry) {
   // The file's names, once, for everything below that converts it.
   const FileNames file(entry.Path(), options_, filesystem_);
   report_.console().Print("\n%s:\n", file.shown.c_str());
-  if (std::optional<FileOutcome> kept = installer_.KeptBeforeThePass(file, listed_, entry.kind)) {
+  if (std::optional<FileOutcome> kept = installer_.KeptBeforeThePass(file, listed_, entry.kind, entry.target)) {
     return ConvertedFile{*kept, 0};
   }
   FilePass pass(filesystem_, report_, options_, support_.table, support_.wrapper, ring_, installer_.Rule(file),

@@ -2,8 +2,11 @@
 // keep it as it is, its pass and its installation.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "common/failure.h"
@@ -53,8 +56,14 @@ class Converter {
   const Options& options_;
   const SupportFiles& support_;
   const std::vector<VisitedFolder> visited_;
-  // The run's files by host::PathKey.
-  std::unordered_set<std::string> listed_;
+  // The file of the run that is the file `identity`, as the report shows
+  // it; the identities, from the listing, gathered when a link first asks.
+  std::optional<std::string> RunFileShown(const host::FileIdentity& identity);
+
+  const std::vector<ListedFile>& files_;
+  // The run's files by host::PathKey, and by identity for a link.
+  RunFiles listed_;
+  std::optional<std::map<std::pair<std::uint64_t, std::uint64_t>, const ListedFile*>> identities_;
   CurrentFolder folder_;
   HistoryRing ring_;
   Installer installer_;

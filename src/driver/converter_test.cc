@@ -35,6 +35,8 @@ const char* OutcomeName(FileOutcome outcome) {
       return "left unchanged";
     case FileOutcome::kOwnName:
       return "own name";
+    case FileOutcome::kLinkToRunFile:
+      return "link to a file of the run";
   }
   return "?";
 }
@@ -263,6 +265,28 @@ TEST_F(ConverterTest, ASymbolicLinkIsLeftUnchanged) {
   EXPECT_EQ(capture_.console().Text().rfind("\n" + ShownName(Path("l.c")) + ":\nWarning -", 0), 0u)
       << capture_.console().Text();
   EXPECT_EQ(After(), (Files{{"a.h", kTwoIncludes}, {"l.c", "-> a.h"}}));
+}
+
+// A link to a file of the run is known by the file it led to when the run
+// listed its files: also after that file was converted before it, which
+// put a new file in its place.
+TEST_F(ConverterTest, ALinkToAFileOfTheRunIsKnownAfterThatFileWasConverted) {
+  SKIP_UNLESS_LINUX("a symbolic link needs a right of its own on Windows");
+  Make({{"a.c", kTwoIncludes}, {"n.h", kNoInclude}});
+  fs::create_symlink("a.c", scratch_.path() / "b.c");
+  fs::create_symlink("n.h", scratch_.path() / "m.c");
+  EXPECT_EQ(ConvertAll("*.c"), (std::vector<std::string>{"converted 2", "link to a file of the run 0",
+                                                         "left unchanged 0"}));
+  EXPECT_NE(capture_.console().Text().find("\n" + ShownName(Path("b.c")) + ":\nFile " + ShownName(Path("b.c")) +
+                                           " left as it is: it is a symbolic link to " + ShownName(Path("a.c")) +
+                                           ", a file of this run.\n"),
+            std::string::npos)
+      << capture_.console().Text();
+  EXPECT_EQ(After(), (Files{{"a.bak", kTwoIncludes},
+                            {"a.c", kTwoIncludesConverted},
+                            {"b.c", "-> a.c"},
+                            {"m.c", "-> n.h"},
+                            {"n.h", kNoInclude}}));
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ Result<FileList> ListFiles(host::Context& context, const Reporter& report,
     auto shared_spec = std::make_shared<const host::PathParts>(spec);
     if (list.files.empty()) list.files.reserve(found.size());
     for (std::string& found_path : found) {
-      ListedFile file{shared_spec, top, std::move(found_path), std::nullopt};
+      ListedFile file{shared_spec, top, std::move(found_path), std::nullopt, std::nullopt, std::nullopt};
       std::string path = file.Path();
       if (!seen.insert(host::PathKey(context, path)).second) continue;
       // Through the folder the search listed, where it is held open, or
@@ -100,6 +100,13 @@ Result<FileList> ListFiles(host::Context& context, const Reporter& report,
       if (id && !seen_on_disk.insert({id->volume, id->file}).second) continue;
       // Looked at here, before any file is changed: not asked again.
       if (kind != host::EntryKind::kNone) file.kind = kind;
+      file.identity = id;
+      // Only a link costs a look more: at the file it leads to now, before
+      // the run changes any file of its own.
+      if (kind == host::EntryKind::kSymbolicLink) {
+        file.target = top->TellsIdentities() ? top->TargetIdentityOf(file.found_path)
+                                             : host::LinkedFileIdentity(context, path);
+      }
       list.files.push_back(std::move(file));
     }
   }

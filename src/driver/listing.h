@@ -25,6 +25,10 @@ struct ListedFile {
   std::string found_path;
   // What the entry was when the listing looked at it; nothing: not known.
   std::optional<host::EntryKind> kind;
+  // Which file on disk it was then (a symbolic link itself), and for a
+  // link, which file it led to; nothing: not known.
+  std::optional<host::FileIdentity> identity;
+  std::optional<host::FileIdentity> target;
 
   std::string Path() const { return spec->drive + spec->dir + found_path; }
 };

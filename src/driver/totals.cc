@@ -19,18 +19,25 @@ void RunTotals::Count(FileOutcome outcome, long changesmade) {
     case FileOutcome::kOwnName:
       ++left;
       break;
+    case FileOutcome::kLinkToRunFile:
+      ++links;
+      break;
   }
 }
 
 void RunTotals::PrintTotal(Console& console, bool list_only) const {
   if (files < 2) return;
   if (list_only) {
-    console.Print("\nTotal: %ld file(s), %ld with %ld suggested change(s), %ld without changes, %ld left unchanged.\n",
-                  files, converted, changes, without, left);
+    console.Print("\nTotal: %ld file(s), %ld with %ld suggested change(s), %ld without changes, %ld left unchanged", files,
+                  converted, changes, without, left);
   } else {
-    console.Print("\nTotal: %ld file(s), %ld converted with %ld change(s), %ld without changes, %ld left unchanged.\n",
+    console.Print("\nTotal: %ld file(s), %ld converted with %ld change(s), %ld without changes, %ld left unchanged",
                   files, converted, changes, without, left);
   }
+  // Only where there are such links, so that every other total reads as
+  // it always has.
+  if (links > 0) console.Print(", %ld link(s) to files of this run", links);
+  console.Print(".\n");
 }
 
 int RunTotals::ExitStatus() const { return blocked ? kFilesLeftUnchanged : 0; }

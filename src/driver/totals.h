@@ -18,6 +18,7 @@ struct RunTotals {
   long without = 0;
   long left = 0;         // every file with a "left unchanged" warning
   bool blocked = false;  // one of them not only for its name
+  long links = 0;        // symbolic links to files of the run
 
   void Count(FileOutcome outcome, long changesmade);
   // The total line, after a run that listed more than one file.

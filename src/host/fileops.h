@@ -33,6 +33,10 @@ struct FileIdentity {
 // nothing is there).
 std::optional<FileIdentity> ExactFileIdentity(Context& context, const std::string& path, EntryKind* kind = nullptr);
 
+// The identity of the file the exact path leads to, symbolic links followed;
+// nothing where it leads nowhere or cannot be asked.
+std::optional<FileIdentity> LinkedFileIdentity(Context& context, const std::string& path);
+
 // What a file is, and how it stands: its identity, its size and the time of
 // its last change (of its bytes or its attributes, in the host's units).
 struct FileState {

@@ -46,6 +46,13 @@ std::optional<FileIdentity> ExactFileIdentity(Context& context, const std::strin
   return FileIdentity{static_cast<std::uint64_t>(st->st_dev), static_cast<std::uint64_t>(st->st_ino)};
 }
 
+std::optional<FileIdentity> LinkedFileIdentity(Context& context, const std::string& path) {
+  std::optional<linux_host::Location> at = linux_host::ExactLocation(context, path);
+  struct stat st;
+  if (!at || ::fstatat(at->folder, at->name.c_str(), &st, 0) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 FileState linux_host::StateOf(const struct stat& st) {
   return FileState{FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
                    static_cast<long long>(st.st_size),

@@ -57,6 +57,22 @@ std::optional<FileIdentity> ExactFileIdentity(Context& /*context*/, const std::s
   return IdentityAt(path, kind);
 }
 
+// Opened without FILE_FLAG_OPEN_REPARSE_POINT: the handle is the file the
+// links lead to.
+std::optional<FileIdentity> windows_host::LinkedIdentityAt(const std::string& path) {
+  if (IsDeviceName(path)) return std::nullopt;
+  Handle handle(::CreateFileW(HostPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!handle.valid() || !::GetFileInformationByHandle(handle.get(), &info)) return std::nullopt;
+  return IdentityFrom(info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+}
+
+std::optional<FileIdentity> LinkedFileIdentity(Context& /*context*/, const std::string& path) {
+  return LinkedIdentityAt(path);
+}
+
 FileState windows_host::StateFrom(const BY_HANDLE_FILE_INFORMATION& info, const FILE_BASIC_INFO& basic) {
   std::uint64_t id = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;

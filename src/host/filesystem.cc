@@ -30,6 +30,10 @@ std::optional<FileState> HostFileSystem::ExactFileState(const std::string& path)
   return host::ExactFileState(context_, path);
 }
 
+std::optional<FileIdentity> HostFileSystem::LinkedFileIdentity(const std::string& path) {
+  return host::LinkedFileIdentity(context_, path);
+}
+
 bool HostFileSystem::SameFileExact(const std::string& a, const std::string& b) {
   return host::SameFileExact(context_, a, b);
 }

@@ -34,6 +34,7 @@ class FileSystem {
   // What stands at a path, and which file it is (fileops.h, links.h).
   virtual EntryKind ExactEntryKind(const std::string& path) = 0;
   virtual std::optional<FileState> ExactFileState(const std::string& path) = 0;
+  virtual std::optional<FileIdentity> LinkedFileIdentity(const std::string& path) = 0;
   virtual bool SameFileExact(const std::string& a, const std::string& b) = 0;
   // Whether an entry may be at `path`: false only where a listing of its
   // folder, still good, shows that none is there; not counting entries the
@@ -83,6 +84,7 @@ class HostFileSystem final : public FileSystem {
   std::string PathKey(const std::string& path) override;
   EntryKind ExactEntryKind(const std::string& path) override;
   std::optional<FileState> ExactFileState(const std::string& path) override;
+  std::optional<FileIdentity> LinkedFileIdentity(const std::string& path) override;
   bool SameFileExact(const std::string& a, const std::string& b) override;
   bool MayExist(const std::string& path) override;
   bool SameBytes(const std::string& path, const TextStream* open, const std::string& other) override;

@@ -47,6 +47,9 @@ class TopFolder {
   // not list is asked by its path). Elsewhere nothing where there is no
   // handle.
   std::optional<FileIdentity> IdentityOf(const std::string& below, EntryKind& kind) const;
+  // The identity of the file the entry `below` leads to, symbolic links
+  // followed; asked as IdentityOf asks, on Windows by the path.
+  std::optional<FileIdentity> TargetIdentityOf(const std::string& below) const;
 
   // What a search through this folder listed of each file it found, where
   // the host's listing gives that (Windows); nothing elsewhere. The search

@@ -95,6 +95,12 @@ std::optional<FileIdentity> TopFolder::IdentityOf(const std::string& below, Entr
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+std::optional<FileIdentity> TopFolder::TargetIdentityOf(const std::string& below) const {
+  struct stat st;
+  if (handle_ < 0 || ::fstatat(static_cast<int>(handle_), below.c_str(), &st, 0) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 TopFolder::~TopFolder() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }

@@ -26,6 +26,10 @@ std::optional<FileIdentity> TopFolder::IdentityOf(const std::string& below, Entr
   return windows_host::IdentityAt(listed_->top + below, &kind);
 }
 
+std::optional<FileIdentity> TopFolder::TargetIdentityOf(const std::string& below) const {
+  return windows_host::LinkedIdentityAt(listed_->top + below);
+}
+
 TopFolder::~TopFolder() {}
 
 std::unique_ptr<Folder> Folder::Enter(Context& context, const TopFolder& /*top*/, const std::string& /*top_path*/,

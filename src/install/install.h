@@ -28,6 +28,16 @@ enum class FileOutcome {
   kNoChanges,      // nothing to replace
   kLeftUnchanged,  // a rule kept it as it was, with a warning
   kOwnName,        // named like a work file or backup: never converted
+  kLinkToRunFile,  // a symbolic link to a file of this run, which has its own turn
+};
+
+// The run's files as the rules before the pass ask after them: by
+// host::PathKey, and, for a symbolic link met, the file of the run it leads
+// to as the report shows it, known by its identity (nothing where it leads
+// to no file of the run).
+struct RunFiles {
+  std::unordered_set<std::string> keys;
+  std::function<std::optional<std::string>(const host::FileIdentity& identity)> shown_by_identity;
 };
 
 // What the installation has done in this run, and what it learned of the
@@ -85,14 +95,17 @@ class Installer {
             const std::vector<VisitedFolder>* folders = nullptr);
 
   // The rules that keep a file as it is before its pass begins, in this
-  // order: a name like its own work file or backup, a symbolic link, a work
-  // file that is also a file of this run (`listed`: the run's files by
-  // host::PathKey). The outcome of a file one keeps, its warning printed;
-  // nothing for any other. `kind`: what the entry is, where the listing has
-  // just looked (the pass opens no link, whatever came there since); else
+  // order: a name like its own work file or backup, a symbolic link (to a
+  // file of this run: no fault, reported as such), a work file that is also
+  // a file of this run (`listed`). The outcome of a file one keeps, its
+  // warning or report printed; nothing for any other. `kind`: what the
+  // entry is, where the listing has just looked (the pass opens no link,
+  // whatever came there since); else it is asked.
+  // `target`: for a link, the file it led to when the listing looked; else
   // it is asked.
-  std::optional<FileOutcome> KeptBeforeThePass(const FileNames& file, const std::unordered_set<std::string>& listed,
-                                               std::optional<host::EntryKind> kind = std::nullopt);
+  std::optional<FileOutcome> KeptBeforeThePass(const FileNames& file, const RunFiles& listed,
+                                               std::optional<host::EntryKind> kind = std::nullopt,
+                                               std::optional<host::FileIdentity> target = std::nullopt);
 
   // How `file` is to be installed, or the warning that keeps it as it is
   // ("File ... left unchanged: ..."). Asked by the file's pass at its first

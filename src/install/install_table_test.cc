@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/report.h"
 #include "common/sidefile.h"
 #include "host/folder.h"
 #include "host/folderlock.h"
@@ -134,6 +135,18 @@ std::vector<InstallCase> Cases() {
       {.name = "a_symbolic_link", .needs = Needs::kLinux, .before = {"real.c=old", "Foo.c->real.c"},
        .kept = FileOutcome::kLeftUnchanged, .console = "Warning -File FOO.C left unchanged: it is a symbolic link.\n",
        .after = {"Foo.c->real.c", "real.c=old"}},
+      {.name = "a_symbolic_link_to_a_listed_file", .needs = Needs::kLinux, .listed = {"real.c"},
+       .before = {"real.c=old", "Foo.c->real.c"}, .kept = FileOutcome::kLinkToRunFile,
+       .console = "File FOO.C left as it is: it is a symbolic link to REAL.C, a file of this run.\n",
+       .after = {"Foo.c->real.c", "real.c=old"}},
+      {.name = "a_symbolic_link_to_a_second_name_of_a_listed_file", .needs = Needs::kLinux, .listed = {"real.c"},
+       .before = {"real.c=old", "other.c==real.c", "Foo.c->other.c"}, .kept = FileOutcome::kLinkToRunFile,
+       .console = "File FOO.C left as it is: it is a symbolic link to REAL.C, a file of this run.\n",
+       .after = {"Foo.c->other.c", "other.c=old", "real.c=old"}},
+      {.name = "a_symbolic_link_to_a_link_to_a_listed_file", .needs = Needs::kLinux, .listed = {"real.c", "Mid.c"},
+       .before = {"real.c=old", "Mid.c->real.c", "Foo.c->Mid.c"}, .kept = FileOutcome::kLinkToRunFile,
+       .console = "File FOO.C left as it is: it is a symbolic link to REAL.C, a file of this run.\n",
+       .after = {"Foo.c->Mid.c", "Mid.c->real.c", "real.c=old"}},
       {.name = "a_symbolic_link_before_a_listed_work_file", .needs = Needs::kLinux, .listed = {"Foo.cnv"},
        .before = {"real.c=old", "Foo.c->real.c", "Foo.cnv=mine"}, .kept = FileOutcome::kLeftUnchanged,
        .console = "Warning -File FOO.C left unchanged: it is a symbolic link.\n",
@@ -529,8 +542,18 @@ TEST_P(InstallTableTest, DecidesAndInstalls) {
   for (const std::string& entry : c.then) world_->Add(entry);
   capture_.console().Take();
 
-  std::unordered_set<std::string> listed = {world_->files().PathKey(input)};
-  for (const std::string& other : c.listed) listed.insert(world_->files().PathKey(other));
+  RunFiles listed;
+  listed.keys = {world_->files().PathKey(input)};
+  for (const std::string& other : c.listed) listed.keys.insert(world_->files().PathKey(other));
+  // As the run knows its files: by what the listing found, links not
+  // followed.
+  listed.shown_by_identity = [&](const host::FileIdentity& id) -> std::optional<std::string> {
+    for (const std::string& other : c.listed) {
+      std::optional<host::FileState> state = world_->files().ExactFileState(other);
+      if (state && state->identity == id) return ShownName(other);
+    }
+    return std::nullopt;
+  };
   std::optional<FileOutcome> kept = installer_->KeptBeforeThePass(Names(input), listed);
   EXPECT_EQ(kept, c.kept);
   if (kept) {

@@ -38,19 +38,31 @@ bool WouldReplaceItself(const Warnings& warnings, const FileNames& file) {
 
 // A link is not converted: its installation would replace the link by a
 // file and make the backup a link, to the backup itself where it leads
-// there. What it leads to is converted where it is a file of the run.
-bool IsSymbolicLink(host::FileSystem& files, const Warnings& warnings, const FileNames& file,
-                    std::optional<host::EntryKind> kind) {
-  if ((kind ? *kind : files.ExactEntryKind(file.path)) != host::EntryKind::kSymbolicLink) return false;
+// there. What it leads to is converted where it is a file of the run, and
+// the link then is as it should be: no warning. The file it leads to is
+// known as the listing found it, before the run replaced any file by its
+// converted text; asked only for a link.
+std::optional<FileOutcome> IsSymbolicLink(host::FileSystem& files, const Warnings& warnings, const FileNames& file,
+                                          const RunFiles& listed, std::optional<host::EntryKind> kind,
+                                          std::optional<host::FileIdentity> target) {
+  if ((kind ? *kind : files.ExactEntryKind(file.path)) != host::EntryKind::kSymbolicLink) return std::nullopt;
+  if (!target) target = files.LinkedFileIdentity(file.path);
+  std::optional<std::string> run_file;
+  if (target && listed.shown_by_identity) run_file = listed.shown_by_identity(*target);
+  if (run_file) {
+    warnings.console().Print("File %s left as it is: it is a symbolic link to %s, a file of this run.\n",
+                             file.shown.c_str(), run_file->c_str());
+    return FileOutcome::kLinkToRunFile;
+  }
   warnings.Pwarn("File %s left unchanged: it is a symbolic link.\n", file.shown.c_str());
-  return true;
+  return FileOutcome::kLeftUnchanged;
 }
 
 // Opening the work file would empty it: it must not be another file this
 // run was asked to convert (FOO.C with FOO.cnv in the list).
 bool WorkFileIsListed(host::FileSystem& files, const Warnings& warnings, const FileNames& file,
-                      const std::unordered_set<std::string>& listed) {
-  if (listed.count(files.PathKey(file.workfile)) == 0) return false;
+                      const RunFiles& listed) {
+  if (listed.keys.count(files.PathKey(file.workfile)) == 0) return false;
   warnings.Pwarn("File %s left unchanged: its work file %s is also a file of this run.\n", file.shown.c_str(),
                  file.shownworkfile.c_str());
   return true;
@@ -58,11 +70,11 @@ bool WorkFileIsListed(host::FileSystem& files, const Warnings& warnings, const F
 
 }  // namespace
 
-std::optional<FileOutcome> Installer::KeptBeforeThePass(const FileNames& file,
-                                                        const std::unordered_set<std::string>& listed,
-                                                        std::optional<host::EntryKind> kind) {
+std::optional<FileOutcome> Installer::KeptBeforeThePass(const FileNames& file, const RunFiles& listed,
+                                                        std::optional<host::EntryKind> kind,
+                                                        std::optional<host::FileIdentity> target) {
   if (WouldReplaceItself(warnings_, file)) return FileOutcome::kOwnName;
-  if (IsSymbolicLink(files_, warnings_, file, kind)) return FileOutcome::kLeftUnchanged;
+  if (std::optional<FileOutcome> link = IsSymbolicLink(files_, warnings_, file, listed, kind, target)) return link;
   if (WorkFileIsListed(files_, warnings_, file, listed)) return FileOutcome::kLeftUnchanged;
   return std::nullopt;
 }

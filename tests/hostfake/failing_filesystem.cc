@@ -38,6 +38,11 @@ std::optional<host::FileState> FailingFileSystem::ExactFileState(const std::stri
   return inner_.ExactFileState(path);
 }
 
+std::optional<host::FileIdentity> FailingFileSystem::LinkedFileIdentity(const std::string& path) {
+  if (Fails("LinkedFileIdentity")) return std::nullopt;
+  return inner_.LinkedFileIdentity(path);
+}
+
 bool FailingFileSystem::SameFileExact(const std::string& a, const std::string& b) {
   return !Fails("SameFileExact") && inner_.SameFileExact(a, b);
 }

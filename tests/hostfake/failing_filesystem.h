@@ -28,6 +28,7 @@ class FailingFileSystem final : public host::FileSystem {
   std::string PathKey(const std::string& path) override { return inner_.PathKey(path); }
   host::EntryKind ExactEntryKind(const std::string& path) override;
   std::optional<host::FileState> ExactFileState(const std::string& path) override;
+  std::optional<host::FileIdentity> LinkedFileIdentity(const std::string& path) override;
   bool SameFileExact(const std::string& a, const std::string& b) override;
   // Counted, never failed: it asks nothing of the file system.
   bool MayExist(const std::string& path) override;

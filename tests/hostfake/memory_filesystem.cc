@@ -98,8 +98,13 @@ MemoryFileSystem::NodePtr MemoryFileSystem::Find(const std::string& path) const 
 }
 
 MemoryFileSystem::NodePtr MemoryFileSystem::Followed(const std::string& path) const {
-  NodePtr node = Find(path);
-  if (node && node->kind == host::EntryKind::kSymbolicLink) node = Find(DirectoryOf(path) + node->target);
+  // As far as a host follows links; a loop leads nowhere.
+  std::string at = path;
+  NodePtr node = Find(at);
+  for (int hops = 0; node && node->kind == host::EntryKind::kSymbolicLink && hops < 40; ++hops) {
+    at = DirectoryOf(at) + node->target;
+    node = Find(at);
+  }
   return node && node->kind == host::EntryKind::kRegular ? node : nullptr;
 }
 
@@ -178,6 +183,12 @@ std::optional<host::FileState> MemoryFileSystem::ExactFileState(const std::strin
   NodePtr node = Find(path);
   if (!node) return std::nullopt;
   return StateOf(*node);
+}
+
+std::optional<host::FileIdentity> MemoryFileSystem::LinkedFileIdentity(const std::string& path) {
+  NodePtr node = Followed(path);
+  if (!node) return std::nullopt;
+  return host::FileIdentity{1, node->number};
 }
 
 void MemoryFileSystem::ListUnderLock(const std::string& directory, bool folds) {

@@ -62,6 +62,7 @@ class MemoryFileSystem final : public host::FileSystem {
   std::string PathKey(const std::string& path) override { return path; }
   host::EntryKind ExactEntryKind(const std::string& path) override;
   std::optional<host::FileState> ExactFileState(const std::string& path) override;
+  std::optional<host::FileIdentity> LinkedFileIdentity(const std::string& path) override;
   bool SameFileExact(const std::string& a, const std::string& b) override;
   bool MayExist(const std::string& path) override;
   bool SameBytes(const std::string& path, const host::TextStream* open, const std::string& other) override;
@@ -105,7 +106,7 @@ class MemoryFileSystem final : public host::FileSystem {
   static host::FileState StateOf(const Node& node);
   std::unique_ptr<host::TextStream> StreamOver(const NodePtr& node);
   NodePtr Find(const std::string& path) const;
-  // The regular file at `path`, through a symbolic link there.
+  // The regular file at `path`, through symbolic links there.
   NodePtr Followed(const std::string& path) const;
   bool Fails(const std::string& path) const { return failing_.count(path) != 0; }
 

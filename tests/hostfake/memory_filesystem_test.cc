@@ -174,6 +174,24 @@ TEST_P(FileSystemTest, ComparesBytesAndListsLinksToFiles) {
   EXPECT_EQ(files().ListFiles(""), (std::vector<std::string>{"copy.txt", "in.bak", "in.c", "other.txt"}));
 }
 
+// What a link leads to is known by its identity: that of the file, never the
+// link's own; nothing where the link leads nowhere.
+TEST_P(FileSystemTest, TellsTheFileALinkLeadsTo) {
+#ifdef _WIN32
+  if (std::string(GetParam()) == "host") GTEST_SKIP() << "wine makes no symbolic links";
+#endif
+  world().AddFile("target.c", "text\n");
+  world().AddSymbolicLink("target.c", "link.c");
+  world().AddSymbolicLink("missing.c", "dangling.c");
+  std::optional<host::FileIdentity> target = files().LinkedFileIdentity("target.c");
+  ASSERT_TRUE(target);
+  EXPECT_EQ(target, files().ExactFileState("target.c")->identity);
+  EXPECT_EQ(files().LinkedFileIdentity("link.c"), target);
+  EXPECT_FALSE(files().ExactFileState("link.c")->identity == *target);
+  EXPECT_EQ(files().LinkedFileIdentity("dangling.c"), std::nullopt);
+  EXPECT_EQ(files().LinkedFileIdentity("missing.c"), std::nullopt);
+}
+
 struct InstallCase {
   const char* what;
   enum { kNone, kFile, kDirectory } backup;

@@ -64,6 +64,9 @@ std::optional<FileIdentity> IdentityFrom(DWORD volume, std::uint64_t file);
 // The identity of the entry at `path` itself (ExactFileIdentity), and in
 // `kind`, where given, what it is.
 std::optional<FileIdentity> IdentityAt(const std::string& path, EntryKind* kind);
+// The identity of the file `path` leads to, links followed
+// (LinkedFileIdentity).
+std::optional<FileIdentity> LinkedIdentityAt(const std::string& path);
 
 // Closes a handle when it goes.
 class Handle {
