@@ -11,4 +11,7 @@ struct Options {
   bool Recurse = false;
   // -b: backups and work files keep the whole name (foo.c.bak).
   bool WholeName = false;
+  // -u: each file that holds a wrap is restored from the backup that proves
+  // to be its original, in place of a conversion.
+  bool Undo = false;
 };

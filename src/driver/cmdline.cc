@@ -26,6 +26,7 @@ const OptionSpec kOptions[] = {
     {"L", OptionKind::kFlag, "\tlist suggested changes only (do not alter file)", &Options::ListOnly},
     {"R", OptionKind::kFlag, "\talso convert matching files in subdirectories.", &Options::Recurse},
     {"B", OptionKind::kFlag, "\tkeep the whole name in backups and work files (name.ext.bak).", &Options::WholeName},
+    {"U", OptionKind::kFlag, "\tundo: put each converted file back as it was, from its backup.", &Options::Undo},
     {"-", OptionKind::kEndOfOptions, nullptr},
 };
 

@@ -16,7 +16,7 @@ namespace {
 
 // The usage text as this test program shows it: its own name, upper-cased.
 const std::string kUsageText =
-    "Usage: DRIVER_TESTS infile(s) [-i -nw -d=va -l -r -b -w=file.ext -c=file.ext]\n"
+    "Usage: DRIVER_TESTS infile(s) [-i -nw -d=va -l -r -b -u -w=file.ext -c=file.ext]\n"
     "\t-h -? \tbrings up this usage message.\n"
     "\t-i \tignore the case of header files/wrapper text.\n"
     "\t-nw \tdo not compare inputfile to current wrapper text.\n"
@@ -27,6 +27,7 @@ const std::string kUsageText =
     "\t-l \tlist suggested changes only (do not alter file)\n"
     "\t-r \talso convert matching files in subdirectories.\n"
     "\t-b \tkeep the whole name in backups and work files (name.ext.bak).\n"
+    "\t-u \tundo: put each converted file back as it was, from its backup.\n"
     "\nWild cards are allowed in the input file spec.\n"
     "The arguments are not case sensitive.\n";
 
@@ -43,6 +44,7 @@ struct State {
   std::string wrapperfile = "WRAPPER";
   bool Recurse = false;
   bool WholeName = false;
+  bool Undo = false;
 
   bool operator==(const State&) const = default;
 };
@@ -50,7 +52,7 @@ struct State {
 std::ostream& operator<<(std::ostream& out, const State& s) {
   return out << "{i=" << s.IgnoreCase << " d=" << s.Depth << " nw=" << s.NoWrapCheck << " l=" << s.ListOnly
              << " in='" << s.inputfile << "' c='" << s.conversionfile << "' w='" << s.wrapperfile
-             << "' r=" << s.Recurse << " b=" << s.WholeName << "}";
+             << "' r=" << s.Recurse << " b=" << s.WholeName << " u=" << s.Undo << "}";
 }
 
 struct Case {
@@ -105,7 +107,7 @@ Result Parse(const std::vector<std::string>& args) {
     const Options& o = line->options;
     result.specifications = line->specifications;
     result.state = {o.IgnoreCase,          o.Depth,        o.NoWrapCheck, o.ListOnly, result.specifications.front(),
-                    line->conversionfile, line->wrapperfile, o.Recurse,     o.WholeName};
+                    line->conversionfile, line->wrapperfile, o.Recurse,     o.WholeName, o.Undo};
   }
   return result;
 }
@@ -142,6 +144,9 @@ const Case kCases[] = {
     {{"/r", "a.c", "/R"}, kParsed, State{.inputfile = "a.c", .Recurse = true}},
     {{"-b", "a.c"}, kParsed, State{.inputfile = "a.c", .WholeName = true}},
     {{"a.c", "-B", "/b", "/B"}, kParsed, State{.inputfile = "a.c", .WholeName = true}},
+    {{"-u", "a.c"}, kParsed, State{.inputfile = "a.c", .Undo = true}},
+    {{"a.c", "/U", "-l"}, kParsed, State{.ListOnly = true, .inputfile = "a.c", .Undo = true}},
+    {{"a.c", "-ux"}, kUsage, {}},
     {{"-c=My.Tab", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = "My.Tab"}},
     {{"/C=dir\\x", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = "dir\\x"}},
     {{"-c=", "a.c"}, kParsed, State{.inputfile = "a.c", .conversionfile = ""}},

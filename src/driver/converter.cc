@@ -16,7 +16,8 @@ Converter::Converter(host::Context& context, const Reporter& report, const Optio
       files_(files),
       folder_(context, report, options, progname),
       ring_(static_cast<int>(support.wrapper.lines.size())),
-      installer_(report, options, filesystem, support.table, support.wrapper, &visited_) {
+      installer_(report, options, filesystem, support.table, support.wrapper, &visited_),
+      restorer_(report, options, filesystem, support.table, support.wrapper) {
   // As the file system tells names apart: on Windows Foo.h's work file
   // Foo.cnv is a listed foo.cnv. Keyed by the file system the installer
   // looks the work file up with.
@@ -48,6 +49,11 @@ Result<ConvertedFile> Converter::ConvertFile(const ListedFile& entry) {
   report_.console().Print("\n%s:\n", file.shown.c_str());
   if (std::optional<FileOutcome> kept = installer_.KeptBeforeThePass(file, listed_, entry.kind, entry.target)) {
     return ConvertedFile{*kept, 0};
+  }
+  if (options_.Undo) {
+    Result<Restored> restored = restorer_.Restore(file);
+    if (!restored) return restored.TakeFailure();
+    return ConvertedFile{restored->outcome, restored->wraps};
   }
   FilePass pass(filesystem_, report_, options_, support_.table, support_.wrapper, ring_, installer_.Rule(file),
                 &visited_);

@@ -19,6 +19,7 @@
 #include "host/context.h"
 #include "host/filesystem.h"
 #include "install/install.h"
+#include "install/restore.h"
 #include "rewrite/history.h"
 
 // What became of one file of the run, for its totals.
@@ -67,4 +68,5 @@ class Converter {
   CurrentFolder folder_;
   HistoryRing ring_;
   Installer installer_;
+  Restorer restorer_;
 };

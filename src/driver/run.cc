@@ -51,6 +51,6 @@ int Run(Reporter& report, host::Context& context, host::FileSystem& filesystem, 
     totals.Count(converted->outcome, converted->changesmade);
     report.console().PartDone();
   }
-  totals.PrintTotal(report.console(), line.options.ListOnly);
+  totals.PrintTotal(report.console(), line.options);
   return totals.ExitStatus();
 }

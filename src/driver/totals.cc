@@ -25,9 +25,12 @@ void RunTotals::Count(FileOutcome outcome, long changesmade) {
   }
 }
 
-void RunTotals::PrintTotal(Console& console, bool list_only) const {
+void RunTotals::PrintTotal(Console& console, const Options& options) const {
   if (files < 2) return;
-  if (list_only) {
+  if (options.Undo) {
+    console.Print("\nTotal: %ld file(s), %ld %s, %ld without wraps, %ld left unchanged", files, converted,
+                  options.ListOnly ? "to restore" : "restored", without, left);
+  } else if (options.ListOnly) {
     console.Print("\nTotal: %ld file(s), %ld with %ld suggested change(s), %ld without changes, %ld left unchanged", files,
                   converted, changes, without, left);
   } else {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/console.h"
+#include "common/options.h"
 #include "install/install.h"
 
 // The exit status of a run that left a file unchanged because a rule
@@ -22,6 +23,6 @@ struct RunTotals {
 
   void Count(FileOutcome outcome, long changesmade);
   // The total line, after a run that listed more than one file.
-  void PrintTotal(Console& console, bool list_only) const;
+  void PrintTotal(Console& console, const Options& options) const;
   int ExitStatus() const;
 };

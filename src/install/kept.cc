@@ -75,6 +75,7 @@ std::optional<FileOutcome> Installer::KeptBeforeThePass(const FileNames& file, c
                                                         std::optional<host::FileIdentity> target) {
   if (WouldReplaceItself(warnings_, file)) return FileOutcome::kOwnName;
   if (std::optional<FileOutcome> link = IsSymbolicLink(files_, warnings_, file, listed, kind, target)) return link;
-  if (WorkFileIsListed(files_, warnings_, file, listed)) return FileOutcome::kLeftUnchanged;
+  // Undoing makes no work file.
+  if (!options_.Undo && WorkFileIsListed(files_, warnings_, file, listed)) return FileOutcome::kLeftUnchanged;
   return std::nullopt;
 }

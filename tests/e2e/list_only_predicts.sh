@@ -86,5 +86,40 @@ for rule in own_work_file own_backup work_file_listed backup_made_this_run share
       fail "the real run wrote to the folder (a work file made and removed)"
   fi
 done
+# -u: for each outcome of undoing a file, -l predicts the real run the same
+# way: the report but for the wording of the summary and total lines, the
+# status, and no file changed by -l.
+undo_fixture() {
+  printf 'unistd.h : io.h\r\n' > XLATEHDR.TXT
+  printf '#ifdef __MSDOS__\r\n#include <$MSDOSNAME>\r\n#else\r\n#include <$UNIXNAME>\r\n#endif\r\n' > WRAPPER.TXT
+  case $1 in
+    restored) include a.c; include b.h; plain c.c; "$program" a.c b.h > /dev/null ;;
+    edited) include a.c; include b.c; "$program" '*.c' > /dev/null; plain x.c; cat x.c >> a.c; rm x.c ;;
+    backup_gone) include a.c; include b.c; "$program" '*.c' > /dev/null; rm a.bak ;;
+    shared_backup) include foo.c; include foo.h; "$program" foo.c > /dev/null; "$program" -b foo.h > /dev/null ;;
+    # Two files that the one backup proves: only the first is restored.
+    one_backup_for_two) include foo.c; "$program" foo.c > /dev/null; cp foo.c foo.h ;;
+  esac
+}
+as_undo_list_only() {
+  perl -pe 's/^(\d+) wrap\(s\) undone: restored from (.*)$/$1 wrap(s) to undo: would be restored from $2/;
+            s/^(Total: \d+ file\(s\), \d+) restored,/$1 to restore,/'
+}
+for rule in restored edited backup_gone shared_backup one_backup_for_two; do
+  mkdir -p "$work/undo_$rule/fixture"
+  (cd "$work/undo_$rule/fixture" && undo_fixture "$rule")
+  cp -a "$work/undo_$rule/fixture" "$work/undo_$rule/list"
+  cp -a "$work/undo_$rule/fixture" "$work/undo_$rule/real"
+  (cd "$work/undo_$rule/list" && "$program" -u -l '*.c' '*.h') > "$work/undo_$rule/list.out"
+  list_status=$?
+  (cd "$work/undo_$rule/real" && "$program" -u '*.c' '*.h') > "$work/undo_$rule/real.out"
+  real_status=$?
+  rule=undo_$rule
+  [ "$list_status" = "$real_status" ] || fail "-l ended with status $list_status, the real run with $real_status"
+  as_undo_list_only < "$work/$rule/real.out" > "$work/$rule/real.as-list"
+  diff -u "$work/$rule/list.out" "$work/$rule/real.as-list" || fail "-l did not predict the real run's report (above)"
+  diff -r "$work/$rule/fixture" "$work/$rule/list" > /dev/null || fail "-l changed a file"
+done
+
 [ "$failures" = 0 ] || exit 1
 echo "-l predicted the real run for every rule"

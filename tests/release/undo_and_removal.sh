@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# The loops that the README and the manual page give for undoing a run and
-# removing the backups are the same in both, and do what they say: run over
-# trees the program converted, with and without -b, each undo loop gives back
-# every original byte for byte (a backup shared by two files' name left, and
-# named), and the removal leaves no backup; folders beginning with a dot are
-# left alone.
+# Undoing a run with -u, and the loops that the README and the manual page
+# give for removing the backups, which are the same in both: over trees the
+# program converted, with and without -b, -u gives back every original byte
+# for byte (also where two files' names share a backup), and the removal
+# leaves no backup; folders beginning with a dot are left alone.
 #
-#   restore_loops.sh PROGRAM README MANPAGE
+#   undo_and_removal.sh PROGRAM README MANPAGE
 set -u
 program=$(realpath "$1")
 readme=$2
@@ -33,9 +32,7 @@ from_page() {
   ' "$page"
 }
 
-titles=("# Undo a run made with -b, in one folder:" "# Undo a run made with -b, in a whole tree:"
-  "# Undo a run made without -b, in one folder:" "# Undo a run made without -b, in a whole tree:"
-  "# Remove the backups, in one folder:" "# Remove the backups, in a whole tree:")
+titles=("# Remove the backups, in one folder:" "# Remove the backups, in a whole tree:")
 declare -A loop
 for title in "${titles[@]}"; do
   loop[$title]=$(from_readme "$title")
@@ -76,46 +73,36 @@ run_loop() {  # NAME TITLE
   (cd "$work/$1" && bash -c "${loop[$2]}") > "$work/$1.out" 2>&1
 }
 
-# Undoing, with -b: everything back, in one folder and in the tree.
-convert b_folder folder -b
-run_loop b_folder "# Undo a run made with -b, in one folder:"
-# A file without an extension is left to the user.
-expected=$(printf '%s\n' "Files original/NAME and b_folder/NAME differ" "Only in b_folder: NAME.bak")
-[ "$(differs b_folder)" = "$expected" ] || fail "-b, one folder: not every original back:
-$(differs b_folder)"
-[ "$(differs b_folder | grep -c sub)" = 0 ] || fail "-b, one folder: a folder below was touched"
+# Undoes a converted copy with -u over the same specification; the run must
+# end with status 0.
+undo() {  # NAME WHERE [-b]
+  local recurse=-r
+  [ "$2" = folder ] && recurse=
+  (cd "$work/$1" && "$program" -u $recurse ${3:-} '*.*') > "$work/$1.out" 2>&1
+  local status=$?
+  [ "$status" = 0 ] || fail "$1: -u ended with status $status:
+$(cat "$work/$1.out")"
+}
 
-convert b_tree tree -b
-run_loop b_tree "# Undo a run made with -b, in a whole tree:"
-expected=$(printf '%s\n' "Files original/NAME and b_tree/NAME differ" "Only in b_tree: NAME.bak")
-[ "$(differs b_tree)" = "$expected" ] || fail "-b, tree: not every original back:
-$(differs b_tree)"
-
-# Undoing, without -b: every backup back over the one file of its name; the
-# backup that two.c and two.h, and the one prog and prog.c, share is left,
-# and named.
-for where in folder tree; do
-  convert "plain_$where" "$where"
-  if [ "$where" = folder ]; then title="# Undo a run made without -b, in one folder:"; else
-    title="# Undo a run made without -b, in a whole tree:"; fi
-  run_loop "plain_$where" "$title"
-  expected=$(printf '%s\n' "Files original/prog.c and plain_$where/prog.c differ" \
-    "Files original/two.c and plain_$where/two.c differ" "Only in plain_$where: prog.bak" \
-    "Only in plain_$where: two.bak" | sort)
-  [ "$(differs "plain_$where")" = "$expected" ] || fail "without -b, $where: not every original back:
-$(differs "plain_$where")"
-  for name in prog two; do
-    grep -q "^restore by hand: \(\./\)\?$name\.bak " "$work/plain_$where.out" ||
-      fail "without -b, $where: $name.bak not named: $(cat "$work/plain_$where.out")"
-    cmp -s "$work/original/$name.c" "$work/plain_$where/$name.bak" || fail "without -b, $where: $name.bak changed"
+# Undoing, with and without -b, in one folder and in the tree: every
+# original back byte for byte, with its times, and no backup left; the
+# backups two.c and two.h, and prog and prog.c, share are told apart by
+# proof. -u finds a backup under either naming, whichever the run used.
+for naming in -b ""; do
+  for where in folder tree; do
+    name="undo${naming}_$where"
+    convert "$name" "$where" $naming
+    undo "$name" "$where"
+    [ -z "$(differs "$name")" ] || fail "$name: not every original back:
+$(differs "$name")
+$(cat "$work/$name.out")"
+    [ "$(stat -c %Y "$work/$name/foo.c")" = "$(stat -c %Y "$work/original/foo.c")" ] ||
+      fail "$name: foo.c did not get back its original time"
   done
 done
-
-# The loop without -b undoes a -b run too.
-convert b_by_plain tree -b
-run_loop b_by_plain "# Undo a run made without -b, in a whole tree:"
-[ -z "$(differs b_by_plain)" ] || fail "without -b over a -b tree: not every original back:
-$(differs b_by_plain)"
+# A second -u finds nothing more to do and changes nothing.
+undo undo-b_tree tree
+[ -z "$(differs undo-b_tree)" ] || fail "a second -u changed a file"
 
 # Removing the backups: none left but the one -r never made; nothing else
 # changed.
@@ -136,4 +123,4 @@ for where in folder tree; do
 done
 
 [ "$failures" = 0 ] || exit 1
-echo "every undo and removal loop does what the README and the manual page say"
+echo "-u undid every run, and every removal loop does what the README and the manual page say"
