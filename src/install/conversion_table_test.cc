@@ -144,7 +144,8 @@ TEST_P(ConversionTableTest, ConvertsTheFile) {
   const FileNames file("Foo.c", options, files);
   std::optional<FileOutcome> outcome;
   testsupport::Captured captured = capture.Run([&] {
-    std::unordered_set<std::string> listed = {files.PathKey(file.path)};
+    RunFiles listed;
+    listed.keys = {files.PathKey(file.path)};
     outcome = installer.KeptBeforeThePass(file, listed);
     if (outcome) return;
     HistoryRing ring(static_cast<int>(wrapper.lines.size()));
