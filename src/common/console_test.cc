@@ -76,7 +76,7 @@ TEST(ConsoleTest, PrintsEachReportFormatAsTheCLibraryFormatsIt) {
       FORMAT_CASE("Line %d invalid in file %s\n", 12, "xlatehdr.txt"),
       FORMAT_CASE("Line %d invalid\n", INT_MIN),
       FORMAT_CASE("Line %d invalid\n", INT_MAX),
-      FORMAT_CASE("incwrap %s\n", "1.1.0"),
+      FORMAT_CASE("incwrap %s\n", "1.2.0"),
       FORMAT_CASE("%s%s\n", "UNIX to DOS", ""),
       FORMAT_CASE("Usage: %s infile(s) [%s]\n", "INCWRAP", "options"),
       FORMAT_CASE("\t%s %s\n", "-d=n", "nesting depth"),
