@@ -5,10 +5,11 @@
 # only the calls the program itself makes (those returning into its own
 # image, not the system's calls among themselves); the difference divided
 # by 200, so that start-up drops out. The runs are those of bench/run.py's
-# system call counts ('*.c' -d=1 in the files' folder).
+# system call counts ('*.c' -d=1 in the files' folder), with OPTIONS after
+# them where given (-l for a list-only run).
 #
 #   tests/wine/session.sh build-windows/wineprefix \
-#     bench/windows_calls.sh build-windows/incwrap.exe build/bench/incwrap_corpus
+#     bench/windows_calls.sh build-windows/incwrap.exe build/bench/incwrap_corpus [OPTIONS...]
 #
 # Prints one table: the calls that touch files (opening, asking, reading,
 # writing, renaming, closing) and, below a line, the others the program
@@ -16,6 +17,8 @@
 set -eu
 exe=$(realpath "$1")
 corpus_tool=$(realpath "$2")
+shift 2
+options=("$@")
 wine=$(command -v wine || command -v wine64)
 objdump=$(command -v x86_64-w64-mingw32-objdump || command -v objdump)
 data=$(cd "$(dirname "$0")/../data" && pwd)
@@ -35,7 +38,7 @@ count() {
   "$corpus_tool" "$work/tree" --files "$files" --lines 40 --seed 20261212 \
     --none "$none" --listed 0.4 --nested 0 --wrapped 0 > /dev/null
   cp "$data/XLATEHDR.TXT" "$data/WRAPPER.TXT" "$work/tree/"
-  (cd "$work/tree" && WINEDEBUG=+relay "$wine" "$exe" '*.c' -d=1 2>&1 > /dev/null) |
+  (cd "$work/tree" && WINEDEBUG=+relay "$wine" "$exe" '*.c' -d=1 ${options[@]+"${options[@]}"} 2>&1 > /dev/null) |
     python3 -c '
 import re, sys
 base, size = (int(x, 16) for x in sys.argv[1:3])

@@ -5,7 +5,8 @@
 # rotating from round to round. wine makes a console of a pseudo-terminal,
 # so `script` gives the program one. Wall time, median of ROUNDS runs, and
 # for each EXE after the first the median of its ratios to the first, taken
-# round by round.
+# round by round; in brackets the lowest and the highest of each, the spread
+# that the machine's load gives.
 #
 #   tests/wine/session.sh build-windows/wineprefix \
 #     bench/windows_console.sh build/bench/incwrap_corpus FILES ROUNDS NAME=EXE...
@@ -48,7 +49,8 @@ seconds() {
 }
 to_console() { script -qec "$wine ../prog$1/incwrap.exe '*.c' -l" /dev/null > "$work/console$1.out"; }
 to_file() { "$wine" "../prog$1/incwrap.exe" '*.c' -l > "$work/file$1.out"; }
-median() { sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
+# "MEDIAN [LOWEST-HIGHEST]" of the numbers read, with FORMAT for each.
+spread() { sort -n | awk -v f="$1" '{ t[NR] = $1 } END { printf f " [" f "-" f "]", t[int((NR + 1) / 2)], t[1], t[NR] }'; }
 
 count=${#exes[@]}
 for target in console file; do
@@ -61,15 +63,15 @@ for target in console file; do
 done
 
 report_bytes=$(wc -c < "$work/file0.out")
-printf '%d files of 200 lines, -l, under wine; median of %d rounds, each program in turn\n\n' "$files" "$rounds"
+printf '%d files of 200 lines, -l, under wine; median [lowest-highest] of %d rounds, each program in turn\n\n' "$files" "$rounds"
 printf '| program | console | file | console / %s | file / %s |\n|---|---|---|---|---|\n' "${names[0]}" "${names[0]}"
 for i in $(seq 0 $((count - 1))); do
   ratios=()
   for target in console file; do
-    ratios+=("$(paste "$work/${target}$i.times" "$work/${target}0.times" | awk '{ print $1 / $2 }' | median)")
+    ratios+=("$(paste "$work/${target}$i.times" "$work/${target}0.times" | awk '{ print $1 / $2 }' | spread %.2f)")
   done
-  printf '| %s | %.2f s | %.2f s | %.2f | %.2f |\n' "${names[$i]}" "$(median < "$work/console$i.times")" \
-    "$(median < "$work/file$i.times")" "${ratios[0]}" "${ratios[1]}"
+  printf '| %s | %s s | %s s | %s | %s |\n' "${names[$i]}" "$(spread %.2f < "$work/console$i.times")" \
+    "$(spread %.2f < "$work/file$i.times")" "${ratios[0]}" "${ratios[1]}"
   if ! cmp -s <(sed '1d; /^Total: /d; /^\r$/d' "$work/file$i.out") <(sed '1d; /^Total: /d; /^\r$/d' "$work/file0.out"); then
     echo "(the report of ${names[$i]} differs from that of ${names[0]} past the banner and the total)"
   fi

@@ -29,13 +29,13 @@ void CurrentFolder::Enter(const ListedFile& file) {
 // kept for goes, with a word; any other may hold the only copy of an
 // original, or be a file of the user's, and stays, with a warning. -l
 // removes nothing and warns the same. The folder is listed again each time
-// its lock is taken again, for what the listing tells the installation
-// (host::MayExist).
+// its lock is taken again, and with -l each time it is entered again, for
+// what the listing tells the installation (host::MayExist).
 void CurrentFolder::ClearLeftovers() {
   std::string dir = top_ + below_;
   bool first = cleared_.insert(host::PathKey(context_, dir + ".")).second;  // once a folder
-  if (!first && !lock_) return;
-  std::vector<std::string> left = host::FreshNamesLeft(context_, dir);
+  if (!first && !lock_ && !options_.ListOnly) return;
+  std::vector<std::string> left = host::FreshNamesLeft(context_, dir, options_.ListOnly);
   if (!first) return;
   for (const std::string& name : left) {
     if (std::optional<std::string> kept = host::LeftoverKeptAt(context_, dir + name)) {

@@ -62,20 +62,41 @@ TEST_F(HostWindowsTest, UnderTheLockOnlyUnlistedBackupNamesOfTheFolderAreKnownAb
     }
     return absent;
   };
-  FreshNamesLeft(context_, "");
+  FreshNamesLeft(context_, "", false);
   EXPECT_EQ(known_absent(), std::vector<std::string>{});  // no lock: nothing known
   std::unique_ptr<FolderLock> lock = FolderLock::Take(context_, "", [] {});
   ASSERT_NE(lock, nullptr);
   EXPECT_EQ(known_absent(), std::vector<std::string>{});  // not listed yet
-  FreshNamesLeft(context_, "");
+  FreshNamesLeft(context_, "", false);
   EXPECT_EQ(known_absent(), (std::vector<std::string>{"x.bak", "X.Bak"}));
   // The work file's path taken: the caller asks again, and so does this.
   WriteFile("d.cnv", "other\n");
   EXPECT_EQ(TextStream::OpenForWriting(context_, "d.cnv", false), nullptr);
   EXPECT_EQ(known_absent(), std::vector<std::string>{});
-  FreshNamesLeft(context_, "");
+  FreshNamesLeft(context_, "", false);
   EXPECT_EQ(known_absent(), (std::vector<std::string>{"x.bak", "X.Bak"}));
   lock.reset();
+  EXPECT_EQ(known_absent(), std::vector<std::string>{});
+}
+
+// A run that changes no file takes no lock: its listing tells the same of
+// the folder it listed, and nothing of another.
+TEST_F(HostWindowsTest, AListOnlyRunKnowsTheUnlistedBackupNamesOfTheFolderItListedLast) {
+  std::filesystem::create_directory("sub");
+  for (const char* name : {"a.bak", "d.c", "sub/y.bak"}) WriteFile(name, "text\n");
+  auto known_absent = [this] {
+    std::vector<std::string> absent;
+    for (const char* path : {"a.bak", "x.bak", "X.Bak", "y.c", "sub\\x.bak", "sub\\y.BAK", "sub/x.bak"}) {
+      if (!MayExist(context_, path)) absent.push_back(path);
+    }
+    return absent;
+  };
+  FreshNamesLeft(context_, "", true);
+  EXPECT_EQ(known_absent(), (std::vector<std::string>{"x.bak", "X.Bak"}));
+  FreshNamesLeft(context_, "sub\\", true);
+  EXPECT_EQ(known_absent(), std::vector<std::string>{"sub\\x.bak"});
+  // The folder has shown an entry it did not hold: nothing is known.
+  ForgetListing(context_);
   EXPECT_EQ(known_absent(), std::vector<std::string>{});
 }
 

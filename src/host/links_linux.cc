@@ -283,7 +283,7 @@ bool SameBytes(int folder, const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::vector<std::string> FreshNamesLeft(Context& context, const std::string& dir) {
+std::vector<std::string> FreshNamesLeft(Context& context, const std::string& dir, bool list_only) {
   std::vector<std::string> left;
   std::optional<Location> at = linux_host::ExactLocation(context, dir + ".");
   if (!at) return left;
@@ -293,10 +293,10 @@ std::vector<std::string> FreshNamesLeft(Context& context, const std::string& dir
   int folder = entered ? at->folder : ::openat(at->folder, at->name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return left;
   Context::State& state = context.state();
-  // Under the lock no other run makes a backup here: the same listing
-  // tells which backup names are free, in a folder whose names are
-  // compared as spelled.
-  bool note = entered && state.entered_lock != nullptr && !FoldsCase(context, dir);
+  // Under the lock no other run makes a backup here, and a list-only run
+  // makes none: the same listing tells which backup names are free, in a
+  // folder whose names are compared as spelled.
+  bool note = entered && (state.entered_lock != nullptr || list_only) && !FoldsCase(context, dir);
   std::vector<std::uint64_t> backups;
   bool listed = false;
   for (linux_host::DirectoryEntry& entry : linux_host::ListEntriesAt(folder, ".", &listed)) {
@@ -317,7 +317,9 @@ std::vector<std::string> FreshNamesLeft(Context& context, const std::string& dir
 
 bool MayExist(Context& context, const std::string& path) {
   const Context::State& state = context.state();
-  if (!state.entered_backup_names || state.entered_lock == nullptr || state.entered_fd < 0) return true;
+  // Noted only under the lock or in a list-only run, and forgotten when
+  // the lock goes or another folder is entered.
+  if (!state.entered_backup_names || state.entered_fd < 0) return true;
   // A name of the entered folder, as linux_host::ExactLocation finds it
   // there (asked for every file with changes: without making a copy).
   std::size_t sep = LastSeparator(path);

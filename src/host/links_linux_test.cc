@@ -263,15 +263,16 @@ TEST_F(LinksTest, ALeftoverGoesOnlyWhereItsBytesAreKeptAsItsNameSays) {
     WriteFile("input.c", "original\n");
     Context context;
     std::string leftover = c.lays(context);
-    std::vector<std::string> listed = FreshNamesLeft(context, "");
+    std::vector<std::string> listed = FreshNamesLeft(context, "", false);
     EXPECT_NE(std::find(listed.begin(), listed.end(), leftover), listed.end()) << leftover;
     EXPECT_EQ(LeftoverKeptAt(context, leftover), c.kept_at) << leftover;
   }
 }
 
-// What the listing of the entered folder, taken under the run's lock, tells
-// without asking: only that no entry is at a backup name it did not hold, in
-// that folder, while the lock is held and nothing showed otherwise.
+// What the listing of the entered folder, taken under the run's lock or by a
+// run that changes no file, tells without asking: only that no entry is at a
+// backup name it did not hold, in that folder, while the lock is held (or
+// the folder entered) and nothing showed otherwise.
 class ListingTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -279,15 +280,16 @@ class ListingTest : public testing::Test {
     fs::create_directory("sub");
   }
 
-  // Enters the working folder, takes its lock where `locked`, and lists it.
-  void EnterAndList(bool locked) {
+  // Enters the working folder, takes its lock where `locked`, and lists it,
+  // for a run that changes no file where `list_only`.
+  void EnterAndList(bool locked, bool list_only = false) {
     top_ = TopFolder::Open("");
     folder_ = Folder::Enter(context_, *top_, "", "");
     if (locked) {
       lock_ = FolderLock::Take(context_, "", [] {});
       ASSERT_NE(lock_, nullptr);
     }
-    FreshNamesLeft(context_, "");
+    FreshNamesLeft(context_, "", list_only);
   }
 
   // The paths MayExist answers "no" for, of those asked.
@@ -325,6 +327,21 @@ TEST_F(ListingTest, WithoutTheLockNothingIsKnown) {
 TEST_F(ListingTest, AnotherFolderEnteredEndsWhatWasKnown) {
   EnterAndList(true);
   folder_ = Folder::Enter(context_, *top_, "", "sub/");
+  EXPECT_EQ(KnownAbsent(), std::vector<std::string>{});
+}
+
+// A list-only run takes no lock and makes no entry: what its listing showed
+// holds while the folder is entered, and no longer.
+TEST_F(ListingTest, AListOnlyRunKnowsWhileTheFolderIsEntered) {
+  EnterAndList(false, true);
+  EXPECT_EQ(KnownAbsent(), kUnlisted);
+  folder_ = Folder::Enter(context_, *top_, "", "sub/");
+  EXPECT_EQ(KnownAbsent(), std::vector<std::string>{});
+  folder_ = Folder::Enter(context_, *top_, "", "");
+  EXPECT_EQ(KnownAbsent(), std::vector<std::string>{});  // entered again, not listed again
+  FreshNamesLeft(context_, "", true);
+  EXPECT_EQ(KnownAbsent(), kUnlisted);
+  folder_.reset();
   EXPECT_EQ(KnownAbsent(), std::vector<std::string>{});
 }
 

@@ -108,19 +108,24 @@ std::optional<std::vector<std::uint64_t>> BackupNamesIn(const std::string& dir) 
 }  // namespace
 
 // No fresh names are made here, so none is left. Under the run's lock on
-// the folder, its backup names are noted.
-std::vector<std::string> FreshNamesLeft(Context& context, const std::string& dir) {
+// the folder, or in a run that changes no file, its backup names are noted:
+// wine finds a missing name only by reading the whole folder, so a list-only
+// run that looked up both backup names of each file with changes took a
+// pass over the folder for each.
+std::vector<std::string> FreshNamesLeft(Context& context, const std::string& dir, bool list_only) {
   Context::State& state = context.state();
-  if (state.locked != nullptr && state.locked_dir == dir) state.backup_names = BackupNamesIn(dir);
+  if (!list_only && (state.locked == nullptr || state.locked_dir != dir)) return {};
+  state.backup_names = BackupNamesIn(dir);
+  state.listed_dir = dir;
   return {};
 }
 
 bool MayExist(Context& context, const std::string& path) {
   const Context::State& state = context.state();
-  if (!state.backup_names || state.locked == nullptr) return true;
+  if (!state.backup_names) return true;
   std::size_t sep = path.find_last_of("\\/:");
   std::size_t start = sep == std::string::npos ? 0 : sep + 1;
-  if (state.locked_dir.size() != start || path.compare(0, start, state.locked_dir) != 0) return true;
+  if (state.listed_dir.size() != start || path.compare(0, start, state.listed_dir) != 0) return true;
   std::wstring name = windows_host::Wide(path.substr(start));
   if (!CouldBeBackup(name)) return true;
   const std::vector<std::uint64_t>& names = *state.backup_names;

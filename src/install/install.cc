@@ -128,11 +128,13 @@ std::optional<std::string> InstallWouldFail(host::FileSystem& files, const FileN
   std::string cannot_replace = "Cannot rename " + file.shownworkfile + " to " + file.shown;
   std::string cannot_back_up = "Cannot rename " + file.shown + " to " + file.shownbackup;
   bool input_movable = files.MayRenameOrReplace(infile);
+  // Nothing is at a backup name that the folder's listing did not hold
+  // (host::MayExist): not asked again.
+  host::EntryKind kind = files.MayExist(backup) ? files.ExactEntryKind(backup) : host::EntryKind::kNone;
   // As for a file converted in place and a backup that is a second name of
   // the input: the work file only replaces the input.
-  host::EntryKind kind = files.ExactEntryKind(backup);
   bool backup_kept = pass.decision.how == Installation::kInPlace;
-  if (backup_kept || files.SameFileExact(infile, backup)) {
+  if (backup_kept || (kind != host::EntryKind::kNone && files.SameFileExact(infile, backup))) {
     return input_movable ? std::nullopt : std::optional<std::string>(cannot_replace);
   }
   if (kind != host::EntryKind::kNone && kind != host::EntryKind::kRegular && kind != host::EntryKind::kSymbolicLink) {

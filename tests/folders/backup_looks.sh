@@ -4,7 +4,8 @@
 # listing answers for the backup names it does not hold, so the decision
 # before a file's work file is made asks nothing about NAME.bak or
 # NAME.c.bak where neither is there. A name the listing holds is looked at
-# as before, and so is every name in a list-only run, which takes no lock.
+# as before. A list-only run takes no lock, but makes no entry either: the
+# listing it takes on entering the folder answers the same.
 #
 #   backup_looks.sh PROGRAM
 #
@@ -66,8 +67,14 @@ expect "second specification, no backup" d.bak none
 expect "second specification, no backup under the other naming" d.c.bak none
 
 run -l '*.c'
-expect "list-only" a.bak some
-expect "list-only, the other naming" a.c.bak some
+expect "list-only, no backup" a.bak none
+expect "list-only, no backup under the other naming" a.c.bak none
+expect "list-only, a backup listed" b.bak some
+expect "list-only, a backup under the other naming listed" c.c.bak some
+
+# Entered again for the second specification: listed again.
+run -l 'a.c' 'd.c'
+expect "list-only, second specification, no backup" d.bak none
 
 [ "$failed" -eq 0 ] && echo "backup looks: ok"
 exit "$failed"

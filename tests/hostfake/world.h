@@ -176,7 +176,7 @@ class HostWorld final : public World {
     top_ = host::TopFolder::Open("");
     folder_ = host::Folder::Enter(context_, *top_, "", directory);
     lock_ = host::FolderLock::Take(context_, directory, [] {});
-    host::FreshNamesLeft(context_, directory);
+    host::FreshNamesLeft(context_, directory, false);
     return lock_ != nullptr;
   }
   void Unlock() override { lock_.reset(); }

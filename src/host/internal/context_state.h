@@ -25,11 +25,14 @@ struct Context::State {
   // run makes or removes a backup there meanwhile.
   const FolderLock* locked = nullptr;
   std::string locked_dir;
-  // The names of that folder that could be backups (ending in ".bak" in any
-  // letter case), long and short, as hashes of their spelling folded as the
-  // file system compares names, sorted: from a listing taken while the run
-  // held the lock (MayExist). Nothing where no such listing is known.
+  // The names of the folder `listed_dir` that could be backups (ending in
+  // ".bak" in any letter case), long and short, as hashes of their spelling
+  // folded as the file system compares names, sorted: from a listing taken
+  // while the run held the lock on it, or by a run that changes no file
+  // (MayExist). Nothing where no such listing is known: before it, once the
+  // lock is let go or taken again.
   std::optional<std::vector<std::uint64_t>> backup_names;
+  std::string listed_dir;
   // Whether each folder (a drive and directory as fnsplit gives them) lies
   // on a volume mounted read-only, once asked: a list-only run asks it of
   // every file with changes, and each asking opens the folder.
@@ -89,12 +92,13 @@ struct Context::State {
   const FolderLock* entered_lock = nullptr;
   // The names of the entered folder that could be backups (ending in ".bak"
   // in any letter case), as hashes of their upper-cased spelling, sorted:
-  // from a listing taken while the run held the folder's lock, in a folder
-  // that does not fold letter case (MayExist). Nothing where no such
-  // listing is known: before it, once the lock is let go, once another
-  // folder is entered, and once the folder has shown an entry it did not
-  // hold. Hashes, so that a folder of many backups costs little memory; two
-  // names of one hash only make the answer "ask".
+  // from a listing taken while the run held the folder's lock, or by a run
+  // that changes no file, in a folder that does not fold letter case
+  // (MayExist). Nothing where no such listing is known: before it, once the
+  // lock is let go, once another folder is entered, and once the folder has
+  // shown an entry it did not hold. Hashes, so that a folder of many
+  // backups costs little memory; two names of one hash only make the
+  // answer "ask".
   std::optional<std::vector<std::uint64_t>> entered_backup_names;
 };
 
