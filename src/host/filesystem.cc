@@ -69,6 +69,8 @@ std::unique_ptr<TextStream> HostFileSystem::OpenForWriting(const std::string& pa
 
 bool HostFileSystem::MayCreateBeside(const std::string& path) { return host::MayCreateBeside(context_, path); }
 
+bool HostFileSystem::NameTooLong(const std::string& path) { return host::NameTooLong(context_, path); }
+
 bool HostFileSystem::MayRenameOrReplace(const std::string& path) { return host::MayRenameOrReplace(context_, path); }
 
 bool HostFileSystem::MayLink(const std::string& path) { return host::MayLink(context_, path); }

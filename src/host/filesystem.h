@@ -62,6 +62,7 @@ class FileSystem {
   virtual bool MayRenameOrReplace(const std::string& path) = 0;
   virtual bool MayLink(const std::string& path) = 0;
   virtual bool MayCreateBeside(const std::string& path) = 0;
+  virtual bool NameTooLong(const std::string& path) = 0;
 
   // Changes (fileops.h, replacefile.h).
   virtual int RemoveExact(const std::string& path) = 0;
@@ -96,6 +97,7 @@ class HostFileSystem final : public FileSystem {
   bool MayRenameOrReplace(const std::string& path) override;
   bool MayLink(const std::string& path) override;
   bool MayCreateBeside(const std::string& path) override;
+  bool NameTooLong(const std::string& path) override;
   int RemoveExact(const std::string& path) override;
   InstallOutcome InstallWithBackup(
       const std::string& input, const std::string& work, const std::string& backup, const FileState& read,

@@ -26,4 +26,10 @@ bool MayRenameOrReplace(Context& context, const std::string& path);
 // this process neither owns nor may read and write.
 bool MayLink(Context& context, const std::string& path);
 
+// Whether the last name of `path` is longer than the file system of its
+// folder takes, so that no file can be made there: asked where a work file
+// could not be made, and by a list-only run, never on a run's way through a
+// file that goes well.
+bool NameTooLong(Context& context, const std::string& path);
+
 }  // namespace host

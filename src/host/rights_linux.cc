@@ -1,5 +1,6 @@
 // The rights of this process on Linux, asked of the entered folder's handle
 // where the path lies in it.
+#include <errno.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -91,6 +92,14 @@ bool MayLink(Context& context, const std::string& path) {
   if (!HardLinksProtected() || self == 0 || file_stat.st_uid == self) return true;
   return S_ISREG(file_stat.st_mode) &&
          ::faccessat(file->folder, file->name.c_str(), R_OK | W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The file system's own answer, as the making of a file there would meet
+// it: the folder's lookup of the name refuses it.
+bool NameTooLong(Context& context, const std::string& path) {
+  std::optional<Location> file = linux_host::ExactLocation(context, path);
+  struct stat st {};
+  return file && ::fstatat(file->folder, file->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENAMETOOLONG;
 }
 
 }  // namespace host

@@ -27,6 +27,7 @@ struct ConversionCase {
   // The other entries of the folder, as hostfake::Parse reads them.
   std::vector<std::string> before = {};
   bool list_only = false;
+  bool whole_name = false;  // -b
   bool no_wrap_check = false;
   long depth = 0;
   // What is expected: what the pass and the installation print, the
@@ -34,6 +35,8 @@ struct ConversionCase {
   std::string console = "";
   std::optional<FileOutcome> outcome = FileOutcome::kConverted;
   std::vector<std::string> after = {};
+  // The input's name.
+  std::string input_name = "Foo.c";
 };
 
 void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
@@ -43,6 +46,12 @@ const std::string kWrap = "#ifdef __MSDOS__\r\n#include <dos\\io.h>\r\n#else\r\n
 const std::string kWrapped = "#ifdef __MSDOS__\n#include <dos\\io.h>\n#else\n#include <sys/io.h>\n#endif\n";
 const std::string kInclude = "#include <sys/io.h>\n";
 const std::string kReplaced = "\t* 1 : #include <sys/io.h>\n\n";
+// A name that fits, whose work file and backup names (four letters more)
+// do not: 255 letters with the extension, as ext4 takes at most.
+const std::string kLongStem(252, 'f');
+const std::string kLongStemShown(252, 'F');
+const std::string kNamesTooLong = "Warning -File " + kLongStemShown + ".C left unchanged: its work file and backup "
+                                  "names would be too long for its folder.\n";
 
 std::vector<ConversionCase> Cases() {
   return {
@@ -119,6 +128,31 @@ std::vector<ConversionCase> Cases() {
                   "backup FOO.bak may be left from a conversion that did not finish.\n",
        .outcome = FileOutcome::kLeftUnchanged,
        .after = {"Foo.bak=" + kInclude + "end\n", "Foo.c=" + kInclude + "end\n", "Foo.cnv=other"}},
+      // What the real run meets where its work file cannot be made, -l
+      // alike: a name too long keeps the file as it is, under -b too,
+      // where a backup under the other naming would have it converted in
+      // place; a folder at its path stops the run.
+      {.name = "work_file_name_too_long", .input = "top\n" + kInclude + kInclude,
+       .console = "\t* 1 : #include <sys/io.h>\n\n\t* 2 : #include <sys/io.h>\n\n" + kNamesTooLong,
+       .outcome = FileOutcome::kLeftUnchanged, .after = {kLongStem + ".c=top\n" + kInclude + kInclude},
+       .input_name = kLongStem + ".c"},
+      {.name = "work_file_name_too_long_listed", .input = kInclude, .list_only = true,
+       .console = "\t* 0 : #include <sys/io.h>\n\n" + kNamesTooLong, .outcome = FileOutcome::kLeftUnchanged,
+       .after = {kLongStem + ".c=" + kInclude}, .input_name = kLongStem + ".c"},
+      {.name = "work_file_name_too_long_in_place", .input = kWrapped + kInclude,
+       .before = {kLongStem.substr(2) + ".bak=the first original"}, .whole_name = true, .depth = 1,
+       .console = "Warning -Line 3 appears to have been wrapped previously\n\t* 3 : #include <sys/io.h>\n"
+                  "\t* 5 : #include <sys/io.h>\n\n" +
+                  kNamesTooLong.substr(0, 14) + kLongStemShown.substr(2) + kNamesTooLong.substr(266),
+       .outcome = FileOutcome::kLeftUnchanged,
+       .after = {kLongStem.substr(2) + ".bak=the first original", kLongStem.substr(2) + ".c=" + kWrapped + kInclude},
+       .input_name = kLongStem.substr(2) + ".c"},
+      {.name = "a_folder_at_the_work_file_path", .input = "top\n" + kInclude, .before = {"Foo.cnv/"},
+       .console = " : Error - Cannot open output file FOO.cnv\n", .outcome = std::nullopt,
+       .after = {"Foo.c=top\n" + kInclude, "Foo.cnv/"}},
+      {.name = "a_folder_at_the_work_file_path_listed", .input = "top\n" + kInclude, .before = {"Foo.cnv/"},
+       .list_only = true, .console = " : Error - Cannot open output file FOO.cnv\n", .outcome = std::nullopt,
+       .after = {"Foo.c=top\n" + kInclude, "Foo.cnv/"}},
   };
 }
 
@@ -127,12 +161,13 @@ class ConversionTableTest : public testing::TestWithParam<std::tuple<const char*
 TEST_P(ConversionTableTest, ConvertsTheFile) {
   const ConversionCase& c = std::get<1>(GetParam());
   std::unique_ptr<hostfake::World> world = hostfake::MakeWorld(std::get<0>(GetParam()));
-  world->Add("Foo.c=" + c.input);
+  world->Add(c.input_name + "=" + c.input);
   for (const std::string& entry : c.before) world->Add(entry);
   host::FileSystem& files = world->files();
   Options options;
   options.ListOnly = c.list_only;
   options.NoWrapCheck = c.no_wrap_check;
+  options.WholeName = c.whole_name;
   options.Depth = c.depth;
   const ConversionTable table = {{"sys/io.h", "dos\\io.h"}, {"sys/other.h", "other.h"}};
   WrapperText wrapper;
@@ -141,7 +176,7 @@ TEST_P(ConversionTableTest, ConvertsTheFile) {
 
   testsupport::CapturingReporter capture;
   Installer installer(capture.report(), options, files, table, wrapper);
-  const FileNames file("Foo.c", options, files);
+  const FileNames file(c.input_name, options, files);
   std::optional<FileOutcome> outcome;
   testsupport::Captured captured = capture.Run([&] {
     RunFiles listed;

@@ -105,6 +105,11 @@ std::optional<InstallDecision> UnfinishedConversion(host::FileSystem& files, con
 // the files hold: the file that made that backup may be another one of the
 // same name, or this one, before or after an earlier run converted it.
 InstallDecision Installer::Decide(const FileNames& file, const PassFacts& facts) {
+  // The work file and the backup under the run's naming end alike and are
+  // as long: neither can be made, and the run goes on with the next file.
+  if (facts.worknametoolong) {
+    return LeftAsItIs(LeftUnchanged(file, "its work file and backup names would be too long for its folder."));
+  }
   BackupLedger& ledger = ledger_;
   const std::string& backup = file.backup;
   // A backup that is a second name of the input is what an installation cut

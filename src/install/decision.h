@@ -51,6 +51,9 @@ struct PassFacts {
   // Where a decision asked for it (checkworkfile), once the whole file has
   // been read: the work file found, compared.
   std::optional<ComparedWorkFile> workfile = std::nullopt;
+  // The work file could not be made (with -l: could not be) for its name,
+  // longer than its folder takes.
+  bool worknametoolong = false;
 };
 
 // The installation's rules, handed in by the driver: asked at a file's first

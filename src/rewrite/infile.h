@@ -146,6 +146,7 @@ class FilePass {
   Status Meet(OutputEvent event, long lines_before, bool complete = false);
   InstallDecision AskRule(bool complete) const;
   bool OpenWorkFile(bool replace_existing);
+  Status CheckWorkFile(bool complete);
   Status WriteHeldBack(long lines_before);
   Status WriteLinesAgain(long count);
   Status PassLinesAgain(long count);
@@ -180,6 +181,9 @@ class FilePass {
   // Where the rules asked for it: the work file found, compared with the
   // output as it is made until the whole file has been read.
   FoundWorkFile found_;
+  // The work file could not be made for its name, too long for its folder
+  // (with -l: could not be), as the rules are told.
+  bool worknametoolong_ = false;
   // A pass made again, or over another file for HoldsWrap, prints nothing
   // and, making no work file of its own, asks nothing of the folder.
   bool quiet_ = false;

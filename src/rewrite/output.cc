@@ -42,6 +42,7 @@ InstallDecision FilePass::AskRule(bool complete) const {
   facts.complete = complete;
   facts.input = infile.get();
   facts.workfile = found_.Compared();
+  facts.worknametoolong = worknametoolong_;
   return rule_(inputfile, facts);
 }
 
@@ -68,7 +69,15 @@ Status FilePass::Meet(OutputEvent event, long lines_before, bool complete) {
         if (!found_.Start(files_, result.outputfile, infile.get(), lines_before)) return CannotReadInput();
         return {};
       case OutputAction::kMake:
-        event = OpenWorkFile(false) ? OutputEvent::kMade : OutputEvent::kPathTaken;
+        if (OpenWorkFile(false)) {
+          event = OutputEvent::kMade;
+          continue;
+        }
+        // Asked only once the work file could not be made: a name longer
+        // than the folder takes is for the rules, asked again, to keep the
+        // file as it is.
+        worknametoolong_ = files_.NameTooLong(result.outputfile);
+        event = OutputEvent::kPathTaken;
         continue;
       case OutputAction::kReplace:
         if (OpenWorkFile(true)) {
@@ -88,11 +97,30 @@ Status FilePass::Meet(OutputEvent event, long lines_before, bool complete) {
         return {};
       case OutputAction::kDropAndCheck:
         held_.LetGo();
-        // The real run stops here where its folder takes no work file.
-        if (!quiet_ && !files_.MayCreateBeside(inputfile)) return CannotOpenWorkFile();
-        return {};
+        return quiet_ ? Status{} : CheckWorkFile(complete);
     }
   }
+}
+
+// In list-only mode, where the real run makes the work file: the file kept
+// as it is where its work file's name is longer than the folder takes, as
+// the rules, asked again, decide; the failure the real run stops with where
+// the work file could not be made. An entry at its path is replaced only
+// where it is a file or a link that may go (TextStream::OpenForWriting).
+Status FilePass::CheckWorkFile(bool complete) {
+  const std::string& work = result.outputfile;
+  if (files_.NameTooLong(work)) {
+    worknametoolong_ = true;
+    InstallDecision answer = AskRule(complete);
+    if (answer.how == Installation::kLeftUnchanged) result.decision = answer;
+    return {};
+  }
+  if (!files_.MayCreateBeside(inputfile)) return CannotOpenWorkFile();
+  host::EntryKind kind = files_.MayExist(work) ? files_.ExactEntryKind(work) : host::EntryKind::kNone;
+  if (kind == host::EntryKind::kNone) return {};
+  if (kind != host::EntryKind::kRegular && kind != host::EntryKind::kSymbolicLink) return CannotOpenWorkFile();
+  if (!files_.MayRenameOrReplace(work)) return CannotOpenWorkFile();
+  return {};
 }
 
 // Made with the input's permissions at once where that gives nothing away.

@@ -102,4 +102,9 @@ bool FailingFileSystem::MayCreateBeside(const std::string& path) {
   return !Fails("MayCreateBeside") && inner_.MayCreateBeside(path);
 }
 
+bool FailingFileSystem::NameTooLong(const std::string& path) {
+  ++calls_["NameTooLong"];
+  return inner_.NameTooLong(path);
+}
+
 }  // namespace hostfake

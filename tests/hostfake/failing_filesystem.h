@@ -43,6 +43,8 @@ class FailingFileSystem final : public host::FileSystem {
   bool MayRenameOrReplace(const std::string& path) override;
   bool MayLink(const std::string& path) override;
   bool MayCreateBeside(const std::string& path) override;
+  // Counted, never failed: where it is asked, a file was not made.
+  bool NameTooLong(const std::string& path) override;
   int RemoveExact(const std::string& path) override;
   host::InstallOutcome InstallWithBackup(
       const std::string& input, const std::string& work, const std::string& backup, const host::FileState& read,

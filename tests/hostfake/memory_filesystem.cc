@@ -80,12 +80,16 @@ std::unique_ptr<host::TextStream> MemoryFileSystem::OpenForWriting(const std::st
     }
     if (there->kind != host::EntryKind::kRegular && there->kind != host::EntryKind::kSymbolicLink) return nullptr;
   }
-  if (Fails(path)) return nullptr;
+  if (Fails(path) || NameTooLong(path)) return nullptr;
   AddFile(path, "");
   return StreamOver(entries_[path]);
 }
 
 bool MemoryFileSystem::MayCreateBeside(const std::string& path) { return !Fails(DirectoryOf(path)); }
+
+bool MemoryFileSystem::NameTooLong(const std::string& path) {
+  return path.size() - DirectoryOf(path).size() > kLongestName;
+}
 
 MemoryFileSystem::NodePtr MemoryFileSystem::Make(host::EntryKind kind, const std::string& bytes,
                                                  const std::string& target) {

@@ -82,6 +82,8 @@ class MemoryFileSystem final : public host::FileSystem {
   bool MayLink(const std::string& path) override { return !Fails(path); }
   // A work file may be made beside `path` unless its folder fails (FailAt).
   bool MayCreateBeside(const std::string& path) override;
+  // As ext4's: no name longer than 255 bytes, which no file is made under.
+  bool NameTooLong(const std::string& path) override;
   int RemoveExact(const std::string& path) override;
   host::InstallOutcome InstallWithBackup(
       const std::string& input, const std::string& work, const std::string& backup, const host::FileState& read,
@@ -91,6 +93,7 @@ class MemoryFileSystem final : public host::FileSystem {
                                     const host::FileState& read) override;
 
  private:
+  static constexpr std::size_t kLongestName = 255;
   // One file, directory or link, whatever names it has.
   struct Node {
     host::EntryKind kind;

@@ -33,10 +33,15 @@ struct Context::State {
   // lock is let go or taken again.
   std::optional<std::vector<std::uint64_t>> backup_names;
   std::string listed_dir;
-  // Whether each folder (a drive and directory as fnsplit gives them) lies
-  // on a volume mounted read-only, once asked: a list-only run asks it of
-  // every file with changes, and each asking opens the folder.
-  std::map<std::string, bool> read_only_volumes;
+  // What the volume of each folder (a drive and directory as fnsplit gives
+  // them) is, once asked: a list-only run asks it of every file with
+  // changes, and each asking opens the folder. Mounted read-only; the
+  // longest name it takes, in UTF-16 units.
+  struct Volume {
+    bool read_only = false;
+    unsigned long longest_name = 255;
+  };
+  std::map<std::string, Volume> volumes;
 };
 
 #else
