@@ -45,6 +45,8 @@ fixture() {
       include c.c; plain c.bak
       wrapped d.c; plain d.c.bak
       specs=('*.c') writes=yes ;;
+    # A name that fits, whose work file and backup names do not.
+    work_name_too_long) include "$(printf 'n%.0s' {1..252}).c"; include z.c; specs=('*.c') writes=yes ;;
   esac
   printf 'unistd.h : io.h\r\n' > XLATEHDR.TXT
   printf '#ifdef __MSDOS__\r\n#include <$MSDOSNAME>\r\n#else\r\n#include <$UNIXNAME>\r\n#endif\r\n' > WRAPPER.TXT
@@ -58,7 +60,7 @@ as_list_only() {
 
 for rule in own_work_file own_backup work_file_listed backup_made_this_run shared_backup shared_backup_whole_name \
   unfinished_conversion unfinished_beside_others wrap_after_predicted_backup sibling_holds_a_wrap \
-  whose_backup_by_content; do
+  whose_backup_by_content work_name_too_long; do
   mkdir -p "$work/$rule/fixture"
   (cd "$work/$rule/fixture" && fixture "$rule" && declare -p specs writes keeps > ../settings)
   . "$work/$rule/settings"

@@ -86,6 +86,21 @@ fixture() {
     immutable_input)
       include a.c && include b.c && cd .. && mine dir && chattr +i dir/b.c 2>/dev/null || return 1
       specs=('*.c') error='Cannot rename B.C to B.bak' ;;
+    # What stands at the work file's path and cannot go: a file of the
+    # user's that is immutable or append-only, a folder, a work file left
+    # in an append-only folder (where a failed run cannot remove it).
+    immutable_work_file)
+      include a.c && include b.c && plain b.cnv && cd .. && mine dir && chattr +i dir/b.cnv 2>/dev/null || return 1
+      specs=('*.c') error='Cannot open output file B.cnv' ;;
+    append_only_work_file)
+      include a.c && plain a.cnv && cd .. && mine dir && chattr +a dir/a.cnv 2>/dev/null || return 1
+      specs=('*.c') error='Cannot open output file A.cnv' ;;
+    work_file_is_a_folder)
+      include a.c && include b.c && mkdir b.cnv && cd .. && mine dir || return 1
+      specs=('*.c') error='Cannot open output file B.cnv' ;;
+    work_file_in_append_only_folder)
+      include a.c && plain a.cnv && cd .. && mine dir && chattr +a dir 2>/dev/null || return 1
+      specs=('*.c') error='Cannot open output file A.cnv' ;;
   esac
 }
 
@@ -95,7 +110,8 @@ as_list_only() {
 }
 
 for case in folder_not_writable read_only_file_system sticky_input_of_another sticky_input_writable \
-  sticky_backup_of_another backup_is_a_folder append_only_folder immutable_input; do
+  sticky_backup_of_another backup_is_a_folder append_only_folder immutable_input immutable_work_file \
+  append_only_work_file work_file_is_a_folder work_file_in_append_only_folder; do
   for run in list real; do
     mkdir -p "$work/$case/$run"
     if ! (cd "$work/$case/$run" && fixture "$case" && declare -p specs error unmade > ../settings); then

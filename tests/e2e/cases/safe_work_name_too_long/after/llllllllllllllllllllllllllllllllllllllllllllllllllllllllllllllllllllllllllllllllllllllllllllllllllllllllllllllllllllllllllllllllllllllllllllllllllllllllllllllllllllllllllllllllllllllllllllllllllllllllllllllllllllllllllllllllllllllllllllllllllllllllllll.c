@@ -1,0 +1,2 @@
+/* a name that fits */
+#include <unistd.h>
