@@ -69,19 +69,19 @@ Status FilePass::Meet(OutputEvent event, long lines_before, bool complete) {
         if (!found_.Start(files_, result.outputfile, infile.get(), lines_before)) return CannotReadInput();
         return {};
       case OutputAction::kMake:
-        if (OpenWorkFile(false)) {
-          event = OutputEvent::kMade;
-          continue;
-        }
-        // Asked only once the work file could not be made: a name longer
-        // than the folder takes is for the rules, asked again, to keep the
-        // file as it is.
-        worknametoolong_ = files_.NameTooLong(result.outputfile);
-        event = OutputEvent::kPathTaken;
+        event = OpenWorkFile(false) ? OutputEvent::kMade : OutputEvent::kPathTaken;
         continue;
       case OutputAction::kReplace:
         if (OpenWorkFile(true)) {
           event = OutputEvent::kMade;
+          continue;
+        }
+        // Asked only once the work file could not be made even in place of
+        // what is at its path: a name longer than the folder takes is for
+        // the rules, asked again, to keep the file as it is.
+        if (!worknametoolong_ && files_.NameTooLong(result.outputfile)) {
+          worknametoolong_ = true;
+          event = OutputEvent::kPathTaken;
           continue;
         }
         // A work file compared goes only while it is the file compared:
