@@ -46,12 +46,14 @@ const std::string kWrap = "#ifdef __MSDOS__\r\n#include <dos\\io.h>\r\n#else\r\n
 const std::string kWrapped = "#ifdef __MSDOS__\n#include <dos\\io.h>\n#else\n#include <sys/io.h>\n#endif\n";
 const std::string kInclude = "#include <sys/io.h>\n";
 const std::string kReplaced = "\t* 1 : #include <sys/io.h>\n\n";
-// A name that fits, whose work file and backup names (four letters more)
-// do not: 255 letters with the extension, as ext4 takes at most.
+// A name that fits, whose work file and backup names do not: 254 bytes
+// with ".c", 256 with ".cnv" or ".bak", where ext4 takes 255.
 const std::string kLongStem(252, 'f');
-const std::string kLongStemShown(252, 'F');
-const std::string kNamesTooLong = "Warning -File " + kLongStemShown + ".C left unchanged: its work file and backup "
-                                  "names would be too long for its folder.\n";
+std::string NamesTooLong(const std::string& shown) {
+  return "Warning -File " + shown + " left unchanged: its work file and backup names would be too long for its "
+         "folder.\n";
+}
+const std::string kNamesTooLong = NamesTooLong(std::string(252, 'F') + ".C");
 
 std::vector<ConversionCase> Cases() {
   return {
@@ -143,7 +145,7 @@ std::vector<ConversionCase> Cases() {
        .before = {kLongStem.substr(2) + ".bak=the first original"}, .whole_name = true, .depth = 1,
        .console = "Warning -Line 3 appears to have been wrapped previously\n\t* 3 : #include <sys/io.h>\n"
                   "\t* 5 : #include <sys/io.h>\n\n" +
-                  kNamesTooLong.substr(0, 14) + kLongStemShown.substr(2) + kNamesTooLong.substr(266),
+                  NamesTooLong(std::string(250, 'F') + ".C"),
        .outcome = FileOutcome::kLeftUnchanged,
        .after = {kLongStem.substr(2) + ".bak=the first original", kLongStem.substr(2) + ".c=" + kWrapped + kInclude},
        .input_name = kLongStem.substr(2) + ".c"},
