@@ -23,7 +23,8 @@
 #            beside PROGRAM are put beside the copy too (optional)
 #   setup    shell text sourced in the working directory right before the
 #            program starts: modes, links, limits; "${prog[@]}" runs the
-#            program (optional)
+#            program; `skip REASON` skips the case (status 77) where what it
+#            needs cannot be set up here, saying why (optional)
 #   teardown shell text sourced in the working directory right after the
 #            program ends, before anything is compared: to undo a mount made
 #            by setup (optional)
@@ -157,6 +158,11 @@ args=()
 args=("${args[@]//@RUNDIR@/$run_dir}")
 clock=$(cat "$case_dir/clock" 2>/dev/null || echo '1992-03-07 13:45:00')
 
+# What setup cannot set up here: the reason, and the case ends unrun.
+skip() {
+  printf '%s\n' "$*" > "$work/skipped"
+  exit 77
+}
 (
   cd "$work/run" || exit 99
   if [ -f "$case_dir/setup" ]; then . "$case_dir/setup"; fi
@@ -167,6 +173,10 @@ clock=$(cat "$case_dir/clock" 2>/dev/null || echo '1992-03-07 13:45:00')
 ) > "$work/stdout.raw" 2> "$work/stderr.of_run"
 status=$?
 if [ -f "$case_dir/teardown" ]; then (cd "$work/run" && . "$case_dir/teardown"); fi
+if [ -f "$work/skipped" ]; then
+  echo "$name: skipped: $(cat "$work/skipped")"
+  exit 77
+fi
 
 upper() { printf '%s' "$1" | tr 'a-z' 'A-Z'; }
 # The run's own paths as the expected texts write them.

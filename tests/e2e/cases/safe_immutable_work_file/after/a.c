@@ -1,0 +1,7 @@
+/* a.c */
+/* unistd.h -> io.h, 03/07/1992  1:45pm. */
+#ifdef __MSDOS__
+#include <io.h>
+#else
+#include <unistd.h>
+#endif

@@ -1,0 +1,2 @@
+/* foo.c */
+#include <unistd.h>
