@@ -50,14 +50,15 @@ class HostWindowsTest : public ::testing::Test {
 };
 
 // What the listing of a folder taken under the run's lock tells without
-// asking: only that no entry is at a backup name it did not hold, in any
+// asking: only that no entry is at a backup or work file name it did not hold, in any
 // letter case, in that folder, while the lock is held.
 TEST_F(HostWindowsTest, UnderTheLockOnlyUnlistedBackupNamesOfTheFolderAreKnownAbsent) {
   for (const char* name : {"a.bak", "B.BAK", "d.c"}) WriteFile(name, "text\n");
   std::filesystem::create_directory("sub");
   auto known_absent = [this] {
     std::vector<std::string> absent;
-    for (const char* path : {"a.bak", "A.BAK", "b.bak", "x.bak", "X.Bak", "d.c", "y.c", "sub\\x.bak", "sub/x.bak"}) {
+    for (const char* path :
+         {"a.bak", "A.BAK", "b.bak", "x.bak", "X.Bak", "d.c", "y.c", "sub\\x.bak", "sub/x.bak", "x.cnv", "D.CNV"}) {
       if (!MayExist(context_, path)) absent.push_back(path);
     }
     return absent;
@@ -68,13 +69,13 @@ TEST_F(HostWindowsTest, UnderTheLockOnlyUnlistedBackupNamesOfTheFolderAreKnownAb
   ASSERT_NE(lock, nullptr);
   EXPECT_EQ(known_absent(), std::vector<std::string>{});  // not listed yet
   FreshNamesLeft(context_, "", false);
-  EXPECT_EQ(known_absent(), (std::vector<std::string>{"x.bak", "X.Bak"}));
+  EXPECT_EQ(known_absent(), (std::vector<std::string>{"x.bak", "X.Bak", "x.cnv", "D.CNV"}));
   // The work file's path taken: the caller asks again, and so does this.
   WriteFile("d.cnv", "other\n");
   EXPECT_EQ(TextStream::OpenForWriting(context_, "d.cnv", false), nullptr);
   EXPECT_EQ(known_absent(), std::vector<std::string>{});
   FreshNamesLeft(context_, "", false);
-  EXPECT_EQ(known_absent(), (std::vector<std::string>{"x.bak", "X.Bak"}));
+  EXPECT_EQ(known_absent(), (std::vector<std::string>{"x.bak", "X.Bak", "x.cnv"}));
   lock.reset();
   EXPECT_EQ(known_absent(), std::vector<std::string>{});
 }

@@ -65,18 +65,19 @@ bool SameFileExact(Context& context, const std::string& a, const std::string& b)
 // (FolderLock), or the run changes no file (`list_only`: it makes no entry,
 // so the listing stays as true as the looks it saves, which another run
 // could outdate as well), the same listing notes which names in it could be
-// backups, for MayExist.
+// backups or work files, for MayExist.
 std::vector<std::string> FreshNamesLeft(Context& context, const std::string& dir, bool list_only);
 
 // Whether an entry may be at the exact path `path`, told without asking
-// where that is known: false only for a name ending in ".bak" (in any
-// letter case) in the entered folder that the listing of FreshNamesLeft did
+// where that is known: false only for a name ending in ".bak" or ".cnv" (in
+// any letter case) in the entered folder that the listing of FreshNamesLeft did
 // not hold, that listing taken while the run held the folder's lock, which
 // it still holds, or taken by a run that changes no file, still in that
 // folder; on Linux in a folder that does not fold letter case, on Windows
 // with names compared as the file system folds them, short names too. An
 // entry the run made since is not counted here: whoever made it knows of
-// it (the installation keeps its backups). True wherever nothing is known.
+// it (the installation keeps its backups; only -l, which makes no work
+// file, asks about a work file's name). True wherever nothing is known.
 bool MayExist(Context& context, const std::string& path);
 
 // What the listing of FreshNamesLeft showed is no longer taken as known:

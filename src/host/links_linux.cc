@@ -211,17 +211,20 @@ bool IsFreshName(const std::string& name) {
   return name.compare(suffix - kBackup.size(), kBackup.size(), kBackup) == 0 && IsFreshSuffix(name, suffix);
 }
 
-// A name ending in ".bak" in any letter case: one that could be a backup.
-bool CouldBeBackup(std::string_view name) {
-  constexpr char kBak[] = ".BAK";
-  if (name.size() < 4) return false;
-  for (std::size_t i = 0; i < 4; ++i) {
-    char c = name[name.size() - 4 + i];
+// A name ending in `ending` (upper case) in any letter case.
+bool EndsIn(std::string_view name, std::string_view ending) {
+  if (name.size() < ending.size()) return false;
+  for (std::size_t i = 0; i < ending.size(); ++i) {
+    char c = name[name.size() - ending.size() + i];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != kBak[i]) return false;
+    if (c != ending[i]) return false;
   }
   return true;
 }
+
+// A name ending in ".bak" or ".cnv" in any letter case: one that could be a
+// backup, or a work file that -l asks about.
+bool CouldBeBackup(std::string_view name) { return EndsIn(name, ".BAK") || EndsIn(name, ".CNV"); }
 
 // The leftover `leftover` (a fresh name) was made beside the backup name
 // `backup`: its suffix carries that name's mark, or, named as earlier

@@ -271,12 +271,12 @@ TEST_F(LinksTest, ALeftoverGoesOnlyWhereItsBytesAreKeptAsItsNameSays) {
 
 // What the listing of the entered folder, taken under the run's lock or by a
 // run that changes no file, tells without asking: only that no entry is at a
-// backup name it did not hold, in that folder, while the lock is held (or
-// the folder entered) and nothing showed otherwise.
+// backup or work file name it did not hold, in that folder, while the lock
+// is held (or the folder entered) and nothing showed otherwise.
 class ListingTest : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"a.bak", "B.BAK", "c.Bak", "d.c", "e.bakx"}) WriteFile(name, "text\n");
+    for (const char* name : {"a.bak", "B.BAK", "c.Bak", "d.c", "e.bakx", "F.CNV"}) WriteFile(name, "text\n");
     fs::create_directory("sub");
   }
 
@@ -296,7 +296,7 @@ class ListingTest : public testing::Test {
   std::vector<std::string> KnownAbsent() {
     std::vector<std::string> absent;
     for (const char* path : {"a.bak", "A.BAK", "b.bak", "c.bak", "x.bak", "X.Bak", "d.c", "y.c", "e.bakx",
-                             "d.c.bak", ".bak", "bak", "sub/x.bak", "sub/", ""}) {
+                             "d.c.bak", ".bak", "bak", "f.cnv", "x.Cnv", "sub/x.bak", "sub/x.cnv", "sub/", ""}) {
       if (!MayExist(context_, path)) absent.push_back(path);
     }
     return absent;
@@ -309,7 +309,7 @@ class ListingTest : public testing::Test {
   std::unique_ptr<FolderLock> lock_;
 };
 
-const std::vector<std::string> kUnlisted = {"x.bak", "X.Bak", "d.c.bak", ".bak"};
+const std::vector<std::string> kUnlisted = {"x.bak", "X.Bak", "d.c.bak", ".bak", "x.Cnv"};
 
 TEST_F(ListingTest, UnderTheLockOnlyUnlistedBackupNamesOfTheFolderAreKnownAbsent) {
   EXPECT_EQ(KnownAbsent(), std::vector<std::string>{});  // nothing listed yet

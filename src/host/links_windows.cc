@@ -53,17 +53,21 @@ Exchange ExchangeExact(Context& /*context*/, const std::string& /*a*/, const std
 
 namespace {
 
-// A name ending in ".bak" in any letter case: one that could be a backup.
-bool CouldBeBackup(std::wstring_view name) {
-  constexpr wchar_t kBak[] = L".BAK";
-  if (name.size() < 4) return false;
-  for (std::size_t i = 0; i < 4; ++i) {
-    wchar_t c = name[name.size() - 4 + i];
+// A name ending in `ending` (upper case) in any letter case.
+bool EndsIn(std::wstring_view name, std::wstring_view ending) {
+  if (name.size() < ending.size()) return false;
+  for (std::size_t i = 0; i < ending.size(); ++i) {
+    wchar_t c = name[name.size() - ending.size() + i];
     if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-    if (c != kBak[i]) return false;
+    if (c != ending[i]) return false;
   }
   return true;
 }
+
+// A name ending in ".bak" or ".cnv" in any letter case: one that could be a
+// backup, or a work file that -l asks about (wine finds a missing name only
+// by reading the whole folder).
+bool CouldBeBackup(std::wstring_view name) { return EndsIn(name, L".BAK") || EndsIn(name, L".CNV"); }
 
 // FNV-1a over the name folded as the file system compares names.
 std::uint64_t BackupNameHash(std::wstring_view name) {
