@@ -280,6 +280,17 @@ bool TextStream::Flush() {
   return !write_failed_;
 }
 
+bool TextStream::FlushFull() {
+  std::size_t kept = std::min(keep_back_, out_used_);
+  if (kept == 0) return Flush();
+  std::size_t used = out_used_;
+  out_used_ = used - kept;
+  bool written = Flush();
+  std::memmove(out_.data(), out_.data() + used - kept, kept);
+  out_used_ = kept;
+  return written;
+}
+
 bool TextStream::PutLine(std::string_view line) {
   if (!open_ || write_failed_) return false;
   // A long text goes a buffer's worth at a time, so that the buffer stays small.
@@ -308,7 +319,7 @@ bool TextStream::PutLine(std::string_view line) {
     ++text;
   }
   out_used_ = static_cast<std::size_t>(out - out_.data());
-  if (out_used_ >= hostio::kStreamBuffer) return Flush();
+  if (out_used_ >= hostio::kStreamBuffer) return FlushFull();
   return true;
 }
 

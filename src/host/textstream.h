@@ -124,7 +124,7 @@ class TextStream {
   void UseWalk(blockwalk::Walk walk) { walk_ = walk; }
   // After GetLines wrote to this stream: false when the text could not be
   // written.
-  bool FlushWhenFull() { return out_used_ < hostio::kStreamBuffer || Flush(); }
+  bool FlushWhenFull() { return out_used_ < hostio::kStreamBuffer || FlushFull(); }
   // The hook for GetLine's views: whoever keeps them takes copies here.
   void OnLinesMoving(std::function<void()> hook) { lines_moving_ = std::move(hook); }
   // Reads the whole line, up to and with the next newline, whatever its
@@ -175,7 +175,20 @@ class TextStream {
       *out++ = '\n';
     }
     out_used_ = static_cast<std::size_t>(out - out_.data());
-    return out_used_ < hostio::kStreamBuffer || Flush();
+    return out_used_ < hostio::kStreamBuffer || FlushFull();
+  }
+
+  // A writer that may take back the last text it put (TakeBack): the last
+  // `bytes` bytes written, as they lie in the file, stay in the buffer when
+  // it is handed to the system, until Close.
+  void KeepBack(std::size_t bytes) { keep_back_ = bytes; }
+  // Takes back the last `bytes` bytes written, as they lie in the file (a
+  // carriage return before each newline): false where they are no longer
+  // all in the buffer, which KeepBack rules out while writing succeeds.
+  bool TakeBack(std::size_t bytes) {
+    if (write_failed_ || bytes > out_used_) return false;
+    out_used_ -= bytes;
+    return true;
   }
 
   // Gives this file at once, before any text, the permissions, owner and
@@ -205,6 +218,8 @@ class TextStream {
   void TakeCarriageReturn(std::string& line);
   void TakeCtrlZRun();
   bool Flush();
+  // Flush for a full buffer: all but what KeepBack asks to keep.
+  bool FlushFull();
   // The file's own I/O: the host's, or the bytes it is over.
   long WriteBytes(const char* data, std::size_t size);
   bool CloseFile();
@@ -245,6 +260,7 @@ class TextStream {
   bool permissions_from_ = false;
   ByteBuffer out_;  // out_[0, out_used_) is written text not yet handed to the system
   std::size_t out_used_ = 0;
+  std::size_t keep_back_ = 0;  // KeepBack
   bool write_failed_ = false;
   blockwalk::Walk walk_ = blockwalk::FastestWalk();
 };

@@ -11,10 +11,8 @@ bool FoundWorkFile::Start(host::FileSystem& files, const std::string& path, cons
     return true;
   }
   state_ = *state;
-  check_ = std::make_unique<WorkFileCheck>([this, offset = 0LL](char* buffer, std::size_t size) mutable {
-    long got = file_->ReadBytesAt(buffer, size, offset);
-    if (got > 0) offset += got;
-    return got;
+  check_ = std::make_unique<WorkFileCheck>([this](char* buffer, std::size_t size, long long offset) {
+    return file_->ReadBytesAt(buffer, size, offset);
   });
   std::unique_ptr<host::TextStream> again = input ? input->ReadAgain() : nullptr;
   if (!again) return false;

@@ -30,6 +30,9 @@ class FoundWorkFile {
   // piece on (WorkFileCheck::Compare).
   bool Comparing() const { return check_ != nullptr; }
   void Compare(std::string_view piece, std::span<const TextSpan> clock = {}) { check_->Compare(piece, clock); }
+  // The last `bytes` of the output, as the file would hold them, taken back
+  // (WorkFileCheck::TakeBack).
+  void TakeBack(std::size_t bytes) { check_->TakeBack(bytes); }
   // With the whole output compared: a file that changed meanwhile is not the
   // one compared.
   void Finish();

@@ -3,6 +3,7 @@
 // makes no work file.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ class HeldBackOutput {
       return;
     }
     text_ += text;
+  }
+  // Takes back the last `bytes` bytes added, unless the text was let go.
+  void TakeBack(std::size_t bytes) {
+    if (!dropped_) text_.resize(text_.size() - std::min(bytes, text_.size()));
   }
   // Whether it was let go for its size: the output is then made again.
   bool Dropped() const { return dropped_; }

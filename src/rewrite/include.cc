@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/console.h"
@@ -32,6 +33,11 @@ int IsFileName(char c) {
 // opens in it (<sys/*.h>).
 Status FilePass::HandleIncludeLine(std::string_view line, long line_number, std::size_t word_start,
                                    bool commented) {
+  IncludeParts parts = ScanIncludeLine(line, word_start, commented);
+  return ReplaceHeader(parts.header, line, line_number, parts.offset, parts.quoted, commented);
+}
+
+FilePass::IncludeParts FilePass::ScanIncludeLine(std::string_view line, std::size_t word_start, bool commented) {
   std::size_t q = SkipWhiteSpace(line, word_start + 7);
   std::size_t opener = q;
   char open = q < line.size() ? line[q] : '\0';
@@ -54,7 +60,7 @@ Status FilePass::HandleIncludeLine(std::string_view line, long line_number, std:
     comments_.Scan(line.substr(0, opener));
     comments_.Scan(line.substr(name_end + 1));
   }
-  return ReplaceHeader(header, line, line_number, offset, open == '"', commented);
+  return IncludeParts{std::move(header), offset, open == '"'};
 }
 
 // The first entry whose UnixName equals the header, or nullptr.
@@ -141,13 +147,12 @@ Status FilePass::ReplaceHeader(std::string& header, std::string_view line, long 
     }
     return WriteOutputLine(line);
   }
-  if (!options_.NoWrapCheck && other) {
-    report_.Pwarn("Line %ld appears to have been wrapped previously for %s, where the table now gives %s: left as it is\n",
-                  line_number, other->c_str(), entry->DOSName.c_str());
-    if (Status written = WriteOutputLine(line); !written) return written;
-    PrintIncludeLine(report_.console(), line_number, line, "");
-    return {};
+  // Replaced where the wrap's lines above the include went out as they
+  // were read, and so can be taken back.
+  if (!options_.NoWrapCheck && other && asread_ >= wrapper_.UnixNameLine) {
+    return StartRewrap(*entry, *other, line, line_number, offset);
   }
+  if (!options_.NoWrapCheck && other) return LeaveWrapForAnother(line, line_number, *other, *entry);
   if (!options_.NoWrapCheck && wrapped) {
     report_.Pwarn("Line %ld appears to have been wrapped previously\n", line_number);
     if (Status written = WriteOutputLine(line); !written) return written;

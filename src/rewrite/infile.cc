@@ -31,19 +31,33 @@ Failure FilePass::CannotReadInput() const {
   return MakeFailure(inputfile, "Cannot read input file %s\n", shown_.c_str());
 }
 
-// ProcessInfileLine without the line's entry in the history. With `kept`,
-// the line is a view into the input's read buffer.
+// With `kept`, the line is a view into the input's read buffer.
 Status FilePass::PassLine(std::string_view line, long line_number, KeptLines* kept) {
+  if (rewrap_) return ReadBelowWrap(line, line_number, kept);
   bool commented = comments_.InComment();
   std::size_t word = IncludeWordOrCount(line, commented, ifcount);
   if (word != std::string_view::npos) {
     // What the include line writes comes after everything held back, and
     // the wrap test reads the ring.
     if (kept != nullptr) kept->Copy();
-    return HandleIncludeLine(line, line_number, word, commented);
+    long changes = result.changesmade;
+    if (Status handled = HandleIncludeLine(line, line_number, word, commented); !handled) return handled;
+    if (!rewrap_) asread_ = result.changesmade != changes ? 0 : asread_ + 1;
+  } else {
+    comments_.Scan(line);
+    if (Status written = WriteLineAsRead(line, kept); !written) return written;
+    ++asread_;
   }
-  comments_.Scan(line);
-  return WriteLineAsRead(line, kept);
+  AddToHistory(line, kept);
+  return {};
+}
+
+void FilePass::AddToHistory(std::string_view line, KeptLines* kept) {
+  if (kept != nullptr) {
+    kept->AddToHistory(line);
+  } else {
+    ring.AddHistoryLine(line);
+  }
 }
 
 // The lines up to the next include line, or as far as the read buffer
@@ -65,13 +79,12 @@ Result<long> FilePass::PassLines(KeptLines& kept) {
     if (HoldingBack()) kept.HoldBack(run);
   }
   kept.AddRunToHistory(run, lines);
+  asread_ += lines;
   return lines;
 }
 
 Status FilePass::ProcessInfileLine(std::string_view line, long line_number) {
-  if (Status passed = PassLine(line, line_number, nullptr); !passed) return passed;
-  ring.AddHistoryLine(line);
-  return {};
+  return PassLine(line, line_number, nullptr);
 }
 
 Result<PassResult> FilePass::ProcessInfile(const FileNames& file) {
@@ -88,6 +101,9 @@ Result<PassResult> FilePass::ProcessInfile(const FileNames& file) {
   // A file's result must not depend on the files before it: an #if one of
   // them left open would put every later include out of reach.
   ifcount = 0;
+  // The lines above its first include that are the file's own.
+  asread_ = 0;
+  rewrap_.reset();
   ringatstart_ = ring;
   infile = files_.OpenListedForReading(inputfile);
   if (!infile) return MakeFailure(inputfile, "Cannot open input file %s\n", shown_.c_str());
@@ -104,14 +120,17 @@ Result<PassResult> FilePass::ProcessInfile(const FileNames& file) {
     long line_number = 0;
     std::string_view line;
     for (;;) {
-      Result<long> passed = PassLines(kept);
-      if (!passed) return passed.TakeFailure();
-      line_number += *passed;
+      // Below an earlier wrap the lines are taken one at a time.
+      if (!rewrap_) {
+        Result<long> passed = PassLines(kept);
+        if (!passed) return passed.TakeFailure();
+        line_number += *passed;
+      }
       if (!infile->GetLine(line)) break;
       if (Status done = PassLine(line, line_number, &kept); !done) return done.TakeFailure();
-      kept.AddToHistory(line);
       ++line_number;
     }
+    if (Status ended = EndOfLines(&kept); !ended) return ended.TakeFailure();
     // Into the ring, which the next file's pass is handed.
     kept.Copy();
     // A pass cut short by a read error must never be installed.

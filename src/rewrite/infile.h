@@ -30,6 +30,7 @@
 #include "rewrite/heldback.h"
 #include "rewrite/history.h"
 #include "rewrite/outputstate.h"
+#include "rewrite/wrapbelow.h"
 #include "wrapper/wrapperfile.h"
 
 class KeptLines;
@@ -94,6 +95,7 @@ class FilePass {
   void WriteTo(const std::string& path, std::unique_ptr<host::TextStream> workfile) {
     result.outputfile = path;
     outfile = std::move(workfile);
+    if (outfile) outfile->KeepBack(TakenBackAtMost());
     state_ = OutputState::kWritten;
   }
   std::unique_ptr<host::TextStream> TakeWorkFile() { return std::move(outfile); }
@@ -119,6 +121,13 @@ class FilePass {
   // column (comments, most often).
   Status GrabRemainingComments(std::string_view line, std::size_t offset);
   Status HandleIncludeLine(std::string_view line, long line_number, std::size_t word_start, bool commented);
+  // An include line's parts, the comment state moved on past the line.
+  struct IncludeParts {
+    std::string header;
+    std::size_t offset = 0;
+    bool quoted = false;
+  };
+  IncludeParts ScanIncludeLine(std::string_view line, std::size_t word_start, bool commented);
   const Convert* FindConversion(const std::string& header) const;
   bool NamesFileInOwnFolder(const std::string& name) const;
   const VisitedFolder* VisitedFolderWithFile(const std::string& name) const;
@@ -128,9 +137,53 @@ class FilePass {
   Failure CannotReadInput() const;
   Failure OutOfDiskSpace() const;
 
-  // Reading lines (infile.cc).
+  // Reading lines (infile.cc). PassLine handles a line and enters it in
+  // the history ring, or takes it as a line below an earlier wrap (below).
   Status PassLine(std::string_view line, long line_number, KeptLines* kept);
   Result<long> PassLines(KeptLines& kept);
+  void AddToHistory(std::string_view line, KeptLines* kept);
+
+  // An earlier run's wrap for another DOS header than the table now gives
+  // (rewrap.cc): replaced by the wrap for the table's, once the pass has
+  // read on and found its lines below the include; else the include is
+  // left as it is and the lines read on are handled as any others.
+  struct EarlierWrap {
+    std::string line;  // the include line, as read
+    long line_number = 0;
+    std::size_t offset = 0;
+    const Convert* entry = nullptr;
+    std::string dosname;  // the DOS header it names, as spelled there
+    // Its lines above the include, as the output took them: text and bytes
+    // in the work file.
+    std::size_t above_text = 0;
+    std::size_t above_bytes = 0;
+    LinesBelowWrap below;
+  };
+  // At the include: nothing is written for it until its lines below are known.
+  Status StartRewrap(const Convert& entry, const std::string& dosname, std::string_view line, long line_number,
+                     std::size_t offset);
+  Status ReadBelowWrap(std::string_view line, long line_number, KeptLines* kept);
+  Status ReplaceEarlierWrap(KeptLines* kept);
+  // `line`: the line read that is not the wrap's, if any.
+  Status LeaveEarlierWrap(std::optional<std::string_view> line, long line_number, KeptLines* kept);
+  // The include inside such a wrap left as it is, with a warning.
+  Status LeaveWrapForAnother(std::string_view line, long line_number, const std::string& dosname,
+                             const Convert& entry);
+  // At the end of the lines handed: a wrap still being read is left.
+  Status EndOfLines(KeptLines* kept);
+  // A line passed over: its conditionals counted and its comments followed,
+  // nothing written.
+  void FollowLine(std::string_view line);
+  Status TakeBackOutput(std::size_t text, std::size_t bytes);
+  // The most bytes of the work file that can be taken back: the lines of a
+  // wrap above its include, each at most a piece and its carriage return.
+  std::size_t TakenBackAtMost() const {
+    if (options_.NoWrapCheck || wrapper_.UnixNameLine <= 0) return 0;
+    return static_cast<std::size_t>(wrapper_.UnixNameLine) * (host::TextStream::kLinePiece + 1);
+  }
+  // Whether the include line is the wrapper's $UNIXNAME line as the earlier
+  // wrap wrote it: its tail, if any, is then the wrapper's own.
+  bool IsWrapperLine(const EarlierWrap& wrap) const;
 
   // Where the output goes (output.cc). Writes the line to the work file
   // exactly, or holds it back while there is none yet; fails when the
@@ -170,6 +223,10 @@ class FilePass {
   std::unique_ptr<host::TextStream> outfile;
   PassResult result;
   long ifcount = 0;
+  // How many of the newest pieces went to the output one after another as
+  // they were read: lines that can be taken back from it.
+  long asread_ = 0;
+  std::optional<EarlierWrap> rewrap_;
 
   // Whether the next line starts inside a comment.
   CommentScanner comments_;

@@ -128,6 +128,7 @@ bool FilePass::OpenWorkFile(bool replace_existing) {
   const std::optional<ComparedWorkFile>& compared = found_.Compared();
   const host::FileState* former = compared && compared->state ? &*compared->state : nullptr;
   outfile = files_.OpenForWriting(result.outputfile, replace_existing, infile.get(), former);
+  if (outfile) outfile->KeepBack(TakenBackAtMost());
   return outfile != nullptr;
 }
 
@@ -177,6 +178,9 @@ Status FilePass::PassLinesAgain(long count) {
   Status written;
   std::string line;
   for (long i = 0; i < count && written && again->GetLine(line); ++i) written = replay.ProcessInfileLine(line, i);
+  // The lines after them are not read again: an earlier wrap whose lines
+  // below reach past them was left, as this pass left it.
+  if (written) written = replay.EndOfLines(nullptr);
   outfile = std::move(replay.outfile);
   if (!written) return written;
   if (again->ReadFailed()) return CannotReadInput();

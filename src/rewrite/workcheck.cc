@@ -1,5 +1,7 @@
 #include "rewrite/workcheck.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::size_t kReadSize = 64 * 1024;
@@ -21,13 +23,15 @@ bool WorkFileCheck::NextByte(char& byte) {
   if (at_ == end_) {
     if (ended_) return false;
     buffer_.resize(kReadSize);
-    long got = read_(buffer_.data(), buffer_.size());
+    long long offset = buffer_at_ + static_cast<long long>(end_);
+    long got = read_(buffer_.data(), buffer_.size(), offset);
     if (got <= 0) {
       // A file that cannot be read is not known to be the killed run's.
-      if (got < 0) differs_ = true;
+      if (got < 0) differs_ = unreadable_ = true;
       ended_ = true;
       return false;
     }
+    buffer_at_ = offset;
     at_ = 0;
     end_ = static_cast<std::size_t>(got);
   }
@@ -38,16 +42,35 @@ bool WorkFileCheck::NextByte(char& byte) {
 void WorkFileCheck::CompareByte(char ours, bool clock, bool first_of_field) {
   char theirs;
   if (!NextByte(theirs)) return;
-  if (clock ? !SameShape(ours, theirs, first_of_field) : ours != theirs) differs_ = true;
+  if (clock ? !SameShape(ours, theirs, first_of_field) : ours != theirs) {
+    differs_ = true;
+    differs_at_ = buffer_at_ + static_cast<long long>(at_) - 1;
+  }
 }
 
 void WorkFileCheck::Compare(std::string_view piece, std::span<const TextSpan> clock) {
+  text_at_ += static_cast<long long>(piece.size() + static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n')));
   std::size_t field = 0;
   for (std::size_t i = 0; i < piece.size() && !differs_ && !ended_; ++i) {
     while (field < clock.size() && clock[field].offset + clock[field].length <= i) ++field;
     bool in_field = field < clock.size() && clock[field].offset <= i;
     if (piece[i] == '\n') CompareByte('\r', false, false);
     CompareByte(piece[i], in_field, in_field && clock[field].offset == i);
+  }
+}
+
+// Up to where the text now ends, every byte the file had agreed, or the
+// first difference stays: the file is read on from there.
+void WorkFileCheck::TakeBack(std::size_t bytes) {
+  text_at_ -= static_cast<long long>(bytes);
+  if (unreadable_ || (differs_ && differs_at_ < text_at_)) return;
+  differs_ = false;
+  ended_ = false;
+  if (text_at_ >= buffer_at_ && text_at_ <= buffer_at_ + static_cast<long long>(end_)) {
+    at_ = static_cast<std::size_t>(text_at_ - buffer_at_);
+  } else {
+    buffer_at_ = text_at_;
+    at_ = end_ = 0;
   }
 }
 

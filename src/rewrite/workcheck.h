@@ -17,9 +17,9 @@
 // but the read buffer.
 class WorkFileCheck {
  public:
-  // Reads the next bytes of the file compared: as read(2), the count, 0 at
-  // its end, less than 0 on an error.
-  using ReadBytes = std::function<long(char* buffer, std::size_t size)>;
+  // Reads bytes of the file compared from `offset` on: as pread(2), the
+  // count, 0 at its end, less than 0 on an error.
+  using ReadBytes = std::function<long(char* buffer, std::size_t size, long long offset)>;
 
   explicit WorkFileCheck(ReadBytes read) : read_(std::move(read)) {}
 
@@ -29,6 +29,12 @@ class WorkFileCheck {
   // file may hold another run's: any digit for a digit, a blank or a digit
   // first (the hour " 1" or "12"), "am." for "pm." and the other way round.
   void Compare(std::string_view piece, std::span<const TextSpan> clock = {});
+
+  // Takes back the last `bytes` bytes of the text handed, as they lie in
+  // the file (a carriage return before each newline): the pass took them
+  // back from its output. What the file holds from there is compared with
+  // what comes next.
+  void TakeBack(std::size_t bytes);
 
   // Once the whole text has been handed: every byte of the file agreed, and
   // the file ends where the text does or before (cut short by the kill).
@@ -43,8 +49,12 @@ class WorkFileCheck {
 
   ReadBytes read_;
   std::vector<char> buffer_;
+  long long buffer_at_ = 0;  // where in the file buffer_ begins
   std::size_t at_ = 0;
   std::size_t end_ = 0;
-  bool ended_ = false;  // the file ended: what follows is beyond the kill
+  long long text_at_ = 0;  // how much of the text has been handed, as the file would hold it
+  bool ended_ = false;     // the file ended: what follows is beyond the kill
   bool differs_ = false;
+  long long differs_at_ = 0;  // where in the file the first difference is
+  bool unreadable_ = false;   // a read failed: nothing is known of the file
 };

@@ -1,6 +1,6 @@
-/* incwrap 03/01/1992 10:00am.: unistd.h is served by io.h under MS-DOS */
+/* incwrap 03/07/1992  1:45pm.: unistd.h is served by dos.h under MS-DOS */
 #ifdef __MSDOS__
-#include <io.h>
+#include <dos.h>
 #else
 #include <unistd.h>
 #endif

@@ -4,9 +4,9 @@
 #else
 #include <unistd.h>
 #endif
-/* */
+/* unistd.h -> io.h, 03/07/1992  1:45pm. */
 #ifdef __MSDOS__
-#include <unistd2.h>
+#include <io.h>
 #else
 #include <unistd.h>
 #endif

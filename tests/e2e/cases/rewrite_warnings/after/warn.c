@@ -13,8 +13,8 @@
 /* unistd.h: see io.h (01/02/1980) */
 #include <io.h>
 #include <unistd.h>
-/* sys/types.h: see io.h */
-#include <io.h>
+/* sys/types.h: see sys\types.h (03/07/1992) */
+#include <sys\types.h>
 #include <sys/types.h>
 int x;
   /* anything */

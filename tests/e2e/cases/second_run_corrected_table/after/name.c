@@ -1,6 +1,6 @@
-/* unistd.h -> iox.h */
+/* unistd.h -> io.h */
 #ifdef __MSDOS__
-#include <iox.h>
+#include <io.h>
 #else
 #include <unistd.h>
 #endif
