@@ -22,6 +22,14 @@ wrapped() {
   printf '#include <unistd.h>\r\n' >> "$1"
 }
 
+# An earlier run's wrap for iox.h, which the table has since corrected to
+# io.h; cut: its line below the include edited away.
+rewrapped() {
+  printf '/* %s */\r\n#ifdef __MSDOS__\r\n#include <iox.h>\r\n#else\r\n#include <unistd.h>\r\n' "$1" > "$1"
+  [ "${2:-}" = cut ] || printf '#endif\r\n' >> "$1"
+  printf 'int x;\r\n' >> "$1"
+}
+
 # Each rule: the files, the specifications, and whether the real run writes
 # to the folder (converts a file).
 fixture() {
@@ -47,6 +55,12 @@ fixture() {
       specs=('*.c') writes=yes ;;
     # A name that fits, whose work file and backup names do not.
     work_name_too_long) include "$(printf 'n%.0s' {1..252}).c"; include z.c; specs=('*.c') writes=yes ;;
+    # A corrected table: the earlier wrap is replaced, or left where its
+    # lines below are not all there.
+    rewrap_replaced) rewrapped a.c; specs=(-d=1 '*.c') writes=yes keeps=no ;;
+    rewrap_whole_name) rewrapped a.c; include b.c; specs=(-b -d=1 '*.c') writes=yes keeps=no ;;
+    rewrap_below_missing) rewrapped a.c cut; specs=(-d=1 '*.c') writes=no keeps=no ;;
+    rewrap_beside_twin) include foo.c; rewrapped foo.h; specs=(-d=1 '*.c' '*.h') writes=yes keeps=no ;;
   esac
   printf 'unistd.h : io.h\r\n' > XLATEHDR.TXT
   printf '#ifdef __MSDOS__\r\n#include <$MSDOSNAME>\r\n#else\r\n#include <$UNIXNAME>\r\n#endif\r\n' > WRAPPER.TXT
@@ -60,7 +74,8 @@ as_list_only() {
 
 for rule in own_work_file own_backup work_file_listed backup_made_this_run shared_backup shared_backup_whole_name \
   unfinished_conversion unfinished_beside_others wrap_after_predicted_backup sibling_holds_a_wrap \
-  whose_backup_by_content work_name_too_long; do
+  whose_backup_by_content work_name_too_long rewrap_replaced rewrap_whole_name rewrap_below_missing \
+  rewrap_beside_twin; do
   mkdir -p "$work/$rule/fixture"
   (cd "$work/$rule/fixture" && fixture "$rule" && declare -p specs writes keeps > ../settings)
   . "$work/$rule/settings"

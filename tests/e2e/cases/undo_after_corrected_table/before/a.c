@@ -1,0 +1,3 @@
+#include <unistd.h>
+#include <sys/time.h>
+int x;
