@@ -18,15 +18,7 @@
 
 namespace {
 
-// The text as the work file holds it: a carriage return before each newline.
-std::string Dos(const std::string& text) {
-  std::string dos;
-  for (char c : text) {
-    if (c == '\n') dos.push_back('\r');
-    dos.push_back(c);
-  }
-  return dos;
-}
+using testsupport::Dos;
 
 TEST(IsFileNameTest, AcceptsExactlyLettersDigitsAndTheTwentyValidChars) {
   const std::string accepted =

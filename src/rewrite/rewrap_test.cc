@@ -18,17 +18,9 @@
 
 namespace {
 
-// The text as the work file holds it: a carriage return before each newline.
-std::string Dos(const std::string& text) {
-  std::string dos;
-  for (char c : text) {
-    if (c == '\n') dos.push_back('\r');
-    dos.push_back(c);
-  }
-  return dos;
-}
+using testsupport::Dos;
 
-// With a newline before each of the text's, as a file saved on DOS.
+// As a file saved on DOS.
 std::string CrLf(const std::string& text) { return Dos(text); }
 
 // An earlier run's wrap of unistd.h for `dos`, of another day.
@@ -58,10 +50,9 @@ class RewrapTest : public testing::Test {
  protected:
   void SetUp() override {
     options_.Depth = 1;
-    wrapper_ = testsupport::WrapperOf({"/* $UNIXNAME for $MSDOSNAME, $DATE */\n", "#ifdef __MSDOS__\n",
-                                       "#include <$MSDOSNAME>\n", "#else\n", "#include <$UNIXNAME>\n", "#endif\n"});
-    wrapper_.UnixNameLine = 4;
-    ring_.ResetHistory(static_cast<int>(wrapper_.lines.size()));
+    UseWrapper({"/* $UNIXNAME for $MSDOSNAME, $DATE */\n", "#ifdef __MSDOS__\n", "#include <$MSDOSNAME>\n", "#else\n",
+                "#include <$UNIXNAME>\n", "#endif\n"},
+               4);
     table_ = {{"unistd.h", "dos.h"}, {"stdio.h", "stdio.h"}};
   }
 
@@ -77,6 +68,13 @@ class RewrapTest : public testing::Test {
     work_ = std::filesystem::exists("IN.cnv") ? testsupport::ReadFile("IN.cnv") : "(none)";
     std::filesystem::remove("IN.cnv");
     return capture.console().Text();
+  }
+
+  // Another wrapper text, its $UNIXNAME line at `unixname_line`.
+  void UseWrapper(const std::vector<std::string>& lines, int unixname_line) {
+    wrapper_ = testsupport::WrapperOf(lines);
+    wrapper_.UnixNameLine = unixname_line;
+    ring_.ResetHistory(static_cast<int>(lines.size()));
   }
 
   testsupport::ScratchDirectory scratch_{"rewrap", testsupport::ScratchDirectory::kEnter};
@@ -195,9 +193,7 @@ TEST_F(RewrapTest, TheLinesAboveMustBeTheFilesOwn) {
 // The include line as the wrapper writes its $UNIXNAME line: its tail is
 // the wrapper's own and is not written again after the new wrap.
 TEST_F(RewrapTest, TheWrappersOwnTailIsNotWrittenTwice) {
-  wrapper_ = testsupport::WrapperOf({"#ifndef NO_$MSDOSNAME\n", "#include <$UNIXNAME> /* $MSDOSNAME */\n", "#endif\n"});
-  wrapper_.UnixNameLine = 1;
-  ring_.ResetHistory(3);
+  UseWrapper({"#ifndef NO_$MSDOSNAME\n", "#include <$UNIXNAME> /* $MSDOSNAME */\n", "#endif\n"}, 1);
   EXPECT_EQ(Pass("#ifndef NO_io.h\n#include <unistd.h> /* io.h */\n#endif\n"),
             "Warning -Line 1 was wrapped previously for io.h: the wrap now gives dos.h\n"
             "\t* 1 : #include <unistd.h> /* io.h */\n\n");
@@ -210,9 +206,7 @@ TEST_F(RewrapTest, TheWrappersOwnTailIsNotWrittenTwice) {
 
 // A comment the wrap's last line leaves open goes on over the lines after it.
 TEST_F(RewrapTest, TheCommentStateGoesOnFromTheWrapsLines) {
-  wrapper_ = testsupport::WrapperOf({"#ifdef $MSDOSNAME\n", "#include <$UNIXNAME>\n", "#endif /* $UNIXNAME\n"});
-  wrapper_.UnixNameLine = 1;
-  ring_.ResetHistory(3);
+  UseWrapper({"#ifdef $MSDOSNAME\n", "#include <$UNIXNAME>\n", "#endif /* $UNIXNAME\n"}, 1);
   EXPECT_EQ(Pass("#ifdef io.h\n#include <unistd.h>\n#endif /* open\n#include <unistd.h>\n*/\n"),
             "Warning -Line 1 was wrapped previously for io.h: the wrap now gives dos.h\n"
             "\t* 1 : #include <unistd.h>\n\nWarning -Line 3: within a comment: left unchanged\n");

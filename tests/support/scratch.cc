@@ -67,4 +67,13 @@ std::string ReadFile(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string Dos(const std::string& text) {
+  std::string dos;
+  for (char c : text) {
+    if (c == '\n') dos.push_back('\r');
+    dos.push_back(c);
+  }
+  return dos;
+}
+
 }  // namespace testsupport

@@ -54,4 +54,8 @@ void WriteFile(const std::filesystem::path& file, const std::string& bytes);
 // The whole file, byte for byte; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& file);
 
+// The text as the program's work file holds it: a carriage return before
+// each newline.
+std::string Dos(const std::string& text);
+
 }  // namespace testsupport
