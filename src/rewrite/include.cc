@@ -154,10 +154,12 @@ Status FilePass::ReplaceHeader(std::string& header, std::string_view line, long 
   }
   if (!options_.NoWrapCheck && other) return LeaveWrapForAnother(line, line_number, *other, *entry);
   if (!options_.NoWrapCheck && wrapped) {
-    report_.Pwarn("Line %ld appears to have been wrapped previously\n", line_number);
-    if (Status written = WriteOutputLine(line); !written) return written;
-    PrintIncludeLine(report_.console(), line_number, line, "");
-    return {};
+    // Only the wrap's lines below can tell which DOS header it was for.
+    if (!dosname_below_) dosname_below_ = DosNameShowsOnlyBelow(wrapper_);
+    if (*dosname_below_ && asread_ >= wrapper_.UnixNameLine) {
+      return StartRewrap(*entry, std::nullopt, line, line_number, offset);
+    }
+    return LeaveWrapped(line, line_number);
   }
   if (Status opened = Meet(OutputEvent::kReplacement, line_number); !opened) return opened;
   if (Status written = WriteWrapperText(*entry); !written) return written;

@@ -152,7 +152,9 @@ class FilePass {
     long line_number = 0;
     std::size_t offset = 0;
     const Convert* entry = nullptr;
-    std::string dosname;  // the DOS header it names, as spelled there
+    // The DOS header its lines above name, as spelled there; none where
+    // they show none (the lines below tell it).
+    std::optional<std::string> dosname;
     // Its lines above the include, as the output took them: text and bytes
     // in the work file.
     std::size_t above_text = 0;
@@ -160,15 +162,21 @@ class FilePass {
     LinesBelowWrap below;
   };
   // At the include: nothing is written for it until its lines below are known.
-  Status StartRewrap(const Convert& entry, const std::string& dosname, std::string_view line, long line_number,
-                     std::size_t offset);
+  Status StartRewrap(const Convert& entry, const std::optional<std::string>& dosname, std::string_view line,
+                     long line_number, std::size_t offset);
   Status ReadBelowWrap(std::string_view line, long line_number, KeptLines* kept);
-  Status ReplaceEarlierWrap(KeptLines* kept);
+  // With every line below taken: replaced where it is for another DOS
+  // header than the table's.
+  Status EndOfWrap(KeptLines* kept);
+  Status ReplaceEarlierWrap(EarlierWrap wrap, const std::string& dosname, KeptLines* kept);
   // `line`: the line read that is not the wrap's, if any.
   Status LeaveEarlierWrap(std::optional<std::string_view> line, long line_number, KeptLines* kept);
   // The include inside such a wrap left as it is, with a warning.
   Status LeaveWrapForAnother(std::string_view line, long line_number, const std::string& dosname,
                              const Convert& entry);
+  // The include inside a wrap for the table's DOS header, or one the wrap
+  // test cannot tell, left as it is with a warning.
+  Status LeaveWrapped(std::string_view line, long line_number);
   // At the end of the lines handed: a wrap still being read is left.
   Status EndOfLines(KeptLines* kept);
   // A line passed over: its conditionals counted and its comments followed,
@@ -183,7 +191,7 @@ class FilePass {
   }
   // Whether the include line is the wrapper's $UNIXNAME line as the earlier
   // wrap wrote it: its tail, if any, is then the wrapper's own.
-  bool IsWrapperLine(const EarlierWrap& wrap) const;
+  bool IsWrapperLine(const EarlierWrap& wrap, const std::string& dosname) const;
 
   // Where the output goes (output.cc). Writes the line to the work file
   // exactly, or holds it back while there is none yet; fails when the
@@ -227,6 +235,8 @@ class FilePass {
   // they were read: lines that can be taken back from it.
   long asread_ = 0;
   std::optional<EarlierWrap> rewrap_;
+  // DosNameShowsOnlyBelow for the wrapper, once asked.
+  mutable std::optional<bool> dosname_below_;
 
   // Whether the next line starts inside a comment.
   CommentScanner comments_;

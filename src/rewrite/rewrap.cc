@@ -23,7 +23,7 @@ std::size_t WrittenSize(std::string_view line) {
 
 }  // namespace
 
-Status FilePass::StartRewrap(const Convert& entry, const std::string& dosname, std::string_view line,
+Status FilePass::StartRewrap(const Convert& entry, const std::optional<std::string>& dosname, std::string_view line,
                              long line_number, std::size_t offset) {
   EarlierWrap wrap{std::string(line), line_number, offset, &entry, dosname, 0, 0,
                    LinesBelowWrap(wrapper_, entry.UnixName, dosname, options_.IgnoreCase != 0)};
@@ -33,7 +33,7 @@ Status FilePass::StartRewrap(const Convert& entry, const std::string& dosname, s
     wrap.above_bytes += WrittenSize(ring.Line(back));
   }
   rewrap_.emplace(std::move(wrap));
-  if (rewrap_->below.All()) return ReplaceEarlierWrap(nullptr);
+  if (rewrap_->below.All()) return EndOfWrap(nullptr);
   return {};
 }
 
@@ -42,25 +42,35 @@ Status FilePass::ReadBelowWrap(std::string_view line, long line_number, KeptLine
     case LinesBelowWrap::Step::kMore:
       return {};
     case LinesBelowWrap::Step::kAll:
-      return ReplaceEarlierWrap(kept);
+      return EndOfWrap(kept);
     case LinesBelowWrap::Step::kNotThere:
       break;
   }
   return LeaveEarlierWrap(line, line_number, kept);
 }
 
-Status FilePass::ReplaceEarlierWrap(KeptLines* kept) {
-  EarlierWrap wrap = std::move(*rewrap_);
+Status FilePass::EndOfWrap(KeptLines* kept) {
+  const EarlierWrap& wrap = *rewrap_;
+  std::optional<std::string> dosname = wrap.dosname ? wrap.dosname : wrap.below.DosName();
+  const std::string& table = wrap.entry->DOSName;
+  bool same = !dosname || (options_.IgnoreCase ? UpperCase(*dosname) == UpperCase(table) : *dosname == table);
+  // A wrap for the table's DOS header, told by its lines below.
+  if (same) return LeaveEarlierWrap(std::nullopt, 0, kept);
+  EarlierWrap taken = std::move(*rewrap_);
   rewrap_.reset();
+  return ReplaceEarlierWrap(std::move(taken), *dosname, kept);
+}
+
+Status FilePass::ReplaceEarlierWrap(EarlierWrap wrap, const std::string& dosname, KeptLines* kept) {
   // What the output holds is before what is taken back.
   if (kept != nullptr) kept->Copy();
   if (Status taken = TakeBackOutput(wrap.above_text, wrap.above_bytes); !taken) return taken;
   if (Status opened = Meet(OutputEvent::kReplacement, wrap.line_number - wrapper_.UnixNameLine); !opened) return opened;
-  report_.Pwarn("Line %ld was wrapped previously for %s: the wrap now gives %s\n", wrap.line_number,
-                wrap.dosname.c_str(), wrap.entry->DOSName.c_str());
+  report_.Pwarn("Line %ld was wrapped previously for %s: the wrap now gives %s\n", wrap.line_number, dosname.c_str(),
+                wrap.entry->DOSName.c_str());
   if (Status written = WriteWrapperText(*wrap.entry); !written) return written;
   PrintIncludeLine(report_.console(), wrap.line_number, wrap.line, "\n");
-  if (!IsWrapperLine(wrap)) {
+  if (!IsWrapperLine(wrap, dosname)) {
     if (Status written = GrabRemainingComments(wrap.line, wrap.offset); !written) return written;
   }
   ++result.changesmade;
@@ -77,7 +87,9 @@ Status FilePass::LeaveEarlierWrap(std::optional<std::string_view> line, long lin
   EarlierWrap wrap = std::move(*rewrap_);
   rewrap_.reset();
   if (kept != nullptr) kept->Copy();
-  if (Status left = LeaveWrapForAnother(wrap.line, wrap.line_number, wrap.dosname, *wrap.entry); !left) return left;
+  Status left = wrap.dosname ? LeaveWrapForAnother(wrap.line, wrap.line_number, *wrap.dosname, *wrap.entry)
+                             : LeaveWrapped(wrap.line, wrap.line_number);
+  if (!left) return left;
   ++asread_;
   // The lines read on are handled as they come, each in its turn.
   long number = wrap.line_number;
@@ -92,6 +104,13 @@ Status FilePass::LeaveWrapForAnother(std::string_view line, long line_number, co
                                      const Convert& entry) {
   report_.Pwarn("Line %ld appears to have been wrapped previously for %s, where the table now gives %s: left as it is\n",
                 line_number, dosname.c_str(), entry.DOSName.c_str());
+  if (Status written = WriteOutputLine(line); !written) return written;
+  PrintIncludeLine(report_.console(), line_number, line, "");
+  return {};
+}
+
+Status FilePass::LeaveWrapped(std::string_view line, long line_number) {
+  report_.Pwarn("Line %ld appears to have been wrapped previously\n", line_number);
   if (Status written = WriteOutputLine(line); !written) return written;
   PrintIncludeLine(report_.console(), line_number, line, "");
   return {};
@@ -127,8 +146,8 @@ Status FilePass::TakeBackOutput(std::size_t text, std::size_t bytes) {
   return {};
 }
 
-bool FilePass::IsWrapperLine(const EarlierWrap& wrap) const {
+bool FilePass::IsWrapperLine(const EarlierWrap& wrap, const std::string& dosname) const {
   std::size_t slot = static_cast<std::size_t>(wrapper_.UnixNameLine);
-  std::string written = wrapper_.ExpandWrapperLine(slot, Convert{wrap.entry->UnixName, wrap.dosname});
+  std::string written = wrapper_.ExpandWrapperLine(slot, Convert{wrap.entry->UnixName, dosname});
   return WithoutLineEnd(written) == WithoutLineEnd(wrap.line);
 }

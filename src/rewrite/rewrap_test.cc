@@ -213,6 +213,32 @@ TEST_F(RewrapTest, TheCommentStateGoesOnFromTheWrapsLines) {
   EXPECT_EQ(work_, Dos("#ifdef dos.h\n#include <unistd.h>\n#endif /* unistd.h\n#include <unistd.h>\n*/\n"));
 }
 
+// A wrapper that shows the DOS header only below the $UNIXNAME line: the
+// wrap test finds a wrap for any DOS header, and the lines below, read on,
+// tell which it was for.
+TEST_F(RewrapTest, TheLinesBelowTellTheDosHeaderWhereOnlyTheyShowIt) {
+  UseWrapper({"/* $MSDOSNAME */\n", "#ifndef __MSDOS__\n", "#include <$UNIXNAME>\n", "#else\n", "#include <$MSDOSNAME>\n",
+              "#endif\n"},
+             2);
+  auto wrap = [](const std::string& dos) {
+    return "/* " + dos + " */\n#ifndef __MSDOS__\n#include <unistd.h>\n#else\n#include <" + dos + ">\n#endif\n";
+  };
+  EXPECT_EQ(Pass("x;\n" + wrap("io.h") + "y;\n"),
+            "Warning -Line 3 was wrapped previously for io.h: the wrap now gives dos.h\n\t* 3 : #include <unistd.h>\n\n");
+  EXPECT_EQ(work_, Dos("x;\n" + wrap("dos.h") + "y;\n"));
+  const std::string wrapped = "Warning -Line 3 appears to have been wrapped previously\n\t* 3 : #include <unistd.h>\n";
+  EXPECT_EQ(Pass("x;\n" + wrap("dos.h") + "y;\n"), wrapped);
+  EXPECT_EQ(work_, "(none)");
+  // Not all there: as the wrap test alone tells it.
+  EXPECT_EQ(Pass("x;\n/* io.h */\n#ifndef __MSDOS__\n#include <unistd.h>\n#else\nint y;\n#endif\n"),
+            wrapped);
+  EXPECT_EQ(work_, "(none)");
+  options_.IgnoreCase = 1;
+  EXPECT_EQ(Pass("x;\n" + wrap("DOS.H") + "y;\n"), wrapped);
+  EXPECT_EQ(result_.changesmade, 0);
+  EXPECT_TRUE(result_.holdswrap);
+}
+
 // Wherever the output stands when the wrap is met -- held back in memory,
 // let go for its size and made again, in a work file already written past
 // a stream buffer's worth, or waiting on the rules -- and wherever the

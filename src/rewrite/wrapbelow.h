@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,9 @@ class LinesBelowWrap {
     kNotThere,  // it is not the wrap's next line: the line is not taken
   };
 
-  // `dosname` as the lines above spelled it.
-  LinesBelowWrap(const WrapperText& wrapper, const std::string& unixname, const std::string& dosname,
+  // `dosname` as the lines above spelled it; none where they do not show
+  // it, and the first line below that shows it tells it.
+  LinesBelowWrap(const WrapperText& wrapper, const std::string& unixname, const std::optional<std::string>& dosname,
                  bool ignorecase);
 
   // Whether every line below has been taken; so at once where the wrapper
@@ -33,9 +35,17 @@ class LinesBelowWrap {
   Step Take(std::string_view line);
   // The lines taken so far, as read.
   const std::vector<std::string>& Taken() const { return taken_; }
+  // The DOS header the wrap is for, as far as its lines have shown it.
+  const std::optional<std::string>& DosName() const { return found_.DOSName; }
 
  private:
   std::vector<LineShape> shapes_;
   ShapeFound found_;
   std::vector<std::string> taken_;
 };
+
+// Whether the wrapper's lines show the DOS header only below the $UNIXNAME
+// line, where the wrap test, which reads the lines above, cannot tell which
+// DOS header an earlier wrap was for: no line above shows it once
+// condensed, and one below does.
+bool DosNameShowsOnlyBelow(const WrapperText& wrapper);

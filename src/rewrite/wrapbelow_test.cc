@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,53 @@ INSTANTIATE_TEST_SUITE_P(
         BelowCase{"long_line_piece", false, {"#endif /* " + std::string(244, 'c')}, {Step::kNotThere}},
         BelowCase{"long_line_first_piece", false, {"#endif\n", kNote, "#pragma again(\"10:00am.\")" + std::string(229, ' ')},
                   {Step::kMore, Step::kMore, Step::kNotThere}}));
+
+// Where no line above shows the DOS header, the first below that shows it
+// tells it, and the others must agree.
+TEST(LinesBelowWrapTest, TheFirstLineThatShowsTheDosHeaderTellsIt) {
+  LinesBelowWrap below(Wrapper(), "unistd.h", std::nullopt, false);
+  EXPECT_EQ(below.Take("#endif\n"), Step::kMore);
+  EXPECT_EQ(below.DosName(), std::nullopt);
+  EXPECT_EQ(below.Take("#pragma note(\"dos.h at 10:00am.\")\n"), Step::kMore);
+  EXPECT_EQ(below.DosName(), std::optional<std::string>("dos.h"));
+}
+
+struct ShowsCase {
+  const char* name;
+  std::vector<std::string> lines;
+  int unixname_line;
+  bool only_below;
+};
+
+void PrintTo(const ShowsCase& c, std::ostream* os) { *os << c.name; }
+
+class DosNameShowsOnlyBelowTest : public testing::TestWithParam<ShowsCase> {};
+
+TEST_P(DosNameShowsOnlyBelowTest, ReadsTheLinesAsCondensed) {
+  WrapperText wrapper = WrapperOf(GetParam().lines);
+  wrapper.UnixNameLine = GetParam().unixname_line;
+  EXPECT_EQ(DosNameShowsOnlyBelow(wrapper), GetParam().only_below);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wrappers, DosNameShowsOnlyBelowTest,
+    testing::Values(
+        ShowsCase{"above", {"#ifdef __MSDOS__\n", "#include <$MSDOSNAME>\n", "#else\n", "#include <$UNIXNAME>\n", "#endif\n"}, 3,
+                  false},
+        ShowsCase{"below",
+                  {"#ifndef __MSDOS__\n", "#include <$UNIXNAME>\n", "#else\n", "#include <$MSDOSNAME>\n", "#endif\n"},
+                  1,
+                  true},
+        // A comment above shows nothing once condensed.
+        ShowsCase{"below_and_in_a_comment_above",
+                  {"/* $MSDOSNAME */\n", "#ifndef __MSDOS__\n", "#include <$UNIXNAME>\n", "#else\n",
+                   "#include <$MSDOSNAME>\n", "#endif\n"},
+                  2,
+                  true},
+        ShowsCase{"only_in_comments", {"#if 1\n", "#include <$UNIXNAME>\n", "#endif /* $MSDOSNAME */\n"}, 1, false},
+        ShowsCase{"nowhere", {"#if 1\n", "#include <$UNIXNAME>\n", "#endif\n"}, 1, false},
+        // No line above: the wrap test tells nothing apart.
+        ShowsCase{"the_unixname_line_first", {"#include <$UNIXNAME>\n", "#include <$MSDOSNAME>\n"}, 0, false}));
 
 TEST(LinesBelowWrapTest, NoLineBelowIsAllAtOnce) {
   WrapperText wrapper = WrapperOf({"#ifdef __MSDOS__\n", "#include <$MSDOSNAME>\n", "#include <$UNIXNAME>\n"});

@@ -1,0 +1,11 @@
+#ifndef __MSDOS__
+#include <unistd.h>
+#else
+#include <io.h> /* 03/01/1992 */
+#endif
+#ifndef __MSDOS__
+#include <sys/time.h>
+#else
+#include <time.h> /* 03/01/1992 */
+#endif
+int x;
