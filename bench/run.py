@@ -22,12 +22,17 @@ Sections:
              files (GNU time's %M)
   syscalls   system calls per file (strace -f -c), the difference of runs over
              300 and 100 files, so start-up costs drop out
-  callgrind  instructions per input byte of whole runs over the 20 x 100,000
-             corpus (valgrind's callgrind): repeatable where times are not
+  callgrind  instructions of whole runs over the 20 x 100,000 corpora and
+             gencorpus.py's, against floor.c's in the same run, and the price
+             of one include line against a plain line of its length
+             (valgrind's callgrind): repeatable where times are not
 
-The floor is ../shared/perf/floor.c beside the repository (or $INCWRAP_FLOOR),
-compiled with cc -O2 when present: the baseline program is our own copy of its
-work, and both are run so that they can be seen to agree.
+The yardsticks are ../shared/perf/ beside the repository (bench/yardsticks.py
+finds them; or $INCWRAP_PERF): floor.c and floorvar.c, compiled with cc -O2,
+and gencorpus.py, run from there. The baseline program is our own copy of the
+floor's work, run beside it so that they can be seen to agree. The workloads
+run where the copies are (ext4 here) and again on tmpfs (--tmpfs PATH,
+/dev/shm by default).
 
 The full table goes to standard output and to BUILD/bench/results.md;
 progress goes to standard error. A benchmark, not a test: it never fails on
@@ -44,15 +49,23 @@ import subprocess
 import sys
 import time
 
+import yardsticks
+
 SEED = 20261212
 SHARES = ["--none", "0.5", "--listed", "0.4", "--nested", "0.1", "--wrapped", "0.1"]
 # The same with listed includes in every file: every file changes.
 EVERY = ["--none", "0", "--listed", "0.4", "--nested", "0.1", "--wrapped", "0.1"]
 MIXES = (("mix", SHARES), ("every file", EVERY))
-# The targets of issue 26.
-TARGET_FLOOR = 1.3  # incwrap CPU / floor CPU, at most
-TARGET_SED = 0.5  # incwrap CPU / sed -i.bak CPU, at most
-TARGET_PER_BYTE = 2.0  # instructions per input byte, 20 x 100,000, at most
+WORKLOADS = (("200 x 2,000", 200, 2000), ("2,000 x 200", 2000, 200), ("20 x 100,000", 20, 100000))
+# The targets of issue 37 for whole runs, CPU and instructions.
+TARGET_TMPFS_FLOOR = 1.25  # incwrap / floor.c on tmpfs, every row, at most
+TARGET_OVER = 1.2  # incwrap / floorvar over (incwrap's installation) where the copies are, at most
+TARGET_SED = 0.5  # incwrap / sed -i.bak on 200 x 2,000 and 20 x 100,000, at most
+TARGET_SED_SMALL = 1.2  # on 2,000 x 200: incwrap / sed at most this times floor.c / sed
+TARGET_INSTR_GENCORPUS = 1.5  # instructions against floor.c's, gencorpus.py 20 x 100,000
+TARGET_INSTR_BENCH = 1.3  # and on the bench's corpus
+TARGET_LISTED_LINE = 600  # instructions a replaced listed include costs over a plain line
+TARGET_UNLISTED_LINE = 150  # and an unlisted one
 TARGET_CHANGED = 14  # system calls per changed file, at most
 TARGET_UNCHANGED = 6  # and per unchanged file
 OPTIONS = ["-d=1"]  # so that already-wrapped includes reach the wrap test
@@ -70,38 +83,33 @@ def log(message):
 
 
 class Bench:
-    def __init__(self, build, quick, run_parent=None):
+    def __init__(self, build, quick, run_parent=None, tmpfs=None):
         self.build = os.path.abspath(build)
         self.quick = quick
         self.incwrap = os.path.join(self.build, "incwrap")
         self.baseline = os.path.join(self.build, "bench", "incwrap_baseline")
         self.corpus_tool = os.path.join(self.build, "bench", "incwrap_corpus")
         self.corpus_dir = os.path.join(self.build, "bench", "corpus")
-        if run_parent is None:
-            self.run_dir = os.path.join(self.build, "bench", "run")
-        else:
-            # A directory of our own inside PATH: it is removed after every run.
-            if not os.path.isdir(run_parent):
-                sys.exit(f"--dir {run_parent}: no such directory")
-            self.run_dir = os.path.join(os.path.abspath(run_parent), "incwrap-bench-run")
+        self.run_dir = self.run_folder(run_parent) if run_parent else os.path.join(self.build, "bench", "run")
+        # The workloads again on tmpfs, where no writeback exists.
+        self.tmpfs_dir = self.run_folder(tmpfs) if tmpfs and os.path.isdir(tmpfs) else None
         for tool in (self.incwrap, self.baseline, self.corpus_tool):
             if not os.access(tool, os.X_OK):
                 sys.exit(f"{tool} is missing: run `make bench`")
         os.makedirs(self.corpus_dir, exist_ok=True)
-        self.floor = self.build_floor()
+        self.perf = yardsticks.perf_folder()
+        if self.perf is None:
+            log("no ../shared/perf/ with floor.c found: no floor.c, floorvar or gencorpus.py")
+        self.floor = yardsticks.compile_tool(self.perf, "floor", self.build)
+        self.floorvar = yardsticks.compile_tool(self.perf, "floorvar", self.build)
         self.clear()
 
-    def build_floor(self):
-        """The floor program compiled from floor.c, or None where there is none."""
-        here = os.path.dirname(os.path.abspath(__file__))
-        source = os.environ.get("INCWRAP_FLOOR") or os.path.join(here, "..", "..", "shared", "perf", "floor.c")
-        if not os.path.exists(source):
-            log(f"{source} not found: no floor.c beside the baseline")
-            return None
-        program = os.path.join(self.build, "bench", "floor")
-        compiler = os.environ.get("CC", "cc")
-        subprocess.run([compiler, "-O2", "-o", program, source], check=True)
-        return program
+    @staticmethod
+    def run_folder(parent):
+        """A directory of our own inside PARENT: it is removed after every run."""
+        if not os.path.isdir(parent):
+            sys.exit(f"{parent}: no such directory")
+        return os.path.join(os.path.abspath(parent), "incwrap-bench-run")
 
     # --- corpora -----------------------------------------------------------
 
@@ -145,6 +153,8 @@ class Bench:
             return (argv + ["Sub"], root) if layout == "sub" else (argv + ["."], tree)
         if tool == "floor":
             return [self.floor], tree
+        if tool == "over":
+            return [self.floorvar, "over"], tree
         if tool == "sed":
             names = sorted(n for n in os.listdir(tree) if n.endswith(".c"))
             return ["sed", "-i.bak", "s|^#include <unistd.h>$|#include <io.h>|"] + names, tree
@@ -187,27 +197,42 @@ class Bench:
     # --- sections ------------------------------------------------------------
 
     def tools(self):
-        return ["incwrap", "baseline", "gapless", "exchange", "sed", "cp"] + (["floor"] if self.floor else [])
+        return ["incwrap", "baseline", "gapless", "exchange", "sed", "cp"] + self.floors()
 
-    def workloads(self):
+    def floors(self):
+        return (["floor"] if self.floor else []) + (["over"] if self.floorvar else [])
+
+    def workloads(self, tools=None):
         reps = 3 if self.quick else 11
+        tools = tools or self.tools()
         rows = []
         for mix, shares in MIXES:
-            for label, files, lines in (("200 x 2,000", 200, 2000), ("2,000 x 200", 2000, 200),
-                                        ("20 x 100,000", 20, 100000)):
+            for label, files, lines in WORKLOADS:
                 suffix = "" if shares is SHARES else "_every"
                 template = self.corpus(f"w{files}x{lines}{suffix}", files, lines, shares=shares)
-                log(f"workload {label}, {mix}: {reps} rounds")
-                results = self.paired(template, self.tools(), ["flat"], reps)
-                rows.append((f"{label}, {mix}", {t: results[(t, "flat")] for t in self.tools()}))
+                log(f"workload {label}, {mix}, in {self.run_dir}: {reps} rounds")
+                results = self.paired(template, tools, ["flat"], reps)
+                rows.append((f"{label}, {mix}", {t: results[(t, "flat")] for t in tools}))
         return rows
 
+    def workloads_on_tmpfs(self):
+        """The workloads again with the copies on tmpfs: incwrap, the floors and sed."""
+        if self.tmpfs_dir is None:
+            return None
+        kept, self.run_dir = self.run_dir, self.tmpfs_dir
+        try:
+            return self.workloads(["incwrap", "sed"] + self.floors())
+        finally:
+            self.clear()
+            self.run_dir = kept
+
     def callgrind(self):
-        """Instructions per input byte of whole runs over the 20 x 100,000 corpora."""
+        """Instructions of whole runs: over the bench's 20 x 100,000 corpora and
+        gencorpus.py's, beside floor.c's; and the price of an include line."""
         if shutil.which("valgrind") is None or shutil.which("faketime") is None:
             log("valgrind or faketime not found: no instruction counts")
             return None
-        out = []
+        out = {"bench": [], "gencorpus": None, "price": None}
         tools = ["incwrap", "baseline"] + (["floor"] if self.floor else [])
         for mix, shares in MIXES[:1] if self.quick else MIXES:
             suffix = "" if shares is SHARES else "_every"
@@ -216,13 +241,36 @@ class Bench:
             counts = {}
             for tool in tools:
                 log(f"callgrind {tool}, 20 x 100,000, {mix}")
-                counts[tool] = self.instructions(tool, template)
-            out.append((mix, size, counts))
+                counts[tool] = self.instructions(template, lambda root, tree: self.command(tool, "flat", root, tree))
+            out["bench"].append((mix, size, counts))
+        gen = yardsticks.gencorpus(self.perf, os.path.join(self.corpus_dir, "gencorpus"),
+                                   yardsticks.GENCORPUS_FILES, yardsticks.GENCORPUS_LINES)
+        if gen is None or not self.floor:
+            return out
+        src = os.path.join(gen, "src")
+        size = sum(os.path.getsize(os.path.join(src, n)) for n in os.listdir(src))
+        support = [f"-c={gen}/table.txt", f"-w={gen}/wrapper.txt"]
+        incwrap = lambda root, tree: ([self.incwrap, "*.c"] + support, os.path.join(tree, "src"))
+        floor = lambda root, tree: ([self.floor], os.path.join(tree, "src"))
+        log("callgrind incwrap and floor.c, gencorpus.py 20 x 100,000")
+        out["gencorpus"] = (size, {"incwrap": self.instructions(gen, incwrap), "floor": self.instructions(gen, floor)})
+        # The include lines' price, with gencorpus.py's table and wrapper text.
+        prices = os.path.join(self.corpus_dir, "prices")
+        if not os.path.isdir(prices):
+            yardsticks.price_corpora(prices)
+        slots = yardsticks.PRICE_FILES * ((yardsticks.PRICE_LINES - 1) // yardsticks.PRICE_SPACING)
+        counts = {}
+        for variant in ("plain", "listed", "unlisted"):
+            log(f"callgrind incwrap, include lines: {variant}")
+            counts[variant] = self.instructions(os.path.join(prices, variant), incwrap)
+        out["price"] = (slots, counts)
         return out
 
-    def instructions(self, tool, template):
+    def instructions(self, template, command):
+        """Instructions of one run on a fresh copy of TEMPLATE; COMMAND(root,
+        tree) gives its (argv, cwd)."""
         root, tree = self.fresh_copy(template, "flat")
-        argv, cwd = self.command(tool, "flat", root, tree)
+        argv, cwd = command(root, tree)
         result = subprocess.run(["faketime", "2026-12-12 12:00:00", "valgrind", "--tool=callgrind",
                                  "--callgrind-out-file=/dev/null"] + argv, cwd=cwd, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE, text=True, check=True)
@@ -230,7 +278,7 @@ class Bench:
         for line in result.stderr.splitlines():
             if "Collected :" in line:
                 return int(line.split(":")[-1])
-        sys.exit(f"no instruction count from callgrind for {tool}")
+        sys.exit(f"no instruction count from callgrind for {argv[0]}")
 
     def scaling(self):
         sizes = [1000, 10000] if self.quick else [1000, 10000, 100000]
@@ -292,17 +340,106 @@ def ratios(a, b):
     return [x / y for x, y in zip(a, b)]
 
 
-def workload_columns(floor):
-    """The workload tables' columns: (tool, heading) of the programs and
-    ((numerator, denominator), heading) of the ratios."""
+def workload_columns(tools):
+    """The workload tables' columns for the programs TOOLS: (tool, heading) of
+    the programs and ((numerator, denominator), heading) of the ratios."""
     programs = [("incwrap", "incwrap"), ("baseline", "baseline"), ("gapless", "baseline, gapless"),
-                ("exchange", "baseline, exchange")]
-    programs += [("floor", "floor.c")] if floor else []
-    programs += [("sed", "sed -i.bak"), ("cp", "cp -r")]
-    quotients = [(("incwrap", "baseline"), "incwrap/baseline"), (("incwrap", "gapless"), "incwrap/gapless"),
-                 (("incwrap", "exchange"), "incwrap/exchange"), (("incwrap", "sed"), "incwrap/sed")]
-    quotients += [(("baseline", "floor"), "baseline/floor.c")] if floor else []
+                ("exchange", "baseline, exchange"), ("floor", "floor.c"), ("over", "floorvar over"),
+                ("sed", "sed -i.bak"), ("cp", "cp -r")]
+    quotients = [(("incwrap", "floor"), "incwrap/floor.c"), (("incwrap", "over"), "incwrap/over"),
+                 (("incwrap", "baseline"), "incwrap/baseline"), (("incwrap", "gapless"), "incwrap/gapless"),
+                 (("incwrap", "exchange"), "incwrap/exchange"), (("incwrap", "sed"), "incwrap/sed"),
+                 (("floor", "sed"), "floor.c/sed"), (("baseline", "floor"), "baseline/floor.c")]
+    programs = [p for p in programs if p[0] in tools]
+    quotients = [q for q in quotients if q[0][0] in tools and q[0][1] in tools]
     return programs, quotients
+
+
+def paired_median(cpu, a, b):
+    return statistics.median(ratios(cpu[a], cpu[b]))
+
+
+def workload_section(add, targets, work, where, on_tmpfs):
+    """The CPU and wall tables of one set of workloads, and their targets:
+    against floor.c on tmpfs; against floorvar over and sed elsewhere."""
+    programs, quotients = workload_columns(set(work[0][1]))
+    head = "| workload | " + " | ".join(name for _, name in programs + quotients) + " |"
+    rule = "|---" * (head.count("|") - 1) + "|"
+    add(f"## Workloads {where} (CPU ms, user + system: median [min-max]; ratios: median of paired runs [min-max])")
+    add("")
+    add(head)
+    add(rule)
+    for label, results in work:
+        cpu = {t: [r[1] for r in runs] for t, runs in results.items()}
+        add(workload_row(label, cpu, programs, quotients))
+        if on_tmpfs:
+            if "floor" in cpu:
+                r = paired_median(cpu, "incwrap", "floor")
+                targets.append((f"{label}, tmpfs: CPU at most {TARGET_TMPFS_FLOOR} x floor.c", f"{r:.2f}",
+                                r <= TARGET_TMPFS_FLOOR))
+            continue
+        if "over" in cpu:
+            r = paired_median(cpu, "incwrap", "over")
+            targets.append((f"{label}: CPU at most {TARGET_OVER} x floorvar over", f"{r:.2f}", r <= TARGET_OVER))
+        r = paired_median(cpu, "incwrap", "sed")
+        if label.startswith("2,000 x 200"):
+            if "floor" in cpu:
+                limit = TARGET_SED_SMALL * paired_median(cpu, "floor", "sed")
+                targets.append((f"{label}: CPU at most {TARGET_SED_SMALL} x floor.c's ratio to sed -i.bak "
+                                f"({limit:.2f})", f"{r:.2f}", r <= limit))
+        else:
+            targets.append((f"{label}: CPU at most {TARGET_SED} x sed -i.bak", f"{r:.2f}", r <= TARGET_SED))
+    add("")
+    add("Wall time of the same runs (ms), noisy on a shared machine:")
+    add("")
+    add(head)
+    add(rule)
+    for label, results in work:
+        walls = {t: [r[0] for r in runs] for t, runs in results.items()}
+        add(workload_row(label, walls, programs, quotients))
+
+
+def callgrind_section(add, targets, cg):
+    """Instructions of whole runs against floor.c's, and the include lines' price."""
+    add("")
+    add("## Instructions (callgrind, whole runs)")
+    add("")
+    add("| corpus | bytes | incwrap | baseline | floor.c | incwrap/floor.c | baseline/floor.c |")
+    add("|---|---|---|---|---|---|---|")
+
+    def cell(counts, tool, size):
+        return f"{counts[tool] / 1e6:.1f} M, {counts[tool] / size:.2f}/byte" if tool in counts else ""
+
+    for mix, size, counts in cg["bench"]:
+        row = f"| bench 20 x 100,000, {mix} | {size:,} | {cell(counts, 'incwrap', size)} | " \
+              f"{cell(counts, 'baseline', size)} | {cell(counts, 'floor', size)} |"
+        if "floor" in counts:
+            ratio = counts["incwrap"] / counts["floor"]
+            row += f" {ratio:.2f} | {counts['baseline'] / counts['floor']:.3f} |"
+            targets.append((f"instructions, bench 20 x 100,000, {mix}: at most {TARGET_INSTR_BENCH} x floor.c",
+                            f"{ratio:.2f}", ratio <= TARGET_INSTR_BENCH))
+        add(row)
+    if cg["gencorpus"]:
+        size, counts = cg["gencorpus"]
+        ratio = counts["incwrap"] / counts["floor"]
+        add(f"| gencorpus.py 20 x 100,000 | {size:,} | {cell(counts, 'incwrap', size)} | | "
+            f"{cell(counts, 'floor', size)} | {ratio:.2f} | |")
+        targets.append((f"instructions, gencorpus.py 20 x 100,000: at most {TARGET_INSTR_GENCORPUS} x floor.c",
+                        f"{ratio:.2f}", ratio <= TARGET_INSTR_GENCORPUS))
+    if cg["price"]:
+        slots, counts = cg["price"]
+        listed = (counts["listed"] - counts["plain"]) / slots
+        unlisted = (counts["unlisted"] - counts["plain"]) / slots
+        add("")
+        add(f"An include line's price: three corpora of {yardsticks.PRICE_FILES} x {yardsticks.PRICE_LINES:,} "
+            f"lines alike but for {slots:,} lines, there plain, a listed include (replaced) or an unlisted one of the "
+            f"same length; gencorpus.py's table and wrapper text. Whole runs: plain {counts['plain'] / 1e6:.1f} M, "
+            f"listed {counts['listed'] / 1e6:.1f} M, unlisted {counts['unlisted'] / 1e6:.1f} M; an include line "
+            f"costs over a plain line: listed {listed:.0f}, unlisted {unlisted:.0f} instructions.")
+        targets.append((f"a replaced listed include over a plain line: at most {TARGET_LISTED_LINE} instructions",
+                        f"{listed:.0f}", listed <= TARGET_LISTED_LINE))
+        targets.append((f"an unlisted include over a plain line: at most {TARGET_UNLISTED_LINE} instructions",
+                        f"{unlisted:.0f}", unlisted <= TARGET_UNLISTED_LINE))
 
 
 def program_name(tool):
@@ -369,60 +506,16 @@ def machine_lines(build, run_dir, load_before):
     ]
 
 
-def table(bench, load_before, work, scale, big, calls, cg):
+def table(bench, load_before, work, tmpfs_work, scale, big, calls, cg):
     out = []
     add = out.append
     targets = []
-    floor = bench.floor is not None
-    programs, quotients = workload_columns(floor)
-    head = "| workload | " + " | ".join(name for _, name in programs + quotients) + " |"
-    rule = "|---" * (head.count("|") - 1) + "|"
-    add("## Workloads (CPU ms, user + system: median [min-max]; ratios: median of paired runs [min-max])")
-    add("")
-    add("The baseline does the floor's work (floor.c beside it for the check); the targets are")
-    add(f"incwrap/baseline at most {TARGET_FLOOR} and incwrap/sed at most {TARGET_SED}, in CPU time.")
-    add("The gapless baseline installs as incwrap does (link NAME.C to NAME.BAK, rename the work")
-    add("file over NAME.C); the exchange one links the same, then exchanges the two names.")
-    add("")
-    add(head)
-    add(rule)
-    for label, results in work:
-        cpu = {t: [r[1] for r in runs] for t, runs in results.items()}
-        add(workload_row(label, cpu, programs, quotients))
-        rb = ratios(cpu["incwrap"], cpu["baseline"])
-        rs = ratios(cpu["incwrap"], cpu["sed"])
-        targets.append((f"{label}: CPU at most {TARGET_FLOOR} x the floor (baseline)",
-                        f"{statistics.median(rb):.2f}", statistics.median(rb) <= TARGET_FLOOR))
-        targets.append((f"{label}: CPU at most {TARGET_SED} x sed -i.bak", f"{statistics.median(rs):.2f}",
-                        statistics.median(rs) <= TARGET_SED))
-    add("")
-    add("Wall time of the same runs (ms), noisy on a shared machine:")
-    add("")
-    add(head)
-    add(rule)
-    for label, results in work:
-        walls = {t: [r[0] for r in runs] for t, runs in results.items()}
-        add(workload_row(label, walls, programs, quotients))
+    workload_section(add, targets, work, f"in {bench.run_dir} ({file_system(bench.run_dir).split()[0]})", False)
+    if tmpfs_work:
+        add("")
+        workload_section(add, targets, tmpfs_work, "on tmpfs", True)
     if cg:
-        add("")
-        add("## Instructions per input byte (callgrind, whole run, 20 x 100,000)")
-        add("")
-        add("| corpus | bytes | incwrap | baseline | " + ("floor.c | baseline/floor.c |" if floor else ""))
-        add("|---|---|---|---|" + ("---|---|" if floor else ""))
-        for mix, size, counts in cg:
-            def cell(tool):
-                return f"{counts[tool] / 1e6:.1f} M, {counts[tool] / size:.2f}/byte"
-            row = f"| {mix} | {size:,} | {cell('incwrap')} | {cell('baseline')} |"
-            if floor:
-                row += f" {cell('floor')} | {counts['baseline'] / counts['floor']:.3f} |"
-            add(row)
-            per_byte = counts["incwrap"] / size
-            targets.append((f"instructions per input byte, 20 x 100,000, {mix}: at most {TARGET_PER_BYTE}",
-                            f"{per_byte:.2f}", per_byte <= TARGET_PER_BYTE))
-            if floor:
-                agree = counts["baseline"] / counts["floor"]
-                targets.append((f"baseline within 10 % of floor.c ({mix}, instructions)", f"{agree:.3f}",
-                                abs(agree - 1) <= 0.1))
+        callgrind_section(add, targets, cg)
     add("")
     add("## Scaling (40-line files; us per file: median [min-max]; peak RSS of incwrap)")
     add("")
@@ -501,16 +594,19 @@ def main():
     parser.add_argument("--quick", action="store_true", help="fewer rounds, at most 10,000 files")
     parser.add_argument("--dir", metavar="PATH",
                         help="make the run copies in PATH/incwrap-bench-run (default BUILD/bench/run)")
+    parser.add_argument("--tmpfs", metavar="PATH", default="/dev/shm",
+                        help="run the workloads again with the copies in PATH (default /dev/shm; '' for none)")
     args = parser.parse_args()
-    bench = Bench(args.build, args.quick, args.dir)
+    bench = Bench(args.build, args.quick, args.dir, args.tmpfs)
     load_before = os.getloadavg()
     started = time.monotonic()
     work = bench.workloads()
+    tmpfs_work = bench.workloads_on_tmpfs()
     scale = bench.scaling()
     big = bench.big_file()
     calls = bench.syscalls()
     cg = bench.callgrind()
-    text = "\n".join(table(bench, load_before, work, scale, big, calls, cg))
+    text = "\n".join(table(bench, load_before, work, tmpfs_work, scale, big, calls, cg))
     print(text)
     with open(os.path.join(bench.build, "bench", "results.md"), "w") as f:
         f.write(text + "\n")

@@ -23,6 +23,29 @@ std::string ReadWord(const std::string& line, std::size_t j) {
 
 }  // namespace
 
+ConversionTable::ConversionTable(std::initializer_list<Convert> entries) {
+  for (const Convert& entry : entries) push_back(entry);
+}
+
+// An index keeps the first entry of a name: a later one never answers.
+void ConversionTable::push_back(Convert entry) {
+  exact_.emplace(entry.UnixName, entries_.size());
+  folded_.emplace(UpperCase(entry.UnixName), entries_.size());
+  entries_.push_back(std::move(entry));
+}
+
+void ConversionTable::clear() {
+  entries_.clear();
+  exact_.clear();
+  folded_.clear();
+}
+
+const Convert* ConversionTable::Find(std::string_view name, bool folded) const {
+  const Index& index = folded ? folded_ : exact_;
+  auto found = index.find(name);
+  return found == index.end() ? nullptr : &entries_[found->second];
+}
+
 Result<Convert> ProcessChangesLine(const std::string& line, int line_number, const std::string& filename) {
   Convert entry;
   std::size_t j = SkipWhiteSpace(line, 0);

@@ -298,3 +298,62 @@ TEST_F(TableLookupTest, Utf16TableIsRefusedSayingHowToSaveIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The look-up by name answers as a walk over the entries in their order
+// would: the first entry of a name, under -i the first whose name
+// upper-cased is the same; a name under -i comes upper-cased.
+TEST(ConversionTableFindTest, FirstEntryOfTheNameAsWrittenOrUpperCased) {
+  ConversionTable table = {{"unistd.h", "io.h"},
+                           {"Sys/Stat.h", "stat.h"},
+                           {"unistd.h", "never.h"},
+                           {"SYS/STAT.H", "other.h"},
+                           {"a.h", "a1.h"}};
+  const struct {
+    const char* name;
+    bool folded;
+    const char* dos;  // nullptr: no entry
+  } cases[] = {
+      {"unistd.h", false, "io.h"},      {"UNISTD.H", false, nullptr},   {"UNISTD.H", true, "io.h"},
+      {"unistd.h", true, nullptr},      {"Sys/Stat.h", false, "stat.h"}, {"SYS/STAT.H", false, "other.h"},
+      {"SYS/STAT.H", true, "stat.h"},   {"sys/stat.h", false, nullptr},  {"A.H", true, "a1.h"},
+      {"stdio.h", false, nullptr},      {"", false, nullptr},            {"", true, nullptr},
+      {"unistd.h ", false, nullptr},    {"unistd", false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.folded ? " (folded)" : ""));
+    const Convert* found = table.Find(c.name, c.folded);
+    if (c.dos == nullptr) {
+      EXPECT_EQ(found, nullptr);
+    } else {
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(found->DOSName, c.dos);
+      // The entry itself, not a copy.
+      EXPECT_GE(found, &table[0]);
+      EXPECT_LE(found, &table[table.size() - 1]);
+    }
+  }
+}
+
+TEST(ConversionTableFindTest, FollowsTheEntriesAsTheyChange) {
+  ConversionTable table;
+  EXPECT_EQ(table.Find("a.h", false), nullptr);
+  table.push_back({"a.h", "one.h"});
+  ASSERT_NE(table.Find("a.h", false), nullptr);
+  EXPECT_EQ(table.Find("a.h", false)->DOSName, "one.h");
+  table.clear();
+  EXPECT_EQ(table.Find("a.h", false), nullptr);
+  EXPECT_EQ(table.Find("A.H", true), nullptr);
+  table.push_back({"b.h", "two.h"});
+  table.push_back({"a.h", "three.h"});
+  ASSERT_NE(table.Find("A.H", true), nullptr);
+  EXPECT_EQ(table.Find("A.H", true)->DOSName, "three.h");
+  // A copy answers from its own entries.
+  ConversionTable copy = table;
+  table.clear();
+  ASSERT_NE(copy.Find("b.h", false), nullptr);
+  EXPECT_EQ(copy.Find("b.h", false), &copy[0]);
+}
+
+}  // namespace

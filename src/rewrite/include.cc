@@ -13,19 +13,10 @@
 #include "host/filesystem.h"
 #include "host/path.h"
 #include "host/textstream.h"
+#include "rewrite/includename.h"
 #include "rewrite/infile.h"
 #include "rewrite/wrapcheck.h"
 #include "wrapper/wrapperfile.h"
-
-int IsFileName(char c) {
-  static const char validchars[] = {'\x5F', '\x5E', '\x24', '\x7E', '\x21', '\x23', '\x25', '\x26', '\x2D', '\x7B',
-                                    '\x7D', '\x28', '\x29', '\x40', '\x27', '\x60', '\x2E', '\x2F', '\x5C', '\x3A'};
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return 1;
-  for (char valid : validchars) {
-    if (c == valid) return 1;
-  }
-  return 0;
-}
 
 // For an include line: the header name between the delimiters, and the
 // offset just past the include's closing delimiter. The comment state goes
@@ -38,38 +29,14 @@ Status FilePass::HandleIncludeLine(std::string_view line, long line_number, std:
 }
 
 FilePass::IncludeParts FilePass::ScanIncludeLine(std::string_view line, std::size_t word_start, bool commented) {
-  std::size_t q = SkipWhiteSpace(line, word_start + 7);
-  std::size_t opener = q;
-  char open = q < line.size() ? line[q] : '\0';
-  if (q < line.size()) ++q;  // the opening delimiter, whatever it is
-  std::size_t name_start = q;
-  while (q < line.size() && IsFileName(line[q])) ++q;
-  std::string header(line.substr(name_start, q - name_start));
-  // Blanks between the name and its closing delimiter belong to the
-  // include: only what follows the delimiter is the line's tail.
-  char close = open == '<' ? '>' : open == '"' ? '"' : '\0';
-  std::size_t offset = q + 1;
-  if (close != '\0') {
-    std::size_t at = SkipWhiteSpace(line, q);
-    if (at < line.size() && line[at] == close) offset = at + 1;
-  }
-  std::size_t name_end = close == '\0' || commented ? std::string_view::npos : line.find(close, name_start);
-  if (name_end == std::string_view::npos) {
-    comments_.Scan(line);
-  } else {
-    comments_.Scan(line.substr(0, opener));
-    comments_.Scan(line.substr(name_end + 1));
-  }
-  return IncludeParts{std::move(header), offset, open == '"'};
+  IncludeName include = ReadIncludeName(line, word_start);
+  ::ScanIncludeLine(comments_, line, include, commented);
+  return IncludeParts{std::string(include.name), include.offset, include.open == '"'};
 }
 
 // The first entry whose UnixName equals the header, or nullptr.
 const Convert* FilePass::FindConversion(const std::string& header) const {
-  for (const Convert& entry : table_) {
-    // Without -i the name is compared where it is, not copied.
-    if (options_.IgnoreCase ? UpperCase(entry.UnixName) == header : entry.UnixName == header) return &entry;
-  }
-  return nullptr;
+  return table_.Find(header, options_.IgnoreCase);
 }
 
 namespace {

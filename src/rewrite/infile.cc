@@ -66,7 +66,7 @@ void FilePass::AddToHistory(std::string_view line, KeptLines* kept) {
 // state, and only the lines with a '#' are tested for a directive. Returns
 // how many lines it took.
 Result<long> FilePass::PassLines(KeptLines& kept) {
-  LineWatch watch(ifcount, comments_);
+  LineWatch watch(ifcount, comments_, &table_, options_.IgnoreCase);
   host::TextStream* out = outfile.get();
   long lines = 0;
   std::string_view run = infile->GetLines(out, lines, watch);

@@ -29,6 +29,7 @@
 #include "rewrite/foundwork.h"
 #include "rewrite/heldback.h"
 #include "rewrite/history.h"
+#include "rewrite/includename.h"
 #include "rewrite/outputstate.h"
 #include "rewrite/wrapbelow.h"
 #include "wrapper/wrapperfile.h"
@@ -257,7 +258,3 @@ class FilePass {
   std::optional<host::blockwalk::Walk> walk_;
 };
 
-// 1 when c may stand in a header name: a letter, a digit, or one of the
-// twenty other characters a DOS or UNIX path may hold. It tests one
-// character, not a name.
-int IsFileName(char c);

@@ -345,11 +345,13 @@ TEST_F(PassTest, AnInputThatDoesNotOpenIsAFailure) {
 // directive falls against the edges of the walk's blocks (16 or 32 bytes)
 // and of the 254-byte pieces: each case below is shifted by 0 to 33 bytes,
 // on a line of its own before it or on the same line, after a replacement
-// or before any, and passed with every walk this processor runs.
+// or before any, and passed with every walk this processor runs (and, where
+// marked, under -i too).
 TEST_F(PassTest, RunsOfLinesFindWhatSingleLinesFindAtEveryBlockEdge) {
   const struct {
     const char* what;
     std::string text;
+    bool also_under_i = false;  // passed with -i too
   } cases[] = {
       {"a comment closed on its line", "/* c */ x = 1;\n#include <stdio.h>\n"},
       {"a comment left open over an include", "x; /* open\n#include <stdio.h>\n*/\n"},
@@ -374,41 +376,64 @@ TEST_F(PassTest, RunsOfLinesFindWhatSingleLinesFindAtEveryBlockEdge) {
       {"a long string", "s = \"" + std::string(100, 's') + "\\n\";\n#include <stdio.h>\n"},
       {"a comment across a piece", std::string(240, 'x') + "/* " + std::string(30, 'c') + "\n#include <stdio.h>\n*/\n"},
       {"a string across a piece", std::string(245, 'x') + "\"" + std::string(30, 's') + "\n#include <stdio.h>\n"},
+      // Includes the table does not list, which the walk lets go by as
+      // plain lines where the comment state past them is the same.
+      {"an unlisted include", "#include <other.h>\n#include <stdio.h>\n"},
+      {"an unlisted include naming \"/*\"", "#include <sys/*.h>\n#include <stdio.h>\n"},
+      {"an unlisted include naming \"//\"", "#include <a//b.h> /* x\n#include <stdio.h>\n*/\n"},
+      {"an unlisted include in quotes naming \"/*\"", "#include \"a/*b.h\" /* c */\n#include <stdio.h>\n"},
+      {"an unlisted include with an apostrophe", "#include <a'b.h>\n#include <stdio.h>\n"},
+      {"an unlisted include with a quote before its closer", "#include <a \"b> /* x\n#include <stdio.h>\n*/\n"},
+      {"an unlisted include never closed", "#include <other.h /* x\n#include <stdio.h>\n*/\n"},
+      {"an unlisted include opening a comment", "#include <other.h> /* x\n#include <stdio.h>\n*/\n"},
+      {"an unlisted include with a line comment", "#include \"other.h\" // x /*\n#include <stdio.h>\n"},
+      {"an unlisted include with a string after", "#include \"other.h\" \"/*\"\n#include <stdio.h>\n"},
+      {"an unlisted include inside a comment", "/*\n#include <other.h>\n*/\n#include <stdio.h>\n"},
+      {"an unlisted include closing a comment", "/* x\n#include <x*/y.h>\n#include <stdio.h>\n"},
+      {"an unlisted include carried on", "#include <other.h> \\\n/* x\n#include <stdio.h>\n*/\n"},
+      {"an unlisted include within a conditional", "#if A\n  #  include <other.h>\n#endif\n#include <stdio.h>\n"},
+      // Listed under -i only.
+      {"an include in capitals", "#include <STDIO.H>\n#include <Stdio.h> /* x\n#include <stdio.h>\n*/\n", true},
+      {"an unlisted include in capitals", "#include <OTHER.H> /* x\n#include <stdio.h>\n*/\n", true},
   };
   std::vector<host::blockwalk::Walk> walks = {host::blockwalk::Walk::k16};
   if (host::blockwalk::Runs(host::blockwalk::Walk::k32)) walks.push_back(host::blockwalk::Walk::k32);
   for (const auto& c : cases) {
-    for (std::size_t shift = 0; shift < 34; ++shift) {
-      for (int placing = 0; placing < 4; ++placing) {
-        // With a replacement first, the text is copied as it is read; else
-        // it is held back until the last line.
-        bool replaced_first = placing / 2 == 0;
-        bool same_line = placing % 2 == 0;
-        std::string text = std::string(replaced_first ? "#include <stdio.h>\n" : "") + std::string(shift, ' ') +
-                           (same_line ? "" : "x;\n") + c.text + "#include <stdio.h>\nend\n";
-        SCOPED_TRACE(std::string(c.what) + ", shifted by " + std::to_string(shift) + (same_line ? " on its line" : "") +
-                     (replaced_first ? ", after a replacement" : ""));
-        // Line by line, into a work file of its own.
-        testsupport::WriteFile("IN.C", text);
-        testsupport::CapturingReporter by_line;
-        FilePass single(files_, by_line.report(), options_, table_, wrapper_, ring_);
-        single.WriteTo("LINES.cnv", host::TextStream::OpenForWriting(context_, "LINES.cnv"));
-        std::unique_ptr<host::TextStream> input = host::TextStream::OpenForReading("IN.C");
-        ASSERT_TRUE(input);
-        std::string line;
-        for (long number = 0; input->GetLine(line); ++number) ASSERT_TRUE(single.ProcessInfileLine(line, number));
-        input.reset();
-        std::unique_ptr<host::TextStream> lines_work = single.TakeWorkFile();
-        ASSERT_TRUE(lines_work && lines_work->Close());
-        for (host::blockwalk::Walk walk : walks) {
-          testsupport::CapturingReporter by_runs;
-          FilePass pass(files_, by_runs.report(), options_, table_, wrapper_, ring_);
-          pass.UseWalk(walk);
-          Result<PassResult> result = pass.ProcessInfile(FileNames("IN.C", options_, files_));
-          ASSERT_TRUE(result) << result.failure().message;
-          EXPECT_EQ(by_runs.console().Text(), by_line.console().Text()) << "walk " << static_cast<int>(walk);
-          EXPECT_EQ(testsupport::ReadFile("IN.cnv"), testsupport::ReadFile("LINES.cnv"))
-              << "walk " << static_cast<int>(walk);
+    for (bool ignore_case : {false, true}) {
+      if (ignore_case && !c.also_under_i) continue;
+      options_.IgnoreCase = ignore_case;
+      for (std::size_t shift = 0; shift < 34; ++shift) {
+        for (int placing = 0; placing < 4; ++placing) {
+          // With a replacement first, the text is copied as it is read; else
+          // it is held back until the last line.
+          bool replaced_first = placing / 2 == 0;
+          bool same_line = placing % 2 == 0;
+          std::string text = std::string(replaced_first ? "#include <stdio.h>\n" : "") + std::string(shift, ' ') +
+                             (same_line ? "" : "x;\n") + c.text + "#include <stdio.h>\nend\n";
+          SCOPED_TRACE(std::string(c.what) + ", shifted by " + std::to_string(shift) + (same_line ? " on its line" : "") +
+                       (replaced_first ? ", after a replacement" : "") + (ignore_case ? ", -i" : ""));
+          // Line by line, into a work file of its own.
+          testsupport::WriteFile("IN.C", text);
+          testsupport::CapturingReporter by_line;
+          FilePass single(files_, by_line.report(), options_, table_, wrapper_, ring_);
+          single.WriteTo("LINES.cnv", host::TextStream::OpenForWriting(context_, "LINES.cnv"));
+          std::unique_ptr<host::TextStream> input = host::TextStream::OpenForReading("IN.C");
+          ASSERT_TRUE(input);
+          std::string line;
+          for (long number = 0; input->GetLine(line); ++number) ASSERT_TRUE(single.ProcessInfileLine(line, number));
+          input.reset();
+          std::unique_ptr<host::TextStream> lines_work = single.TakeWorkFile();
+          ASSERT_TRUE(lines_work && lines_work->Close());
+          for (host::blockwalk::Walk walk : walks) {
+            testsupport::CapturingReporter by_runs;
+            FilePass pass(files_, by_runs.report(), options_, table_, wrapper_, ring_);
+            pass.UseWalk(walk);
+            Result<PassResult> result = pass.ProcessInfile(FileNames("IN.C", options_, files_));
+            ASSERT_TRUE(result) << result.failure().message;
+            EXPECT_EQ(by_runs.console().Text(), by_line.console().Text()) << "walk " << static_cast<int>(walk);
+            EXPECT_EQ(testsupport::ReadFile("IN.cnv"), testsupport::ReadFile("LINES.cnv"))
+                << "walk " << static_cast<int>(walk);
+          }
         }
       }
     }

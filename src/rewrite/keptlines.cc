@@ -1,6 +1,26 @@
 #include "rewrite/keptlines.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Where the line that ends at `end` (just past its newline) starts: past
+// the newline before it, or at `first`. The C library's backward search
+// where it has one: a byte at a time cost 5 instructions a byte, at every
+// listed include.
+const char* LineStart(const char* first, const char* end) {
+  const char* newline = end - 1;
+#if defined(__GLIBC__)
+  const void* before = memrchr(first, '\n', static_cast<std::size_t>(newline - first));
+  return before != nullptr ? static_cast<const char*>(before) + 1 : first;
+#else
+  while (newline != first && newline[-1] != '\n') --newline;
+  return newline;
+#endif
+}
+
+}  // namespace
 
 KeptLines::KeptLines(HistoryRing& ring, HeldBackOutput& held, host::TextStream& stream)
     : ring_(ring), held_(held), stream_(stream), newest_(ring.size()) {
@@ -23,8 +43,7 @@ void KeptLines::AddRunToHistory(std::string_view run, long lines) {
   const char* first = run.data();
   const char* end = first + run.size();  // just past the newline of the line to take
   for (std::size_t i = 0; i < take; ++i) {
-    const char* start = end - 1;
-    while (start != first && start[-1] != '\n') --start;
+    const char* start = LineStart(first, end);
     newest_[slot] = std::string_view(start, static_cast<std::size_t>(end - start));
     end = start;
     slot = slot == 0 ? slots - 1 : slot - 1;

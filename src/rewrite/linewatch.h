@@ -4,10 +4,14 @@
 // of its watcher.
 #pragma once
 
+#include <string>
 #include <string_view>
 
+#include "common/report.h"
+#include "convtable/convtable.h"
 #include "rewrite/comments.h"
 #include "rewrite/directive.h"
+#include "rewrite/includename.h"
 
 struct LineWatch {
   // The pass's count of open conditionals, which the directive test moves.
@@ -21,7 +25,14 @@ struct LineWatch {
   // The state before the last byte Seen, for which Look's bits hold.
   CommentScanner looked;
 
-  LineWatch(long& count, const CommentScanner& state) : ifcount(count), comments(state) {}
+  // With `table`, an include of a header it does not list (`folded`: -i)
+  // is a plain line to the walk.
+  const ConversionTable* table = nullptr;
+  bool folded = false;
+
+  LineWatch(long& count, const CommentScanner& state, const ConversionTable* listed = nullptr,
+            bool fold = false)
+      : ifcount(count), comments(state), table(listed), folded(fold) {}
 
   template <class Blocks>
   [[gnu::always_inline]] unsigned Look(const char* block) const {
@@ -64,7 +75,21 @@ struct LineWatch {
     hash = false;
     // An include line ends the run: the pass takes it on its own, from the
     // comment state at its start.
-    return IncludeWordOrCount(text, before.InComment(), ifcount) == std::string_view::npos;
+    std::size_t word = IncludeWordOrCount(text, before.InComment(), ifcount);
+    return word == std::string_view::npos || GoesAsPlain(text, word);
+  }
+  // But for one the table does not list, which the pass would write as it
+  // stands: it stays in the run where the comment state past it is the
+  // same as the walk's (the pass reads no comment in its header name).
+  bool GoesAsPlain(std::string_view text, std::size_t word) const {
+    if (table == nullptr) return false;
+    IncludeName include = ReadIncludeName(text, word);
+    bool listed = folded ? table->Find(UpperCase(std::string(include.name)), true) != nullptr
+                         : table->Find(include.name, false) != nullptr;
+    if (listed) return false;
+    CommentScanner after = before;
+    ScanIncludeLine(after, text, include, before.InComment());
+    return after.SameState(comments);
   }
   void Forget(const char* start) {
     if (start == line) comments = before;
