@@ -21,13 +21,13 @@ void AppendNumber(std::string& text, Number number) {
 const std::string* Console::FormatPlain(const char* format, va_list args) {
   va_list plain;
   va_copy(plain, args);
-  const std::string* text = FillPlain(format, plain);
+  const std::string* text = FillPlain({}, format, plain);
   va_end(plain);
   return text;
 }
 
-const std::string* Console::FillPlain(const char* format, va_list args) {
-  formatted_.clear();
+const std::string* Console::FillPlain(std::string_view prefix, const char* format, va_list args) {
+  formatted_.assign(prefix);
   const char* at = format;
   for (const char* percent = std::strchr(at, '%'); percent != nullptr; percent = std::strchr(at, '%')) {
     formatted_.append(at, static_cast<std::size_t>(percent - at));
@@ -64,6 +64,19 @@ void Console::PrintV(const char* format, va_list args) {
   std::string text_made(static_cast<std::size_t>(length) + 1, '\0');
   std::vsnprintf(text_made.data(), text_made.size(), format, args);
   Write(text_made.data(), static_cast<std::size_t>(length));
+}
+
+void Console::PrintAfterV(std::string_view prefix, const char* format, va_list args) {
+  va_list plain;
+  va_copy(plain, args);
+  const std::string* text = FillPlain(prefix, format, plain);
+  va_end(plain);
+  if (text != nullptr) {
+    Write(text->data(), text->size());
+    return;
+  }
+  Write(prefix.data(), prefix.size());
+  PrintV(format, args);
 }
 
 void Console::Print(const char* format, ...) {

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 class Console {
  public:
@@ -19,6 +20,10 @@ class Console {
   virtual void PartDone() {}
   virtual void PrintV(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
   void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // PrintV after `prefix`, which holds no newline: in one write where the
+  // format is plain (FormatPlain), as the host would be handed both anyway
+  // before it shows either.
+  void PrintAfterV(std::string_view prefix, const char* format, va_list args) __attribute__((format(printf, 3, 0)));
 
  protected:
   // The text vsnprintf makes of `format`, where the format holds no
@@ -29,8 +34,8 @@ class Console {
   const std::string* FormatPlain(const char* format, va_list args);
 
  private:
-  // FormatPlain, reading `args` themselves.
-  const std::string* FillPlain(const char* format, va_list args);
+  // FormatPlain after `prefix`, reading `args` themselves.
+  const std::string* FillPlain(std::string_view prefix, const char* format, va_list args);
 
   // Reused from line to line, so that a line costs no allocation.
   std::string formatted_;

@@ -21,10 +21,9 @@ void Reporter::Perr(const char* errmsg, ...) const {
 void Reporter::Fail(const Failure& failure) const { Perr("%s", failure.message.c_str()); }
 
 void Warnings::Pwarn(const char* warnmsg, ...) const {
-  console_.Write("Warning -", 9);
   va_list args;
   va_start(args, warnmsg);
-  console_.PrintV(warnmsg, args);
+  console_.PrintAfterV("Warning -", warnmsg, args);
   va_end(args);
 }
 
@@ -32,8 +31,21 @@ void PrintIncludeLine(Console& console, long line_number, std::string_view line,
   char head[32] = "\t* ";
   char* end = std::to_chars(head + 3, head + sizeof head - 3, line_number).ptr;
   std::memcpy(end, " : ", 3);
-  console.Write(head, static_cast<std::size_t>(end + 3 - head));
-  console.Write(line.data(), line.size());
+  end += 3;
+  // The head and the line in one write where they fit (a line comes in
+  // pieces of at most 254 bytes): the head holds no newline, so the host
+  // shows nothing between them either way; `after` on its own, as a
+  // newline in it may have the host show the line.
+  char whole[sizeof head + 256];
+  if (line.size() <= sizeof whole - static_cast<std::size_t>(end - head)) {
+    std::size_t size = static_cast<std::size_t>(end - head);
+    std::memcpy(whole, head, size);
+    std::memcpy(whole + size, line.data(), line.size());
+    console.Write(whole, size + line.size());
+  } else {
+    console.Write(head, static_cast<std::size_t>(end - head));
+    console.Write(line.data(), line.size());
+  }
   console.Write(after, std::strlen(after));
 }
 

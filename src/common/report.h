@@ -61,7 +61,8 @@ class Reporter : public Warnings {
 
 // The report's line for an include it names: "\t* ", the line number as
 // printf's "%ld" writes it, " : ", the line whole, every byte of it, then
-// `after`; in three writes, the number filled in without printf.
+// `after`; the number filled in without printf, `after` in a write of its
+// own.
 void PrintIncludeLine(Console& console, long line_number, std::string_view line, const char* after);
 
 // Letters upper-cased as the host shows names (host::UpperCaseName): a to z

@@ -1,5 +1,7 @@
 #include "convtable/convtable.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -29,21 +31,69 @@ ConversionTable::ConversionTable(std::initializer_list<Convert> entries) {
 
 // An index keeps the first entry of a name: a later one never answers.
 void ConversionTable::push_back(Convert entry) {
-  exact_.emplace(entry.UnixName, entries_.size());
-  folded_.emplace(UpperCase(entry.UnixName), entries_.size());
+  exact_.Add(entry.UnixName, entries_.size());
+  folded_.Add(UpperCase(entry.UnixName), entries_.size());
   entries_.push_back(std::move(entry));
 }
 
 void ConversionTable::clear() {
   entries_.clear();
-  exact_.clear();
-  folded_.clear();
+  exact_.Clear();
+  folded_.Clear();
 }
 
 const Convert* ConversionTable::Find(std::string_view name, bool folded) const {
-  const Index& index = folded ? folded_ : exact_;
-  auto found = index.find(name);
-  return found == index.end() ? nullptr : &entries_[found->second];
+  std::size_t found = (folded ? folded_ : exact_).Find(name);
+  return found == std::string_view::npos ? nullptr : &entries_[found];
+}
+
+std::uint64_t ConversionTable::Index::Hash(std::string_view name) {
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  std::size_t take = std::min<std::size_t>(name.size(), 8);
+  if (take != 0) {
+    std::memcpy(&head, name.data(), take);
+    std::memcpy(&tail, name.data() + name.size() - take, take);
+  }
+  std::uint64_t mixed = head * 0x9E3779B97F4A7C15ULL ^ (tail + name.size()) * 0xC2B2AE3D27D4EB4FULL;
+  return mixed ^ (mixed >> 29);
+}
+
+// The slot that holds `name`, or the free one where it would go.
+std::size_t ConversionTable::Index::Probe(std::uint64_t hash, std::string_view name) const {
+  std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.name == 0 || (slot.hash == hash && names_[slot.name - 1] == name)) return at;
+  }
+}
+
+void ConversionTable::Index::Add(std::string name, std::size_t entry) {
+  if (2 * (names_.size() + 1) > slots_.size()) {
+    slots_.assign(std::max<std::size_t>(16, 2 * slots_.size()), Slot{});
+    for (std::size_t k = 0; k < names_.size(); ++k) {
+      std::uint64_t hash = Hash(names_[k]);
+      slots_[Probe(hash, names_[k])] = Slot{hash, k + 1};
+    }
+  }
+  std::uint64_t hash = Hash(name);
+  Slot& slot = slots_[Probe(hash, name)];
+  if (slot.name != 0) return;
+  names_.push_back(std::move(name));
+  entries_.push_back(entry);
+  slot = Slot{hash, names_.size()};
+}
+
+std::size_t ConversionTable::Index::Find(std::string_view name) const {
+  if (slots_.empty()) return std::string_view::npos;
+  const Slot& slot = slots_[Probe(Hash(name), name)];
+  return slot.name == 0 ? std::string_view::npos : entries_[slot.name - 1];
+}
+
+void ConversionTable::Index::Clear() {
+  slots_.clear();
+  names_.clear();
+  entries_.clear();
 }
 
 Result<Convert> ProcessChangesLine(const std::string& line, int line_number, const std::string& filename) {

@@ -3,11 +3,10 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "common/failure.h"
@@ -40,11 +39,28 @@ class ConversionTable {
   const Convert* Find(std::string_view name, bool folded) const;
 
  private:
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  // Each name's first entry, its slots open-addressed by a hash of the
+  // name's length and first and last eight bytes: they tell header names
+  // apart at a fraction of the cost of a hash over every byte.
+  class Index {
+   public:
+    // Keeps `entry` for `name` where the name has none yet.
+    void Add(std::string name, std::size_t entry);
+    // The entry kept for `name`, or npos.
+    std::size_t Find(std::string_view name) const;
+    void Clear();
+
+   private:
+    struct Slot {
+      std::uint64_t hash = 0;
+      std::size_t name = 0;  // in names_, plus one; 0: free
+    };
+    static std::uint64_t Hash(std::string_view name);
+    std::size_t Probe(std::uint64_t hash, std::string_view name) const;
+    std::vector<Slot> slots_;  // a power of two of them, at most half taken
+    std::vector<std::string> names_;
+    std::vector<std::size_t> entries_;
   };
-  using Index = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
 
   std::vector<Convert> entries_;
   // Each name's first entry, by the name as written and upper-cased.

@@ -336,6 +336,37 @@ TEST(ConversionTableFindTest, FirstEntryOfTheNameAsWrittenOrUpperCased) {
   }
 }
 
+// Many names, some written twice, some alike in their first and last eight
+// bytes and their length (the index's hash takes no more of them): each
+// found as the walk over the entries in their order finds it.
+TEST(ConversionTableFindTest, ManyNamesFoundAsAWalkFindsThem) {
+  ConversionTable table;
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) {
+    std::string name = i % 10 == 9 ? names[static_cast<std::size_t>(i - 5)]
+                                   : "include/" + std::to_string(1000 + i) + (i % 2 ? "/Common.h" : "/common.h");
+    names.push_back(name);
+    table.push_back({name, "dos" + std::to_string(i) + ".h"});
+  }
+  auto walk = [&table](const std::string& name, bool folded) -> const Convert* {
+    for (const Convert& entry : table) {
+      if ((folded ? UpperCase(entry.UnixName) : entry.UnixName) == name) return &entry;
+    }
+    return nullptr;
+  };
+  std::vector<std::string> asked = names;
+  asked.push_back("include/9999/common.h");
+  asked.push_back("include/1000/common.hh");
+  asked.push_back("");
+  for (const std::string& name : asked) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(table.Find(name, false), walk(name, false));
+    EXPECT_EQ(table.Find(UpperCase(name), true), walk(UpperCase(name), true));
+  }
+  EXPECT_NE(table.Find("include/1001/Common.h", false), nullptr);
+  EXPECT_EQ(table.Find("include/1001/common.h", false), nullptr);
+}
+
 TEST(ConversionTableFindTest, FollowsTheEntriesAsTheyChange) {
   ConversionTable table;
   EXPECT_EQ(table.Find("a.h", false), nullptr);

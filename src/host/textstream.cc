@@ -323,6 +323,21 @@ bool TextStream::PutLine(std::string_view line) {
   return true;
 }
 
+bool TextStream::PutText(std::string_view text) {
+  if (!open_ || write_failed_) return false;
+  if (text.size() > hostio::kStreamBuffer) {
+    for (std::size_t at = 0; at < text.size(); at += hostio::kStreamBuffer) {
+      if (!PutText(text.substr(at, hostio::kStreamBuffer))) return false;
+    }
+    return true;
+  }
+  if (out_.size() < out_used_ + text.size()) out_.resize(out_used_ + text.size());
+  std::memcpy(out_.data() + out_used_, text.data(), text.size());
+  out_used_ += text.size();
+  if (out_used_ >= hostio::kStreamBuffer) return Flush();
+  return true;
+}
+
 bool TextStream::PutLineAsReadSlowly(std::string_view line) {
   if (!open_ || write_failed_) return false;
   // Room for any line as read below the point where the buffer is flushed.

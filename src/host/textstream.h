@@ -157,6 +157,8 @@ class TextStream {
   // False when the stream could not take the line; being buffered, a failure
   // may show on a later line than the one that caused it.
   bool PutLine(std::string_view line);
+  // Text whose newlines are CR LF already, written as it stands.
+  bool PutText(std::string_view text);
   // The same for a line as GetLine hands it on, which holds no newline but
   // its last character.
   bool PutLineAsRead(std::string_view line) {

@@ -137,6 +137,11 @@ Status FilePass::ReplaceHeader(std::string& header, std::string_view line, long 
 }
 
 Status FilePass::WriteWrapperText(const Convert& entry) {
+  // Into the work file in one piece: nothing is compared or held back then.
+  if (outfile) {
+    if (!outfile->PutText(wrapper_.WrittenFor(entry))) return OutOfDiskSpace();
+    return {};
+  }
   const std::vector<std::string>& lines = wrapper_.ExpandedFor(entry);
   // A work file compared may hold another run's date and time.
   const std::vector<std::vector<TextSpan>>* clock = found_.Comparing() ? &wrapper_.ClockFieldsFor(entry) : nullptr;

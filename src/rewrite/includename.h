@@ -58,8 +58,14 @@ inline IncludeName ReadIncludeName(std::string_view line, std::size_t word_start
   include.offset = q + 1;
   if (close != '\0') {
     std::size_t at = SkipWhiteSpace(line, q);
-    if (at < line.size() && line[at] == close) include.offset = at + 1;
-    include.close_at = line.find(close, name_start);
+    // No byte of the name and no blank is a closer: the first closer from
+    // the name on is that one where it stands there.
+    if (at < line.size() && line[at] == close) {
+      include.offset = at + 1;
+      include.close_at = at;
+    } else {
+      include.close_at = line.find(close, name_start);
+    }
   }
   return include;
 }

@@ -87,6 +87,8 @@ struct LineWatch {
     bool listed = folded ? table->Find(UpperCase(std::string(include.name)), true) != nullptr
                          : table->Find(include.name, false) != nullptr;
     if (listed) return false;
+    // A line that starts in a comment is read whole, as the walk read it.
+    if (before.InComment()) return true;
     CommentScanner after = before;
     ScanIncludeLine(after, text, include, before.InComment());
     return after.SameState(comments);

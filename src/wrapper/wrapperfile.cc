@@ -139,12 +139,19 @@ const WrapperText::Expanded& WrapperText::ExpandFor(const Convert& entry) const 
     expanded.DOSName = entry.DOSName;
     expanded.lines.clear();
     expanded.clockfields.clear();
+    expanded.written.clear();
     for (std::size_t slot = 0; slot < lines.size(); ++slot) {
       expanded.lines.push_back(ExpandWrapperLine(slot, entry, &expanded.clockfields.emplace_back()));
+      for (char c : expanded.lines.back()) {
+        if (c == '\n') expanded.written += '\r';
+        expanded.written += c;
+      }
     }
   }
   return expanded;
 }
+
+const std::string& WrapperText::WrittenFor(const Convert& entry) const { return ExpandFor(entry).written; }
 
 const std::vector<std::string>& WrapperText::ExpandedFor(const Convert& entry) const { return ExpandFor(entry).lines; }
 

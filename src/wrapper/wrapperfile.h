@@ -34,6 +34,9 @@ struct WrapperText {
   std::string ExpandWrapperLine(std::size_t slot, const Convert& entry) const;
   // Every line as written for `entry`, filled in at the entry's first use.
   const std::vector<std::string>& ExpandedFor(const Convert& entry) const;
+  // The lines of ExpandedFor(entry) one after the other, each newline made
+  // CR LF: the bytes the work file is given for them.
+  const std::string& WrittenFor(const Convert& entry) const;
   // Where the date and time stand in each line of ExpandedFor(entry), in
   // line order: the only text of them that another run writes otherwise.
   const std::vector<std::vector<TextSpan>>& ClockFieldsFor(const Convert& entry) const;
@@ -48,6 +51,7 @@ struct WrapperText {
     std::string UnixName, DOSName;
     std::vector<std::string> lines;
     std::vector<std::vector<TextSpan>> clockfields;
+    std::string written;
   };
   const Expanded& ExpandFor(const Convert& entry) const;
   // By entry; checked against its names, as a table read anew may put
