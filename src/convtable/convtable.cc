@@ -1,6 +1,7 @@
 #include "convtable/convtable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -50,10 +51,13 @@ const Convert* ConversionTable::Find(std::string_view name, bool folded) const {
 std::uint64_t ConversionTable::Index::Hash(std::string_view name) {
   std::uint64_t head = 0;
   std::uint64_t tail = 0;
-  std::size_t take = std::min<std::size_t>(name.size(), 8);
-  if (take != 0) {
-    std::memcpy(&head, name.data(), take);
-    std::memcpy(&tail, name.data() + name.size() - take, take);
+  // Loads of eight bytes, not copies of a length known only here.
+  if (name.size() >= 8) {
+    std::memcpy(&head, name.data(), 8);
+    std::memcpy(&tail, name.data() + name.size() - 8, 8);
+  } else {
+    for (char c : name) head = head << 8 | static_cast<unsigned char>(c);
+    tail = head;
   }
   std::uint64_t mixed = head * 0x9E3779B97F4A7C15ULL ^ (tail + name.size()) * 0xC2B2AE3D27D4EB4FULL;
   return mixed ^ (mixed >> 29);

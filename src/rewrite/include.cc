@@ -30,7 +30,7 @@ Status FilePass::HandleIncludeLine(std::string_view line, long line_number, std:
 
 FilePass::IncludeParts FilePass::ScanIncludeLine(std::string_view line, std::size_t word_start, bool commented) {
   IncludeName include = ReadIncludeName(line, word_start);
-  ::ScanIncludeLine(comments_, line, include, commented);
+  ScanAsInclude(comments_, line, include, commented);
   return IncludeParts{std::string(include.name), include.offset, include.open == '"'};
 }
 

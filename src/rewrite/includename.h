@@ -73,7 +73,7 @@ inline IncludeName ReadIncludeName(std::string_view line, std::size_t word_start
 // The comment state through an include line: the header name is no string
 // literal and no comment opens in it (<sys/*.h>), so the text between the
 // delimiters is passed over, but in a line that starts inside a comment.
-inline void ScanIncludeLine(CommentScanner& comments, std::string_view line, const IncludeName& include,
+inline void ScanAsInclude(CommentScanner& comments, std::string_view line, const IncludeName& include,
                             bool commented) {
   if (commented || include.close_at == std::string_view::npos) {
     comments.Scan(line);

@@ -90,7 +90,7 @@ struct LineWatch {
     // A line that starts in a comment is read whole, as the walk read it.
     if (before.InComment()) return true;
     CommentScanner after = before;
-    ScanIncludeLine(after, text, include, before.InComment());
+    ScanAsInclude(after, text, include, before.InComment());
     return after.SameState(comments);
   }
   void Forget(const char* start) {
