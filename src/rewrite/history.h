@@ -17,14 +17,25 @@ class HistoryRing {
   // Sizes the ring to `slots`, every slot empty.
   void ResetHistory(int slots);
   void AddHistoryLine(std::string_view line);
-  // The line added `back` lines before the newest.
-  const std::string& Line(int back) const;
+  // The line added `back` lines before the newest. Inline, as the next
+  // two: the pass asks them at every listed include.
+  const std::string& Line(int back) const {
+    int slot = compareline_ - back;
+    if (slot < 0) slot += static_cast<int>(comparetext_.size());
+    return comparetext_[static_cast<std::size_t>(slot)];
+  }
   // The same, to be filled in by a pass that steps the ring first (Skip) and
   // copies the lines it passed over later.
-  std::string& Line(int back);
+  std::string& Line(int back) { return const_cast<std::string&>(static_cast<const HistoryRing&>(*this).Line(back)); }
   // Steps the newest slot on by `lines` lines, leaving the slots passed as
   // they were.
-  void Skip(std::size_t lines);
+  void Skip(std::size_t lines) {
+    std::size_t slots = comparetext_.size();
+    if (slots == 0) return;
+    std::size_t step = lines < slots ? lines : lines % slots;
+    std::size_t slot = static_cast<std::size_t>(compareline_) + step;
+    compareline_ = static_cast<int>(slot < slots ? slot : slot - slots);
+  }
   std::size_t size() const { return comparetext_.size(); }
 
   // The slots and the slot of the newest line, as they lie: for a reader

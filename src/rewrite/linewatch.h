@@ -81,7 +81,7 @@ struct LineWatch {
   // But for one the table does not list, which the pass would write as it
   // stands: it stays in the run where the comment state past it is the
   // same as the walk's (the pass reads no comment in its header name).
-  bool GoesAsPlain(std::string_view text, std::size_t word) const {
+  [[gnu::noinline]] bool GoesAsPlain(std::string_view text, std::size_t word) const {
     if (table == nullptr) return false;
     IncludeName include = ReadIncludeName(text, word);
     bool listed = folded ? table->Find(UpperCase(std::string(include.name)), true) != nullptr
