@@ -365,38 +365,38 @@ def workload_section(add, targets, work, where, on_tmpfs):
     programs, quotients = workload_columns(set(work[0][1]))
     head = "| workload | " + " | ".join(name for _, name in programs + quotients) + " |"
     rule = "|---" * (head.count("|") - 1) + "|"
-    add(f"## Workloads {where} (CPU ms, user + system: median [min-max]; ratios: median of paired runs [min-max])")
-    add("")
-    add(head)
-    add(rule)
+    for which, title in ((1, f"## Workloads {where} (CPU ms, user + system: median [min-max]; ratios: median of "
+                             f"paired runs [min-max])"),
+                         (0, "Wall time of the same runs (ms), noisy on a shared machine:")):
+        add(title)
+        add("")
+        add(head)
+        add(rule)
+        for label, results in work:
+            seconds = {t: [r[which] for r in runs] for t, runs in results.items()}
+            add(workload_row(label, seconds, programs, quotients))
+        add("")
     for label, results in work:
-        cpu = {t: [r[1] for r in runs] for t, runs in results.items()}
-        add(workload_row(label, cpu, programs, quotients))
-        if on_tmpfs:
-            if "floor" in cpu:
-                r = paired_median(cpu, "incwrap", "floor")
-                targets.append((f"{label}, tmpfs: CPU at most {TARGET_TMPFS_FLOOR} x floor.c", f"{r:.2f}",
-                                r <= TARGET_TMPFS_FLOOR))
-            continue
-        if "over" in cpu:
-            r = paired_median(cpu, "incwrap", "over")
-            targets.append((f"{label}: CPU at most {TARGET_OVER} x floorvar over", f"{r:.2f}", r <= TARGET_OVER))
-        r = paired_median(cpu, "incwrap", "sed")
-        if label.startswith("2,000 x 200"):
-            if "floor" in cpu:
-                limit = TARGET_SED_SMALL * paired_median(cpu, "floor", "sed")
-                targets.append((f"{label}: CPU at most {TARGET_SED_SMALL} x floor.c's ratio to sed -i.bak "
-                                f"({limit:.2f})", f"{r:.2f}", r <= limit))
-        else:
-            targets.append((f"{label}: CPU at most {TARGET_SED} x sed -i.bak", f"{r:.2f}", r <= TARGET_SED))
-    add("")
-    add("Wall time of the same runs (ms), noisy on a shared machine:")
-    add("")
-    add(head)
-    add(rule)
-    for label, results in work:
-        walls = {t: [r[0] for r in runs] for t, runs in results.items()}
-        add(workload_row(label, walls, programs, quotients))
+        workload_targets(targets, label, {t: [r[1] for r in runs] for t, runs in results.items()}, on_tmpfs)
+
+
+def workload_targets(targets, label, cpu, on_tmpfs):
+    if on_tmpfs:
+        if "floor" in cpu:
+            r = paired_median(cpu, "incwrap", "floor")
+            targets.append((f"{label}, tmpfs: CPU at most {TARGET_TMPFS_FLOOR} x floor.c", f"{r:.2f}",
+                            r <= TARGET_TMPFS_FLOOR))
+        return
+    if "over" in cpu:
+        r = paired_median(cpu, "incwrap", "over")
+        targets.append((f"{label}: CPU at most {TARGET_OVER} x floorvar over", f"{r:.2f}", r <= TARGET_OVER))
+    r = paired_median(cpu, "incwrap", "sed")
+    if not label.startswith("2,000 x 200"):
+        targets.append((f"{label}: CPU at most {TARGET_SED} x sed -i.bak", f"{r:.2f}", r <= TARGET_SED))
+    elif "floor" in cpu:
+        limit = TARGET_SED_SMALL * paired_median(cpu, "floor", "sed")
+        targets.append((f"{label}: CPU at most {TARGET_SED_SMALL} x floor.c's ratio to sed -i.bak ({limit:.2f})",
+                        f"{r:.2f}", r <= limit))
 
 
 def callgrind_section(add, targets, cg):
@@ -512,7 +512,6 @@ def table(bench, load_before, work, tmpfs_work, scale, big, calls, cg):
     targets = []
     workload_section(add, targets, work, f"in {bench.run_dir} ({file_system(bench.run_dir).split()[0]})", False)
     if tmpfs_work:
-        add("")
         workload_section(add, targets, tmpfs_work, "on tmpfs", True)
     if cg:
         callgrind_section(add, targets, cg)
