@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   // Else the first files opened would take the numbers of closed standard
   // streams, and the report would be written into a converted file.
   host::OpenClosedStandardStreams();
+  host::KeepFreedMemory();
   host::HandleSignals();
   // Every report of the run goes here.
   HostConsole console;

@@ -21,4 +21,9 @@ std::vector<std::string> Arguments(int argc, char** argv);
 // saying so, as when its reader went away.
 void OpenClosedStandardStreams();
 
+// Has the memory allocator keep what a file's pass frees for the next file
+// (its read and write buffers), where it would give it back to the system
+// and take it again, page by page, for every file.
+void KeepFreedMemory();
+
 }  // namespace host

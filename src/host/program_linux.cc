@@ -1,5 +1,8 @@
 // The running program on Linux.
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +24,16 @@ std::string ProgramPath(const char* argv0) {
     return buffer;
   }
   return argv0 != nullptr ? argv0 : "";
+}
+
+void KeepFreedMemory() {
+#if defined(__GLIBC__)
+  // A few buffers' worth: the top of the heap is given back only past it,
+  // and a buffer under it comes from the heap, not from a mapping of its
+  // own that its release unmaps.
+  mallopt(M_TRIM_THRESHOLD, 4 << 20);
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
 }
 
 void OpenClosedStandardStreams() {

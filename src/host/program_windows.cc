@@ -54,6 +54,9 @@ std::string ProgramPath(const char* argv0) {
 // it could on Linux; a missing standard handle is still given the null
 // device, so that nothing writes through an unset one. Standard output gets
 // it for reading only: the report fails as on a closed stream, as on Linux.
+// The Windows heap keeps freed blocks for the next allocations.
+void KeepFreedMemory() {}
+
 void OpenClosedStandardStreams() {
   for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
     HANDLE current = ::GetStdHandle(which);
