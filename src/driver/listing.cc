@@ -109,6 +109,7 @@ Result<FileList> ListFiles(host::Context& context, const Reporter& report,
       }
       list.files.push_back(std::move(file));
     }
+    top->ListingDone();
   }
   return list;
 }

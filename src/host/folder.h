@@ -42,11 +42,15 @@ class TopFolder {
 
   // The identity of the entry `below` this folder (a path as the search
   // gives it), a symbolic link itself, and in `kind` what it is (kNone
-  // where nothing is there); asked through the handle, or on
-  // Windows as the search through this folder listed it (an entry it did
-  // not list is asked by its path). Elsewhere nothing where there is no
-  // handle.
+  // where nothing is there): as the search through this folder listed it,
+  // where the listing tells it (on Windows always; on Linux on file systems
+  // whose listing gives each entry's own inode number and type), else asked
+  // through the handle, or on Windows by its path. Elsewhere nothing where
+  // there is no handle.
   std::optional<FileIdentity> IdentityOf(const std::string& below, EntryKind& kind) const;
+  // What the search listed is no longer needed: IdentityOf asks the file
+  // system from now on.
+  void ListingDone() const;
   // The identity of the file the entry `below` leads to, symbolic links
   // followed; asked as IdentityOf asks, on Windows by the path.
   std::optional<FileIdentity> TargetIdentityOf(const std::string& below) const;

@@ -30,6 +30,10 @@ std::optional<FileIdentity> TopFolder::TargetIdentityOf(const std::string& below
   return windows_host::LinkedIdentityAt(listed_->top + below);
 }
 
+// The entries stay: the listing of a Windows folder is small beside what
+// each file costs there.
+void TopFolder::ListingDone() const {}
+
 TopFolder::~TopFolder() {}
 
 std::unique_ptr<Folder> Folder::Enter(Context& context, const TopFolder& /*top*/, const std::string& /*top_path*/,

@@ -41,7 +41,7 @@ std::vector<linux_host::DirectoryEntry> linux_host::ListEntriesAt(int folder, co
   errno = 0;
   while (const dirent* entry = ::readdir(handle)) {
     std::string entry_name = entry->d_name;
-    if (entry_name != "." && entry_name != "..") entries.push_back({std::move(entry_name), entry->d_type});
+    if (entry_name != "." && entry_name != "..") entries.push_back({std::move(entry_name), entry->d_type, entry->d_ino});
     errno = 0;
   }
   if (complete != nullptr) *complete = errno == 0;

@@ -27,8 +27,10 @@ std::string PatternOf(const std::string& spec) {
   return sep == std::string::npos ? spec : spec.substr(sep + 1);
 }
 
-// The ordinary files of the folder at `at` that `spec`'s pattern matches.
-std::vector<std::string> MatchesAt(const linux_host::Location& at, const std::string& spec) {
+// The ordinary files of the folder at `at` that `spec`'s pattern matches;
+// each noted into `listed`, where given.
+std::vector<std::string> MatchesAt(const linux_host::Location& at, const std::string& spec,
+                                   TopFolder::Listed* listed = nullptr) {
   std::vector<std::string> matches;
   std::string pattern = PatternOf(spec);
   PathParts parts = fnsplit(spec);
@@ -40,7 +42,9 @@ std::vector<std::string> MatchesAt(const linux_host::Location& at, const std::st
     struct stat st;
     bool ordinary = entry.type == DT_REG || ((entry.type == DT_LNK || entry.type == DT_UNKNOWN) &&
                                              ::fstatat(folder, entry.name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode));
-    if (ordinary) matches.push_back(std::move(entry.name));
+    if (!ordinary) continue;
+    if (listed != nullptr) listed->Note(entry);
+    matches.push_back(std::move(entry.name));
   }
   if (folder >= 0) ::close(folder);
   return matches;
@@ -67,7 +71,9 @@ int findfirst(Context& context, const std::string& spec, FileSearch* search) {
 
 int FindFirstIn(const TopFolder& top, const std::string& spec, FileSearch* search) {
   std::vector<std::string> matches;
-  if (top.handle() >= 0) matches = MatchesAt(linux_host::Location{static_cast<int>(top.handle()), "."}, spec);
+  if (top.handle() >= 0) {
+    matches = MatchesAt(linux_host::Location{static_cast<int>(top.handle()), "."}, spec, top.listed());
+  }
   return StartSearch(search, std::move(matches), PatternOf(spec));
 }
 

@@ -2,6 +2,7 @@
 // listing of a folder.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "host/context.h"
 #include "host/fileops.h"
+#include "host/folder.h"
 
 namespace host::linux_host {
 
@@ -22,6 +24,7 @@ std::string ToHostSeparators(std::string path);
 struct DirectoryEntry {
   std::string name;
   unsigned char type;  // d_type: DT_UNKNOWN where the file system does not tell
+  std::uint64_t inode;  // d_ino: the file's own number only where ListingTellsIdentities
 };
 
 // The entries of the folder `dir` (the folder itself where empty) relative
@@ -54,3 +57,32 @@ std::optional<std::string> ExactHostPath(Context& context, const std::string& pa
 int OpenFolderBelow(int from, const std::string& below);
 
 }  // namespace host::linux_host
+
+namespace host {
+
+// What the search through a specification's folder listed of each file it
+// found, where the folder's listing tells each entry's own identity and
+// type (ListingTellsIdentities): the listing's look at each file is then
+// answered without asking the file system again. Kept by a hash of the
+// name, sorted once the search has noted them; a name whose hash another
+// shares is asked through the handle.
+struct TopFolder::Listed {
+  struct Entry {
+    std::uint64_t name_hash;
+    std::uint64_t inode;
+    EntryKind kind;
+    bool operator<(const Entry& other) const { return name_hash < other.name_hash; }
+  };
+  bool tells_identities = false;
+  std::uint64_t volume = 0;  // the folder's device: every file named in it, none mounted there
+  std::vector<Entry> entries;
+  bool sorted = false;
+
+  static std::uint64_t HashOf(const std::string& name);
+  // Notes an entry the search found, where the listing tells what it is.
+  void Note(const linux_host::DirectoryEntry& entry);
+  // The entry noted for `name`, or nothing.
+  const Entry* Find(const std::string& name);
+};
+
+}  // namespace host
