@@ -1,6 +1,6 @@
 # make demo   builds incwrap and runs it on the bundled example
 # make test   builds incwrap and runs every test
-# make bench  measures a run against the bare file operations, -r over growing trees, and the Windows
+# make bench  measures a run against the bare file operations, a big folder, -r over growing trees, and the Windows
 #             program's report against 1.0.0's under wine (bench/README.md)
 # make package builds the Debian package, $(BUILD)/incwrap_<version>_<arch>.deb
 # make uninstall  removes what `cmake --install $(BUILD)` installed, and incwrap's own folders
@@ -50,6 +50,7 @@ bench:
 	cmake --build $(BUILD) -j2 --target incwrap incwrap_baseline incwrap_corpus
 	@command -v strace >/dev/null && [ -x /usr/bin/time ] || { apt-get update -qq && apt-get install -y -qq strace time; }
 	python3 bench/run.py $(BUILD) $(BENCH_ARGS)
+	python3 bench/big_folder.py $(BUILD) $(BENCH_ARGS)
 	bench/tree_scaling.sh $(BUILD)/incwrap
 	bench/windows_report.sh $(BUILD) $(WINDOWS_BUILD)
 

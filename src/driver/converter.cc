@@ -21,6 +21,9 @@ Converter::Converter(host::Context& context, const Reporter& report, const Optio
   // As the file system tells names apart: on Windows Foo.h's work file
   // Foo.cnv is a listed foo.cnv. Keyed by the file system the installer
   // looks the work file up with.
+  std::size_t bytes = 0;
+  for (const ListedFile& file : files) bytes += file.spec->drive.size() + file.spec->dir.size() + file.found_path.size();
+  listed_.keys.reserve(files.size(), bytes);
   for (const ListedFile& file : files) listed_.keys.insert(filesystem.PathKey(file.Path()));
   listed_.shown_by_identity = [this](const host::FileIdentity& identity) { return RunFileShown(identity); };
 }

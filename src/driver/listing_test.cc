@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -115,6 +116,28 @@ TEST_F(ListFilesTest, ListsEachFileOnceInItsFirstPlace) {
   EXPECT_EQ(Paths(*list), (std::vector<std::string>{"b.c", "a.c", "sub/c.c"}));
   EXPECT_EQ(capture_.console().Text(), "Warning -Cannot find file(s) *.Z\n");
   EXPECT_TRUE(list->visited.empty());
+}
+
+// Second names of one file (hard links), in one folder or reached by
+// another specification, keep only the first place; over a folder of many
+// files, every path listed again by a later specification is known.
+TEST_F(ListFilesTest, ListsEachFileOnDiskOnceAmongManyFiles) {
+  WriteFile("a.c", "");
+  fs::create_hard_link("a.c", "b.c");
+  WriteFile("c.c", "");
+  WriteFile("sub/d.c", "");
+  fs::create_hard_link("c.c", "sub/e.c");
+  for (int i = 0; i < 2000; ++i) WriteFile("m" + std::to_string(i) + ".c", "");
+  Result<FileList> list = List({"sub/*.c", "*.c", "m1*.c", "M2*.C"});
+  ASSERT_TRUE(list) << list.failure().message;
+  std::vector<std::string> paths = Paths(*list);
+  ASSERT_EQ(paths.size(), 3u + 2000u);
+  EXPECT_EQ(std::vector<std::string>(paths.begin(), paths.begin() + 3),
+            (std::vector<std::string>{"sub/d.c", "sub/e.c", "a.c"}));
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "b.c"), 0);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "c.c"), 0);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "m1999.c"), 1);
+  EXPECT_EQ(capture_.console().Text(), "");
 }
 
 // Nothing listed at all: the last specification is the failure, after the

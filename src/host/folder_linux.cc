@@ -118,11 +118,14 @@ void TopFolder::Listed::Note(const linux_host::DirectoryEntry& entry) {
   sorted = false;
 }
 
+void TopFolder::Listed::Seal() {
+  std::sort(entries.begin(), entries.end());
+  entries.shrink_to_fit();
+  sorted = true;
+}
+
 const TopFolder::Listed::Entry* TopFolder::Listed::Find(const std::string& name) {
-  if (!sorted) {
-    std::sort(entries.begin(), entries.end());
-    sorted = true;
-  }
+  if (!sorted) Seal();
   Entry key{HashOf(name), 0, EntryKind::kNone};
   auto [first, last] = std::equal_range(entries.begin(), entries.end(), key);
   return last - first == 1 ? &*first : nullptr;

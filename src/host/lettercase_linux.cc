@@ -13,10 +13,14 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
-#include <unordered_set>
+#include <string>
+#include <vector>
 
 #include "host/internal/context_state.h"
 #include "host/internal/host_linux_paths.h"
@@ -42,56 +46,78 @@ char Flipped(char c) {
   return c;
 }
 
+// The names of a listing, as hashes sorted: a folder of 100,000 files is
+// not held as names. Two names of one hash only make a spelling count as
+// listed, and another name is tried.
+using NameHashes = std::vector<std::uint64_t>;
+
+bool Listed(const NameHashes& names, const std::string& name) {
+  return std::binary_search(names.begin(), names.end(), std::hash<std::string>()(name));
+}
+
 // `name` in another letter case that the listing does not hold: every
 // letter flipped, or only the first; nothing where both are listed.
-std::optional<std::string> UnlistedSpelling(const std::string& name, const std::unordered_set<std::string>& names) {
+std::optional<std::string> UnlistedSpelling(const std::string& name, const NameHashes& names) {
   std::string all = name;
   for (char& c : all) c = Flipped(c);
-  if (names.count(all) == 0) return all;
+  if (!Listed(names, all)) return all;
   std::string first = name;
   for (char& c : first) {
     if (!IsAsciiLetter(c)) continue;
     c = Flipped(c);
     break;
   }
-  if (names.count(first) == 0) return first;
+  if (!Listed(names, first)) return first;
   return std::nullopt;
 }
 
-std::unordered_set<std::string> NamesIn(int fd) {
-  std::unordered_set<std::string> names;
+// Each name of the folder open as `fd` handed to `visit`, from the start.
+void EachName(int fd, const std::function<bool(const std::string& name)>& visit) {
   int listing = ::dup(fd);
-  if (listing < 0) return names;
+  if (listing < 0) return;
   DIR* handle = ::fdopendir(listing);
   if (handle == nullptr) {
     ::close(listing);
-    return names;
+    return;
   }
   ::rewinddir(handle);
   while (const dirent* entry = ::readdir(handle)) {
     std::string name = entry->d_name;
-    if (name != "." && name != "..") names.insert(std::move(name));
+    if (name != "." && name != ".." && !visit(name)) break;
   }
   ::closedir(handle);
-  return names;
 }
 
 // The answer of a lookup in a letter case the listing does not hold: a
 // file found, or none, or no answer at all where no name can be tried.
+// The folder is read twice: its names' hashes, then the names to try.
 std::optional<bool> LookedUpInOtherCase(int fd) {
-  std::unordered_set<std::string> names = NamesIn(fd);
-  for (const std::string& name : names) {
+  NameHashes names;
+  EachName(fd, [&names](const std::string& name) {
+    names.push_back(std::hash<std::string>()(name));
+    return true;
+  });
+  std::sort(names.begin(), names.end());
+  std::optional<bool> answer;
+  EachName(fd, [&](const std::string& name) {
     bool has_letter = false;
     for (char c : name) has_letter = has_letter || IsAsciiLetter(c);
-    if (!has_letter) continue;
+    if (!has_letter) return true;
     std::optional<std::string> other = UnlistedSpelling(name, names);
-    if (!other) continue;
+    if (!other) return true;
     struct stat as_listed, in_other_case;
-    if (::fstatat(fd, name.c_str(), &as_listed, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (::fstatat(fd, other->c_str(), &in_other_case, AT_SYMLINK_NOFOLLOW) == 0) return true;
-    if (errno == ENOENT) return false;
-  }
-  return std::nullopt;
+    if (::fstatat(fd, name.c_str(), &as_listed, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    if (::fstatat(fd, other->c_str(), &in_other_case, AT_SYMLINK_NOFOLLOW) == 0) {
+      answer = true;
+      return false;
+    }
+    if (errno == ENOENT) {
+      answer = false;
+      return false;
+    }
+    return true;
+  });
+  return answer;
 }
 
 bool FolderFoldsCase(int fd) {

@@ -301,14 +301,13 @@ std::vector<std::string> FreshNamesLeft(Context& context, const std::string& dir
   // folder whose names are compared as spelled.
   bool note = entered && (state.entered_lock != nullptr || list_only) && !FoldsCase(context, dir);
   std::vector<std::uint64_t> backups;
-  bool listed = false;
-  for (linux_host::DirectoryEntry& entry : linux_host::ListEntriesAt(folder, ".", &listed)) {
+  bool listed = linux_host::ForEachEntryAt(folder, ".", [&](linux_host::DirectoryEntry& entry) {
     struct stat st;
     if (note && CouldBeBackup(entry.name)) backups.push_back(BackupNameHash(entry.name));
-    if (!IsFreshName(entry.name)) continue;
-    if (::fstatat(folder, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    left.push_back(std::move(entry.name));
-  }
+    if (!IsFreshName(entry.name)) return;
+    if (::fstatat(folder, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return;
+    left.push_back(entry.name);
+  });
   if (!entered) ::close(folder);
   if (note && listed) {
     std::sort(backups.begin(), backups.end());

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -24,29 +25,40 @@ std::string linux_host::ToHostSeparators(std::string path) {
   return path;
 }
 
-std::vector<linux_host::DirectoryEntry> linux_host::ListEntriesAt(int folder, const std::string& dir,
-                                                                   bool* complete) {
-  std::vector<DirectoryEntry> entries;
-  if (complete != nullptr) *complete = false;
+bool linux_host::ForEachEntryAt(int folder, const std::string& dir,
+                                const std::function<void(DirectoryEntry& entry)>& visit) {
   int fd = ::openat(folder, dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return entries;
+  if (fd < 0) return false;
   DIR* handle = ::fdopendir(fd);
   if (handle == nullptr) {
     ::close(fd);
-    return entries;
+    return false;
   }
   // readdir tells its end from a failure only by errno; a clean end leaves
   // errno as the caller had it.
   int saved = errno;
   errno = 0;
-  while (const dirent* entry = ::readdir(handle)) {
-    std::string entry_name = entry->d_name;
-    if (entry_name != "." && entry_name != "..") entries.push_back({std::move(entry_name), entry->d_type, entry->d_ino});
+  DirectoryEntry entry;
+  while (const dirent* found = ::readdir(handle)) {
+    entry.name = found->d_name;
+    if (entry.name != "." && entry.name != "..") {
+      entry.type = found->d_type;
+      entry.inode = found->d_ino;
+      visit(entry);
+    }
     errno = 0;
   }
-  if (complete != nullptr) *complete = errno == 0;
-  if (errno == 0) errno = saved;
+  bool complete = errno == 0;
+  if (complete) errno = saved;
   ::closedir(handle);
+  return complete;
+}
+
+std::vector<linux_host::DirectoryEntry> linux_host::ListEntriesAt(int folder, const std::string& dir,
+                                                                   bool* complete) {
+  std::vector<DirectoryEntry> entries;
+  bool listed = ForEachEntryAt(folder, dir, [&entries](DirectoryEntry& entry) { entries.push_back(std::move(entry)); });
+  if (complete != nullptr) *complete = listed;
   return entries;
 }
 

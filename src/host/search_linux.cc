@@ -35,18 +35,19 @@ std::vector<std::string> MatchesAt(const linux_host::Location& at, const std::st
   std::string pattern = PatternOf(spec);
   PathParts parts = fnsplit(spec);
   int folder = ::openat(at.folder, at.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  for (linux_host::DirectoryEntry& entry : linux_host::ListEntriesAt(folder, ".")) {
-    if (entry.name[0] == '.' || !MatchesWildcard(pattern, entry.name)) continue;
-    if (!SplitsBackWhole(parts, entry.name)) continue;
+  linux_host::ForEachEntryAt(folder, ".", [&](linux_host::DirectoryEntry& entry) {
+    if (entry.name[0] == '.' || !MatchesWildcard(pattern, entry.name)) return;
+    if (!SplitsBackWhole(parts, entry.name)) return;
     // The entry's type answers for all but links and file systems that do not tell.
     struct stat st;
     bool ordinary = entry.type == DT_REG || ((entry.type == DT_LNK || entry.type == DT_UNKNOWN) &&
                                              ::fstatat(folder, entry.name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode));
-    if (!ordinary) continue;
+    if (!ordinary) return;
     if (listed != nullptr) listed->Note(entry);
-    matches.push_back(std::move(entry.name));
-  }
+    matches.push_back(entry.name);
+  });
   if (folder >= 0) ::close(folder);
+  if (listed != nullptr) listed->Seal();
   return matches;
 }
 

@@ -8,19 +8,16 @@ bool IsBackupThere(host::FileSystem& files, const std::string& backup) {
   return kind != host::EntryKind::kNone && kind != host::EntryKind::kDirectory;
 }
 
-std::optional<std::string> MadeThisRunFrom(const BackupLedger& ledger, const std::string* by_name,
+std::optional<std::string> MadeThisRunFrom(const BackupLedger& ledger, const std::optional<std::string>& by_name,
                                            const std::optional<host::FileState>& found) {
-  if (by_name != nullptr) return *by_name;
+  if (by_name) return by_name;
   // Some network file systems give every file the ID 0: no identity at all.
   if (!found || found->identity.file == 0) return std::nullopt;
-  auto same = ledger.backupidentities.find({found->identity.volume, found->identity.file});
-  if (same == ledger.backupidentities.end()) return std::nullopt;
-  return same->second;
+  return ledger.backupsmade.FromIdentity({found->identity.volume, found->identity.file});
 }
 
-const std::string* MadeThisRunAt(const BackupLedger& ledger, const std::string& key) {
-  auto made = ledger.backupsmade.find(key);
-  return made == ledger.backupsmade.end() ? nullptr : &made->second;
+std::optional<std::string> MadeThisRunAt(const BackupLedger& ledger, const std::string& key) {
+  return ledger.backupsmade.FromAt(key);
 }
 
 std::optional<std::string> MadeThisRunFrom(const BackupLedger& ledger, const std::string& key,

@@ -18,14 +18,14 @@ namespace installing {
 bool IsBackupThere(host::FileSystem& files, const std::string& backup);
 
 // The ledger's entry for a backup this run made at the path whose
-// host::PathKey is `key`.
-const std::string* MadeThisRunAt(const BackupLedger& ledger, const std::string& key);
+// host::PathKey is `key`: the file it was made from.
+std::optional<std::string> MadeThisRunAt(const BackupLedger& ledger, const std::string& key);
 
 // The file a backup this run made was made from, as the report shows it,
 // where the entry at a backup path is such a backup: known by its name
 // (`by_name`, the ledger's entry for that path, where it has one), or by what
 // it is (`found`, the entry's state).
-std::optional<std::string> MadeThisRunFrom(const BackupLedger& ledger, const std::string* by_name,
+std::optional<std::string> MadeThisRunFrom(const BackupLedger& ledger, const std::optional<std::string>& by_name,
                                            const std::optional<host::FileState>& found);
 std::optional<std::string> MadeThisRunFrom(const BackupLedger& ledger, const std::string& key,
                                            const std::optional<host::FileState>& found);

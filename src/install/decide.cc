@@ -119,9 +119,9 @@ InstallDecision Installer::Decide(const FileNames& file, const PassFacts& facts)
   // not where nothing can be there: no backup of this run's and none in the
   // folder's listing under its lock (host::MayExist). One that came since
   // the listing is found by the installation, as one that comes after this.
-  const std::string* made_here = MadeThisRunAt(ledger, file.backupkey);
+  std::optional<std::string> made_here = MadeThisRunAt(ledger, file.backupkey);
   std::optional<host::FileState> found =
-      made_here != nullptr || files_.MayExist(backup) ? files_.ExactFileState(backup) : std::nullopt;
+      made_here || files_.MayExist(backup) ? files_.ExactFileState(backup) : std::nullopt;
   if (found && files_.SameFileExact(file.path, backup)) return InstallDecision{};
   std::optional<std::string> made_from = MadeThisRunFrom(ledger, made_here, found);
   bool taken = found && !made_from && IsBackupThere(files_, backup);

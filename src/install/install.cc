@@ -108,10 +108,9 @@ Result<bool> Install(host::FileSystem& files, const Warnings& warnings, BackupLe
       return CannotRename(files, file, file.shownworkfile, file.shown);
   }
   if (!made) made = files.ExactFileState(backup);
-  if (made && made->identity.file != 0) {
-    ledger.backupidentities[{made->identity.volume, made->identity.file}] = file.shown;
-  }
-  ledger.backupsmade[file.backupkey] = file.shown;
+  std::optional<BackupsMade::Identity> identity;
+  if (made && made->identity.file != 0) identity = BackupsMade::Identity{made->identity.volume, made->identity.file};
+  ledger.backupsmade.Note(file.backupkey, file.shown, identity);
   return true;
 }
 
@@ -180,7 +179,7 @@ Result<FileOutcome> Installer::RenameFiles(const FileNames& file, const PassResu
     PrintSummary(warnings_, pass.changesmade, options_);
     if (pass.changesmade > 0) {
       // As the real run would have made it, for the files after this one.
-      if (!in_place) ledger.backupsmade[file.backupkey] = file.shown;
+      if (!in_place) ledger.backupsmade.Note(file.backupkey, file.shown, std::nullopt);
       return FileOutcome::kConverted;
     }
     return FileOutcome::kNoChanges;

@@ -20,6 +20,7 @@
 #include "host/context.h"
 #include "host/filesystem.h"
 #include "host/signals.h"
+#include "install/keyed.h"
 #include "rewrite/infile.h"
 #include "wrapper/wrapperfile.h"
 
@@ -36,7 +37,7 @@ enum class FileOutcome {
 // to as the report shows it, known by its identity (nothing where it leads
 // to no file of the run).
 struct RunFiles {
-  std::unordered_set<std::string> keys;
+  KeySet keys;
   std::function<std::optional<std::string>(const host::FileIdentity& identity)> shown_by_identity;
 };
 
@@ -46,18 +47,12 @@ struct BackupLedger {
   // Backups made by this run (with -l: that the run would make), so that a
   // later file never replaces one, each with the file it was made from as
   // the report shows it; held as host::PathKey gives them. Asked for every
-  // file with changes, in no order.
-  std::unordered_map<std::string, std::string> backupsmade;
-  // The same backups by what they are (host::FileState::SameFile), so that
-  // one is known whatever name reaches it: on a file system that folds
-  // letter case beyond what the names tell (é.bak is É.bak), or that the
-  // folding test misjudged. A backup only predicted under -l has none.
-  struct IdentityHash {
-    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& id) const noexcept {
-      return std::hash<std::uint64_t>()(id.first * 0x9E3779B97F4A7C15ULL ^ id.second);
-    }
-  };
-  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, std::string, IdentityHash> backupidentities;
+  // file with changes, in no order. The same backups also by what they are
+  // (host::FileState::SameFile), so that one is known whatever name reaches
+  // it: on a file system that folds letter case beyond what the names tell
+  // (é.bak is É.bak), or that the folding test misjudged. A backup only
+  // predicted under -l has no identity.
+  BackupsMade backupsmade;
   // For each directory whose files were asked whether they share a backup:
   // its ordinary files by name before the extension, in search order.
   using FilesByStem = std::unordered_map<std::string, std::vector<std::string>>;

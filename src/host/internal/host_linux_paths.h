@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ struct DirectoryEntry {
 // none where it cannot be read. `complete`, where given: whether the
 // listing was read to its end.
 std::vector<DirectoryEntry> ListEntriesAt(int folder, const std::string& dir, bool* complete = nullptr);
+// The same entries handed to `visit` one at a time as they are read, none
+// of them kept (a folder of 100,000 files is never held whole); whether
+// the listing was read to its end.
+bool ForEachEntryAt(int folder, const std::string& dir, const std::function<void(DirectoryEntry& entry)>& visit);
 
 // A name relative to an open folder (AT_FDCWD for the working directory).
 struct Location {
@@ -81,6 +86,9 @@ struct TopFolder::Listed {
   static std::uint64_t HashOf(const std::string& name);
   // Notes an entry the search found, where the listing tells what it is.
   void Note(const linux_host::DirectoryEntry& entry);
+  // The search is done: the entries sorted, and given no more room than
+  // they take.
+  void Seal();
   // The entry noted for `name`, or nothing.
   const Entry* Find(const std::string& name);
 };
